@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/game_window_port.h"
+#include "stage/stage_layers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class StageView;
+
+/// The game window: the stage, the message area with its next-prompt and answer
+/// buttons, the wait timer, and the off-screen layers the picture statements draw
+/// with. Its input handlers only set the runner's signals.
+class Form1 : public QWidget, public Module1::GameWindowPort
+{
+    Q_OBJECT
+
+public:
+    /// The game window, created in its design state if it does not exist
+    /// (using a control of a window creates it, without showing it).
+    static Form1 *instance();
+    static bool exists();
+    /// Creates the window if needed, makes it visible and brings it to the front.
+    static void showWindow();
+    /// Makes the window invisible; it keeps everything on it.
+    static void hideWindow();
+    /// Destroys the window; the next use creates it anew from its design.
+    static void unload();
+
+    ~Form1() override;
+
+    // GameWindowPort
+    void setMessage(const QString &text) override;
+    bool placeMarker(int marker, int left) override;
+    bool setMarkerVisible(int marker, bool visible) override;
+    void setNextVisible(bool visible) override;
+    void setTitle(const QString &text) override;
+    void setTitleVisible(bool visible) override;
+    void setAnswerCaption(int index, const QString &text) override;
+    void setAnswerVisible(int index, bool visible) override;
+    bool setTimerInterval(int milliseconds) override;
+    int timerInterval() const override;
+    void setTimerEnabled(bool enabled) override;
+    bool focusStage() override;
+    StageLayers &layers() override { return m_layers; }
+
+    // Controls, by their names, for the screens and the tests.
+    StageView *main() const { return m_main; }
+    QLabel *huki(int i) const { return m_huki[i]; }
+    QLabel *lbl_Title() const { return m_title; }
+    QLabel *Label2() const { return m_frame; }
+    QLabel *lbl_Msg() const { return m_msg; }
+    QLabel *lbl_Next() const { return m_next; }
+    QPushButton *btn_Talk(int i) const { return m_talk[i]; }
+    QTimer *Timer1() const { return m_timer; }
+
+    /// The font of the game window's texts at a point size.
+    static QFont gameFont(qreal pointSize);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Form1();
+    void onTimerTick();
+    void onAnswer(int index);
+
+    StageLayers m_layers;
+    StageView *m_main = nullptr;
+    std::array<QLabel *, 2> m_huki{};
+    QLabel *m_title = nullptr;
+    QLabel *m_frame = nullptr;
+    QLabel *m_msg = nullptr;
+    QLabel *m_next = nullptr;
+    std::array<QPushButton *, 2> m_talk{};
+    QTimer *m_timer = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QtGlobal>
+
+/// A picture object as the picture loader returns it and the picture surfaces
+/// hold it. Bitmap pictures (BMP, GIF, JPEG files) are opaque 32-bit colour;
+/// icon pictures keep their own transparency and every size the file holds.
+struct Picture
+{
+    enum Type : qint16 { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhMetafile = 4 };
+
+    Type type = None;
+    /// Bitmap: Format_RGB32. Icon: the natural-size image, Format_ARGB32_Premultiplied.
+    QImage image;
+    /// Icon only: every image the icon file holds, the natural one included.
+    QList<QImage> iconImages;
+
+    bool isNone() const { return type == None; }
+    int width() const { return image.width(); }
+    int height() const { return image.height(); }
+};

@@ -1,0 +1,18 @@
+#include "stage/stage_layers.h"
+
+namespace {
+constexpr QRgb Black = 0xFF000000u;
+constexpr QRgb White = 0xFFFFFFFFu;
+
+template <std::size_t... I>
+std::array<PictureSurface, sizeof...(I)> makeSlots(std::index_sequence<I...>)
+{
+    return {((void)I, PictureSurface(200, 320, White))...};
+}
+} // namespace
+
+StageLayers::StageLayers()
+    : main(600, 320, Black), back(600, 320, White), work(600, 320, Black), view(320, 320, White),
+      view_mask(320, 320, Black), chara(makeSlots(std::make_index_sequence<SpriteSlots>()))
+{
+}

@@ -1,0 +1,129 @@
+// Renders one SVG drawing to a picture file at an exact pixel size. The game's
+// art lives in the repository as SVG text; the build turns it into the BMP, JPEG
+// and PNG files the game reads.
+//
+//   render_svg INPUT.svg OUTPUT FORMAT WIDTH HEIGHT [--key RRGGBB] [--background RRGGBB]
+//
+// FORMAT is bmp, jpg or png; the output name is used as given (no extension is
+// added). --background fills the picture before drawing (default: transparent
+// for png, white otherwise). --key makes a sprite: the drawing is rendered on
+// transparency, every pixel that is at least half covered becomes the figure's own
+// colour, fully opaque, and every other pixel becomes the key colour. Edges are
+// thereby anti-aliased against the figure, never blended towards the key.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+namespace {
+
+bool parseColor(const QString &text, QRgb &out)
+{
+    bool ok = false;
+    const uint v = text.toUInt(&ok, 16);
+    if (!ok || text.size() != 6)
+        return false;
+    out = 0xFF000000u | v;
+    return true;
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "render_svg: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = app.arguments().mid(1);
+    std::optional<QRgb> key;
+    std::optional<QRgb> background;
+    for (int i = 0; i < args.size();) {
+        if ((args[i] == QLatin1String("--key") || args[i] == QLatin1String("--background")) &&
+            i + 1 < args.size()) {
+            QRgb c;
+            if (!parseColor(args[i + 1], c))
+                return fail(QStringLiteral("bad colour %1").arg(args[i + 1]));
+            (args[i] == QLatin1String("--key") ? key : background) = c;
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 5)
+        return fail(QStringLiteral(
+            "usage: render_svg INPUT.svg OUTPUT bmp|jpg|png WIDTH HEIGHT [--key RRGGBB] "
+            "[--background RRGGBB]"));
+
+    const QString input = args[0];
+    const QString output = args[1];
+    const QByteArray format = args[2].toLower().toLatin1();
+    const int width = args[3].toInt();
+    const int height = args[4].toInt();
+    if (format != "bmp" && format != "jpg" && format != "png")
+        return fail(QStringLiteral("unknown format %1").arg(args[2]));
+    if (width <= 0 || height <= 0)
+        return fail(QStringLiteral("bad size %1 x %2").arg(args[3], args[4]));
+
+    QSvgRenderer renderer(input);
+    if (!renderer.isValid())
+        return fail(QStringLiteral("%1: not a readable SVG drawing").arg(input));
+
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (key)
+        canvas.fill(Qt::transparent);
+    else if (background)
+        canvas.fill(*background);
+    else
+        canvas.fill(format == "png" ? QColor(Qt::transparent) : QColor(Qt::white));
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&p, QRectF(0, 0, width, height));
+    }
+
+    QImage out;
+    if (key) {
+        out = QImage(width, height, QImage::Format_RGB32);
+        const QImage straight = canvas.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+            QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                QRgb c = src[x] | 0xFF000000u;
+                // A figure pixel that happens to be the key colour would vanish
+                // in the game; nudge it one step.
+                if (c == *key)
+                    c ^= 0x00000001u;
+                dst[x] = qAlpha(src[x]) >= 128 ? c : *key;
+            }
+        }
+    } else if (format == "png") {
+        out = canvas.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        out = canvas.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Write beside the target and rename, so an interrupted build never leaves a
+    // half-written picture that a later build would take as up to date.
+    const QString temporary = output + QStringLiteral(".part");
+    if (!out.save(temporary, format.constData(), format == "jpg" ? 92 : -1))
+        return fail(QStringLiteral("%1: cannot write").arg(output));
+    QFile::remove(output);
+    if (!QFile::rename(temporary, output))
+        return fail(QStringLiteral("%1: cannot write").arg(output));
+    return 0;
+}
