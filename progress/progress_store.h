@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// The persistent part of the progress record, kept in the per-user settings
+// store: application "Rufunari", group "setting", one decimal text per key.
+namespace Module1 {
+
+/// Resets the record for a new game (day 1, no rank, score 0, flags 0 to 9
+/// clear) and stores the day keys 1 to 6, "game_Rank" and "day_Cnt", in that
+/// order. "t_Love" keeps its stored value until the first day ends.
+void NewGame();
+
+/// Replaces game_Rank, day_Cnt, t_Love and t_Love2(1..6) by the stored values,
+/// or by the defaults (1 for day_Cnt, 0 otherwise) where a key is absent or does
+/// not hold a decimal 16-bit number. The event flags are left alone.
+void LoadProgress();
+
+/// Ends the day day_Cnt (1 to 7): stores "t_Love", keeps the score as t_Love2
+/// of that day (days 1 to 6 only), stores the day's key, advances day_Cnt and
+/// stores it.
+void EndDay();
+
+/// Stores one key of the group as the decimal text of `value`, by itself.
+/// The ending step uses it for "t_Love" and "game_Rank".
+void saveProgressValue(const QString &key, qint16 value);
+
+/// Reads one key of the group; `fallback` when it is absent or not the decimal
+/// text of a 16-bit number.
+qint16 readProgressValue(const QString &key, qint16 fallback);
+
+/// The key of day `day`: "t_Love2" followed by the day, so day 3 is "t_Love23".
+QString dayKey(int day);
+
+/// The file that holds the store.
+QString progressStoreFile();
+
+/// Called once, at the first write the store refuses (a read-only folder, a
+/// full disk), with the store's file. The game goes on either way.
+using StoreFailureObserver = std::function<void(const QString &file)>;
+void setStoreFailureObserver(StoreFailureObserver observer);
+/// True once a write has been refused since start (or since the last reset).
+bool storeWriteFailed();
+/// For tests that run several store failures in one process.
+void resetStoreFailure();
+
+} // namespace Module1
