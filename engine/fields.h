@@ -17,12 +17,12 @@ namespace Module1 {
 /// the next, which is what a failed decode falls back on.
 struct WorkingValues
 {
-    QString text;          ///< A/C/E/H/I names and texts, J sprite prefix
-    qint16 number = 0;     ///< B character, C view type, D seconds, F button counter, K flag
-    qint16 first = 0;      ///< B pose, F/K block 1, H marker, J character, L flag
-    qint16 second = 0;     ///< B column, F/K block 2, H speaker, J pose, L value
-    qint16 sum = 0;        ///< G increment, J sprite tag
-    qint16 wantedTag = 0;  ///< B sprite tag searched for
+    QString text;         ///< A/C/E/H/I names and texts, J sprite prefix
+    qint16 number = 0;    ///< B character, C view type, D seconds, F button counter, K flag
+    qint16 first = 0;     ///< B pose, F/K block 1, H marker, J character, L flag
+    qint16 second = 0;    ///< B column, F/K block 2, H speaker, J pose, L value
+    qint16 sum = 0;       ///< G increment, J sprite tag
+    qint16 wantedTag = 0; ///< B sprite tag searched for
 };
 
 /// The characters from column `first` on, at most `width` of them. A field that

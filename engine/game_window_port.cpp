@@ -3,17 +3,23 @@
 namespace Module1 {
 
 namespace {
-std::function<GameWindowPort *()> g_provider;
-}
-
-void setGameWindowProvider(std::function<GameWindowPort *()> provider)
+// A function-local static: the game window registers itself during static
+// initialisation, possibly before this file's globals would be constructed.
+std::function<GameWindowPort *()> &provider()
 {
-    g_provider = std::move(provider);
+    static std::function<GameWindowPort *()> p;
+    return p;
+}
+} // namespace
+
+void setGameWindowProvider(std::function<GameWindowPort *()> newProvider)
+{
+    provider() = std::move(newProvider);
 }
 
 GameWindowPort *gameWindow()
 {
-    return g_provider ? g_provider() : nullptr;
+    return provider() ? provider()() : nullptr;
 }
 
 } // namespace Module1

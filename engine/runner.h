@@ -49,8 +49,8 @@ enum class WaitKind { Message, Choice, Pause, TitleCard };
 using WaitObserver = std::function<void(WaitKind)>;
 void setWaitObserver(WaitObserver observer);
 
-/// One row of the statement table: the letter, what the statement is called and
-/// how many lines after it belong to it when they are not blocks.
+/// One row of the statement table: the command letter and what the statement is
+/// called.
 struct StatementInfo
 {
     QChar letter;

@@ -62,14 +62,18 @@ public:
     /// The font of the game window's texts at a point size.
     static QFont gameFont(qreal pointSize);
 
+    // Input handlers: each only sets the runner's signals.
+    void onStageClicked();
+    void onAnswerClicked(int index);
+    /// Timer1's tick; public so a test can deliver a tick without waiting.
+    void onTimerTick();
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     Form1();
-    void onTimerTick();
-    void onAnswer(int index);
+    void centreOnScreen();
 
     StageLayers m_layers;
     StageView *m_main = nullptr;
@@ -80,4 +84,5 @@ private:
     QLabel *m_next = nullptr;
     std::array<QPushButton *, 2> m_talk{};
     QTimer *m_timer = nullptr;
+    int m_interval = 0;
 };

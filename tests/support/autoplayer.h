@@ -27,14 +27,17 @@ public:
     void setNextBy(NextBy how) { m_nextBy = how; }
     /// Called at every wait before it is answered; return false to leave the wait
     /// unanswered (the test answers it itself).
-    void setInterceptor(std::function<bool()> interceptor) { m_interceptor = std::move(interceptor); }
+    void setInterceptor(std::function<bool()> interceptor)
+    {
+        m_interceptor = std::move(interceptor);
+    }
 
     /// What the run showed, in order.
-    QStringList messages;         ///< lbl_Msg's text at each message wait
-    QStringList titles;           ///< lbl_Title's text at each title card
-    QList<QStringList> choices;   ///< the two captions of each choice
-    QList<int> pauses;            ///< Timer1's interval at each pause, in ms
-    QList<int> markerLefts;       ///< x of the visible marker at each message, -1 for none
+    QStringList messages;       ///< lbl_Msg's text at each message wait
+    QStringList titles;         ///< lbl_Title's text at each title card
+    QList<QStringList> choices; ///< the two captions of each choice
+    QList<int> pauses;          ///< Timer1's interval at each pause, in ms
+    QList<int> markerLefts;     ///< x of the visible marker at each message, -1 for none
 
 private:
     void answer(int kind);

@@ -1,0 +1,439 @@
+#include "stage/form1.h"
+
+#include "engine/runner.h"
+#include "engine/sound.h"
+#include "progress/progress_record.h"
+#include "stage/stage_view.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Module1;
+
+namespace {
+
+QPointer<Form1> g_form;
+
+// Labels of the window take their clicks: a click on a shown marker or on the
+// title card is not a click on the stage underneath.
+class SolidLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+};
+
+// The next-prompt asks for the next message when clicked.
+class PromptLabel : public QLabel
+{
+public:
+    PromptLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+        : QLabel(text, parent), m_onClick(std::move(onClick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_pressed = e->button() == Qt::LeftButton;
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool click =
+            m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        m_pressed = false;
+        e->accept();
+        if (click)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+    bool m_pressed = false;
+};
+
+// The two balloon markers, white on transparent, 32 x 32.
+QPixmap speechTail()
+{
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    // A tail that rises from the bottom edge towards the upper right. Only the
+    // upper 24 rows show on the stage, so the point sits well inside them.
+    QPainterPath tail;
+    tail.moveTo(4, 32);
+    tail.quadTo(14, 22, 28, 4);
+    tail.quadTo(22, 20, 20, 32);
+    tail.closeSubpath();
+    p.drawPath(tail);
+    return QPixmap::fromImage(img);
+}
+
+QPixmap thoughtTail()
+{
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(22, 5), 3.0, 3.0);
+    p.drawEllipse(QPointF(16, 13), 4.5, 4.5);
+    p.drawEllipse(QPointF(9, 24), 6.5, 6.5);
+    return QPixmap::fromImage(img);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString name = QStringLiteral(":/ui/icon%1.png").arg(size);
+        if (QFile::exists(name))
+            icon.addFile(name, QSize(size, size));
+    }
+    return icon;
+}
+
+// Space asks for the next message whichever control of the game window has the
+// focus. The filter sits on the application because a focused push button eats
+// the key before the window would see it.
+class SpaceKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && g_form && watched->isWidgetType()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            auto *widget = static_cast<QWidget *>(watched);
+            if (key->key() == Qt::Key_Space && widget->window() == g_form.data())
+                g_form->onStageClicked();
+        }
+        return false;
+    }
+};
+
+void ensureFontSubstitute()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString family = QStringLiteral("ＭＳ Ｐゴシック");
+    if (!QFontDatabase::hasFamily(family))
+        QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
+}
+
+struct ProviderRegistration
+{
+    ProviderRegistration()
+    {
+        setGameWindowProvider([] { return Form1::instance(); });
+    }
+} g_registration;
+
+} // namespace
+
+QFont Form1::gameFont(qreal pointSize)
+{
+    ensureFontSubstitute();
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(pointSize);
+    font.setWeight(QFont::Bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
+}
+
+Form1 *Form1::instance()
+{
+    if (!g_form)
+        g_form = new Form1;
+    return g_form;
+}
+
+bool Form1::exists()
+{
+    return !g_form.isNull();
+}
+
+void Form1::showWindow()
+{
+    Form1 *form = instance();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void Form1::hideWindow()
+{
+    if (g_form)
+        g_form->hide();
+}
+
+void Form1::unload()
+{
+    delete g_form.data();
+}
+
+Form1::Form1()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ルフナリ"));
+    setWindowIcon(programIcon());
+    setFixedSize(604, 449);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    static SpaceKeyFilter *filter = nullptr;
+    if (!filter) {
+        filter = new SpaceKeyFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+
+    // Message area, bottom to top: the frame, the message, the prompt.
+    m_frame = new SolidLabel(this);
+    m_frame->setObjectName(QStringLiteral("Label2"));
+    m_frame->setGeometry(0, 320, 604, 129);
+    m_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_frame->setLineWidth(2);
+    m_frame->setAutoFillBackground(true);
+    QPalette white = m_frame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_frame->setPalette(white);
+
+    m_msg = new SolidLabel(this);
+    m_msg->setObjectName(QStringLiteral("lbl_Msg"));
+    m_msg->setGeometry(8, 328, 585, 113);
+    m_msg->setFont(gameFont(12));
+    m_msg->setTextFormat(Qt::PlainText);
+    m_msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_msg->setWordWrap(true);
+    m_msg->setAutoFillBackground(true);
+    QPalette msgPal = m_msg->palette();
+    msgPal.setColor(QPalette::Window, Qt::white);
+    msgPal.setColor(QPalette::WindowText, Qt::black);
+    m_msg->setPalette(msgPal);
+    m_msg->setAccessibleName(QStringLiteral("メッセージ"));
+
+    m_next = new PromptLabel(QStringLiteral("Click or Space key to Next"), this,
+                             [this] { onStageClicked(); });
+    m_next->setObjectName(QStringLiteral("lbl_Next"));
+    m_next->setFont(gameFont(9.75));
+    m_next->setTextFormat(Qt::PlainText);
+    QPalette nextPal = m_next->palette();
+    nextPal.setColor(QPalette::WindowText, QColor(33, 94, 218));
+    m_next->setPalette(nextPal);
+    m_next->move(416, 424);
+    m_next->adjustSize();
+    m_next->hide();
+
+    // Push buttons and the stage lie above every label.
+    for (int i = 0; i < 2; ++i) {
+        auto *button = new QPushButton(QStringLiteral("Command1"), this);
+        button->setObjectName(QStringLiteral("btn_Talk(%1)").arg(i));
+        button->setGeometry(8, i == 0 ? 384 : 416, 585, 25);
+        button->setFont(gameFont(11.25));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, i] { onAnswerClicked(i); });
+        m_talk[i] = button;
+    }
+
+    m_main = new StageView(m_layers.main, this);
+    m_main->setObjectName(QStringLiteral("main"));
+    m_main->move(0, 0);
+    connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
+    m_layers.main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
+
+    QWidget *stage = m_main->canvas();
+    m_huki[0] = new SolidLabel(stage);
+    m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
+    m_huki[0]->setGeometry(88, 296, 32, 32);
+    m_huki[0]->setPixmap(speechTail());
+    m_huki[1] = new SolidLabel(stage);
+    m_huki[1]->setObjectName(QStringLiteral("huki(1)"));
+    m_huki[1]->setGeometry(272, 288, 32, 32);
+    m_huki[1]->setPixmap(thoughtTail());
+    for (QLabel *marker : m_huki) {
+        marker->setAttribute(Qt::WA_TranslucentBackground);
+        marker->hide();
+    }
+
+    m_title = new SolidLabel(QStringLiteral("Label2"), stage);
+    m_title->setObjectName(QStringLiteral("lbl_Title"));
+    m_title->setGeometry(184, 160, 225, 25);
+    m_title->setFont(gameFont(18));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    QPalette titlePal = m_title->palette();
+    titlePal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(titlePal);
+    m_title->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &Form1::onTimerTick);
+
+    centreOnScreen();
+}
+
+Form1::~Form1()
+{
+    // The layers go with the window; a sound from its stage does not outlive it.
+    m_layers.main.setRefreshHandler({});
+}
+
+void Form1::centreOnScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void Form1::onStageClicked()
+{
+    f_Next = True;
+}
+
+void Form1::onAnswerClicked(int index)
+{
+    talk_No = qint16(index);
+    f_Talk = True;
+    f_Next = False;
+}
+
+void Form1::onTimerTick()
+{
+    f_Timer = True;
+    m_timer->stop();
+    f_Next = False;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The close box ends the program, the same way as the title screen's quit:
+    // a day in progress is not stored.
+    event->accept();
+    requestQuit();
+    stopSound();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w != this)
+            w->hide();
+    }
+    QCoreApplication::quit();
+}
+
+void Form1::setMessage(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_msg->setText(shown);
+    if (!shown.isEmpty()) {
+        QAccessibleEvent spoken(m_msg, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&spoken);
+    }
+}
+
+bool Form1::placeMarker(int marker, int left)
+{
+    if (marker != 0 && marker != 1)
+        return false;
+    m_huki[marker]->move(left, m_huki[marker]->y());
+    return true;
+}
+
+bool Form1::setMarkerVisible(int marker, bool visible)
+{
+    if (marker != 0 && marker != 1)
+        return false;
+    m_huki[marker]->setVisible(visible);
+    return true;
+}
+
+void Form1::setNextVisible(bool visible)
+{
+    m_next->setVisible(visible);
+    if (visible)
+        m_next->raise();
+}
+
+void Form1::setTitle(const QString &text)
+{
+    m_title->setText(text);
+}
+
+void Form1::setTitleVisible(bool visible)
+{
+    m_title->setVisible(visible);
+}
+
+void Form1::setAnswerCaption(int index, const QString &text)
+{
+    m_talk[index]->setText(text);
+}
+
+void Form1::setAnswerVisible(int index, bool visible)
+{
+    m_talk[index]->setVisible(visible);
+}
+
+bool Form1::setTimerInterval(int milliseconds)
+{
+    if (milliseconds < 0)
+        return false;
+    m_interval = milliseconds;
+    m_timer->setInterval(milliseconds);
+    return true;
+}
+
+int Form1::timerInterval() const
+{
+    return m_interval;
+}
+
+void Form1::setTimerEnabled(bool enabled)
+{
+    // An interval of 0 would never tick on a real timer and leave the pause
+    // waiting for ever; here it ticks at the next pass of the event loop.
+    if (enabled)
+        m_timer->start(m_interval);
+    else
+        m_timer->stop();
+}
+
+bool Form1::focusStage()
+{
+    QWidget *canvas = m_main->canvas();
+    if (!canvas->isVisible() || !canvas->isEnabled())
+        return false;
+    if (!canvas->hasFocus())
+        canvas->setFocus(Qt::OtherFocusReason);
+    return true;
+}

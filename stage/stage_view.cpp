@@ -1,0 +1,69 @@
+#include "stage/stage_view.h"
+
+#include "stage/picture_surface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+StageCanvas::StageCanvas(const PictureSurface &surface, QWidget *parent)
+    : QWidget(parent), m_surface(surface)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void StageCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    // No smoothing: on a high-density screen every stage pixel becomes a sharp
+    // block instead of a blur.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(rect(), m_surface.image());
+}
+
+void StageCanvas::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void StageCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+StageView::StageView(const PictureSurface &surface, QWidget *parent)
+    : QFrame(parent), m_canvas(new StageCanvas(surface, this))
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFixedSize(604, 324);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    m_canvas->setGeometry(2, 2, 600, 320);
+    connect(m_canvas, &StageCanvas::clicked, this, &StageView::clicked);
+}
+
+// The border belongs to the stage too: a click on it asks for the next message.
+void StageView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void StageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+
+class PictureSurface;
+
+/// The drawing area of the stage: shows the persistent image of `main` and
+/// turns a click into the stage's clicked() signal. The balloon markers and the
+/// title card are its children, so they are clipped to the 600 x 320 area.
+class StageCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StageCanvas(const PictureSurface &surface, QWidget *parent);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    const PictureSurface &m_surface;
+    bool m_pressed = false;
+};
+
+/// `main`: the stage with its sunken border two pixels wide.
+class StageView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    StageView(const PictureSurface &surface, QWidget *parent);
+
+    StageCanvas *canvas() const { return m_canvas; }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    StageCanvas *m_canvas;
+    bool m_pressed = false;
+};

@@ -1,0 +1,71 @@
+#include "support/fixtures.h"
+
+#include "engine/app_folder.h"
+#include "engine/runner.h"
+#include "engine/script_file.h"
+#include "progress/progress_record.h"
+#include "stage/form1.h"
+#include "stage/picture_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+AppFolder::AppFolder()
+{
+    QDir dir(m_dir.path());
+    for (const char *sub : {"ibent", "img", "snd"})
+        dir.mkpath(QString::fromLatin1(sub));
+    Module1::setAppFolder(m_dir.path());
+}
+
+AppFolder::~AppFolder() = default;
+
+QByteArray cp932(const QString &text)
+{
+    const std::optional<QByteArray> bytes = Module1::encodeCp932(text);
+    if (!bytes)
+        qFatal("fixture text has no cp932 form: %s", qPrintable(text));
+    return *bytes;
+}
+
+void AppFolder::writeEvent(int number, const QString &text, const QByteArray &lineEnd)
+{
+    QByteArray bytes;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A trailing newline in the fixture text ends the last line; it does not
+        // start an empty one.
+        if (i == lines.size() - 1 && lines[i].isEmpty())
+            break;
+        bytes += cp932(lines[i]) + lineEnd;
+    }
+    writeEventBytes(number, bytes);
+}
+
+void AppFolder::writeEventBytes(int number, const QByteArray &bytes)
+{
+    writeFile(Module1::eventFileName(qint16(number)), bytes);
+}
+
+void AppFolder::writeFile(const QString &relative, const QByteArray &bytes)
+{
+    const QString full = QDir(m_dir.path()).filePath(relative);
+    QDir().mkpath(QFileInfo(full).path());
+    QFile f(full);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write fixture %s", qPrintable(full));
+    f.write(bytes);
+}
+
+void resetGameState()
+{
+    Form1::unload();
+    Module1::resetProgressRecord();
+    Module1::f_Next = Module1::f_Talk = Module1::f_Timer = 0;
+    Module1::talk_No = 0;
+    Module1::view_On = 0;
+    Module1::view_Type = 0;
+    Module1::clearQuitRequest();
+    Module1::setWaitObserver({});
+}
