@@ -236,7 +236,6 @@ Form1::Form1()
     msgPal.setColor(QPalette::Window, Qt::white);
     msgPal.setColor(QPalette::WindowText, Qt::black);
     m_msg->setPalette(msgPal);
-    m_msg->setAccessibleName(QStringLiteral("メッセージ"));
 
     m_next = new PromptLabel(QStringLiteral("Click or Space key to Next"), this,
                              [this] { onStageClicked(); });
@@ -312,8 +311,10 @@ void Form1::centreOnScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // setGeometry places the client area, which is known before the window
+    // manager adds its frame.
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    setGeometry(QRect(area.center() - QPoint(width() / 2, height() / 2), size()));
 }
 
 void Form1::onStageClicked()
@@ -380,8 +381,6 @@ bool Form1::setMarkerVisible(int marker, bool visible)
 void Form1::setNextVisible(bool visible)
 {
     m_next->setVisible(visible);
-    if (visible)
-        m_next->raise();
 }
 
 void Form1::setTitle(const QString &text)
