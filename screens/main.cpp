@@ -1,10 +1,26 @@
-#include "stage/form1.h"
+// The game starts on its title screen; there is nothing else to start.
+
+#include "screens/screen_window.h"
+#include "screens/title_screen.h"
+#include "screens/ui_resources.h"
 
 #include <QApplication>
 
-int main(int argc, char **argv)
+int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Form1::showWindow();
-    return app.exec();
+    QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    QApplication::setWindowIcon(UiResources::programIcon());
+    // Between two screens no window may be up for a moment (the title screen goes
+    // before day select comes); the game ends only by its quit or a close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installStoreWarning();
+
+    Form0::showWindow();
+    const int result = QApplication::exec();
+
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    qDeleteAll(windows);
+    return result;
 }

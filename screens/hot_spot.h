@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+
+/// A click area of a screen: transparent and captionless over an option drawn
+/// in the picture beneath, or showing a picture of its own (a day image). It
+/// shows the hand cursor, never takes the focus, and reports a left click
+/// (press and release on it).
+class HotSpot : public QLabel
+{
+    Q_OBJECT
+
+public:
+    /// Whether the hot spot works while an event file plays.
+    enum class DuringRun {
+        Works,
+        /// For hot spots that would start a second run, reload the progress
+        /// record or destroy a window the run still uses.
+        Refused,
+    };
+
+    HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    DuringRun m_duringRun;
+    bool m_pressed = false;
+};

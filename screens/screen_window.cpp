@@ -1,0 +1,134 @@
+#include "screens/screen_window.h"
+
+#include "engine/runner.h"
+#include "engine/sound.h"
+#include "progress/progress_store.h"
+#include "screens/ui_resources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens")
+
+namespace {
+
+// The dialog frame: a raised bevel of three pixels in fixed colours, the same on
+// every desktop, so a screenshot of the game looks the same everywhere.
+constexpr QRgb kFrameLight = qRgb(255, 255, 255);
+constexpr QRgb kFrameFace = qRgb(212, 208, 200);
+constexpr QRgb kFrameShadow = qRgb(128, 128, 128);
+constexpr QRgb kFrameDark = qRgb(64, 64, 64);
+
+} // namespace
+
+ScreenWindow::ScreenWindow(QSize clientSize)
+    // A tool window is kept out of the taskbar; the frame is drawn by the window
+    // itself, since a frame without a title bar is nothing a window manager offers.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setFixedSize(clientSize + QSize(2 * frameWidth, 2 * frameWidth));
+    setWindowIcon(UiResources::programIcon());
+    setFocusPolicy(Qt::NoFocus);
+
+    m_client = new QWidget(this);
+    m_client->setGeometry(QRect(QPoint(frameWidth, frameWidth), clientSize));
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, QColor(kFrameFace));
+    m_client->setPalette(palette);
+
+    // Centred once, when made: the window has no title bar to move it by.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void ScreenWindow::showOnTop()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+QLabel *ScreenWindow::addPicture(const QString &name, const QRect &geometry)
+{
+    auto *label = new QLabel(m_client);
+    label->setGeometry(geometry);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setPixmap(UiResources::picture(name));
+    return label;
+}
+
+void ScreenWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, QColor(kFrameFace));
+    auto bevel = [&p](const QRect &box, QRgb topLeft, QRgb bottomRight) {
+        p.setPen(QColor(topLeft));
+        p.drawLine(box.topLeft(), box.topRight());
+        p.drawLine(box.topLeft(), box.bottomLeft());
+        p.setPen(QColor(bottomRight));
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomRight());
+    };
+    bevel(r, kFrameFace, kFrameDark);
+    bevel(r.adjusted(1, 1, -1, -1), kFrameLight, kFrameShadow);
+}
+
+void ScreenWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // There is no close box; a close asked for by the desktop (Alt+F4, a window
+    // list) ends the game like the quit option, storing nothing.
+    if (event->spontaneous())
+        quitGame();
+}
+
+bool runCompleted(Module1::RunResult result)
+{
+    switch (result) {
+    case Module1::RunResult::Completed:
+        return true;
+    case Module1::RunResult::Refused:
+        // The hot spots that start runs refuse clicks during one, so this is a
+        // path that forgot to; stopping here keeps the record as it is.
+        qCWarning(lcScreens) << "a run was refused: another event file is playing";
+        return false;
+    case Module1::RunResult::Aborted:
+        return false;
+    }
+    return false;
+}
+
+void quitGame()
+{
+    qCInfo(lcScreens) << "quit";
+    Module1::requestQuit();
+    Module1::stopSound();
+    // Hidden, not closed: no window's own close handling runs on the way out.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
+    QCoreApplication::quit();
+}
+
+void installStoreWarning()
+{
+    Module1::setStoreFailureObserver([](const QString &file) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("ルフナリ"),
+                        QStringLiteral("進行状況を保存できません。\n\n%1\n\n"
+                                       "このファイルに書き込めませんでした。"
+                                       "ゲームはこのまま続けられますが、進行は保存されません。")
+                            .arg(QDir::toNativeSeparators(file)),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("storeWarning"));
+        box.exec();
+    });
+}

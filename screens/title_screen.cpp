@@ -1,0 +1,163 @@
+#include "screens/title_screen.h"
+
+#include "engine/runner.h"
+#include "progress/progress_record.h"
+#include "progress/progress_store.h"
+#include "screens/day_select.h"
+#include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
+#include "stage/draw_transparent.h"
+#include "stage/form1.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+
+using namespace Module1;
+
+namespace {
+QPointer<Form0> g_form;
+}
+
+Form0 *Form0::instance()
+{
+    if (!g_form) {
+        g_form = new Form0;
+        g_form->load();
+    }
+    return g_form;
+}
+
+bool Form0::exists()
+{
+    return !g_form.isNull();
+}
+
+void Form0::showWindow()
+{
+    instance()->showOnTop();
+}
+
+void Form0::unload()
+{
+    if (!g_form)
+        return;
+    Form0 *form = g_form;
+    g_form = nullptr;
+    form->hide();
+    // Later: the window may be unloading itself from one of its own hot spots.
+    form->deleteLater();
+}
+
+void Form0::SetTitlePicture()
+{
+    instance()->applyTitlePicture();
+}
+
+QString Form0::versionText()
+{
+    // Major "." minor, then the revision straight after the minor number.
+    return QStringLiteral("ルフナリ Ver.%1.%2%3")
+        .arg(RUFUNARI_VERSION_MAJOR)
+        .arg(RUFUNARI_VERSION_MINOR)
+        .arg(RUFUNARI_VERSION_REVISION);
+}
+
+Form0::Form0() : ScreenWindow(QSize(221, 301))
+{
+    setObjectName(QStringLiteral("Form0"));
+    setWindowTitle(QStringLiteral("ルフナリ - タイトル"));
+
+    m_picTitle[0] = addPicture(QStringLiteral("title_default"), QRect(0, 0, 220, 300));
+    m_picTitle[1] = addPicture(QStringLiteral("title_excellent"), QRect(0, 0, 220, 300));
+    m_picTitle[2] = addPicture(QStringLiteral("title_good"), QRect(0, 0, 220, 300));
+    m_picTitle[3] = addPicture(QStringLiteral("title_poor"), QRect(0, 0, 220, 300));
+    // The default picture once more, out of sight: the one put back for rank 0.
+    m_picTitle[4] = addPicture(QStringLiteral("title_default"), QRect(232, 0, 220, 300));
+    for (int i = 1; i <= 3; ++i)
+        m_picTitle[i]->hide();
+    for (int i = 0; i < 5; ++i)
+        m_picTitle[i]->setObjectName(QStringLiteral("pic_title(%1)").arg(i));
+
+    using D = HotSpot::DuringRun;
+    struct Spot
+    {
+        QRect geometry;
+        D duringRun;
+    };
+    const Spot spots[5] = {
+        {{80, 168, 81, 17}, D::Refused}, // new game
+        {{80, 192, 81, 17}, D::Refused}, // continue
+        {{80, 216, 73, 25}, D::Refused}, // character introductions
+        {{80, 248, 49, 25}, D::Works},   // quit
+        {{168, 280, 49, 17}, D::Works},  // version
+    };
+    for (int i = 0; i < 5; ++i) {
+        m_label[i] = new HotSpot(client(), spots[i].geometry, spots[i].duringRun);
+        m_label[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    }
+    connect(m_label[0], &HotSpot::clicked, this, &Form0::onNewGame);
+    connect(m_label[1], &HotSpot::clicked, this, &Form0::onContinue);
+    connect(m_label[2], &HotSpot::clicked, this, &Form0::onIntroductions);
+    connect(m_label[3], &HotSpot::clicked, this, &quitGame);
+    connect(m_label[4], &HotSpot::clicked, this, &Form0::onVersion);
+}
+
+void Form0::load()
+{
+    DrawEffect::key_Color = qRgb(255, 0, 128);
+    LoadProgress();
+    applyTitlePicture();
+}
+
+void Form0::applyTitlePicture()
+{
+    int source = 4;
+    switch (game_Rank) {
+    case 1:
+        source = 3;
+        break;
+    case 2:
+        source = 2;
+        break;
+    case 3:
+        source = 1;
+        break;
+    default:
+        break;
+    }
+    m_picTitle[0]->setPixmap(m_picTitle[source]->pixmap());
+}
+
+void Form0::onNewGame()
+{
+    NewGame();
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(1)))
+        return;
+    EndDay();
+    Form1::hideWindow();
+    Form3::showWindow();
+}
+
+void Form0::onContinue()
+{
+    Form2::enter();
+}
+
+void Form0::onIntroductions()
+{
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(0)))
+        return;
+    Form1::unload();
+    showWindow();
+}
+
+void Form0::onVersion()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), versionText(),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("versionBox"));
+    box.exec();
+}

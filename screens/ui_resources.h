@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+
+// The pictures built into the program (Qt resources under :/ui), shared by every
+// window so the icon and the hand cursor are the same everywhere.
+namespace UiResources {
+
+/// Where the hand cursor clicks: the tip of the pointing finger in hand.png.
+inline constexpr QPoint handHotSpot{10, 2};
+
+/// The program icon, in every size that is built in (icon16.png to icon256.png).
+QIcon programIcon();
+
+/// The 32 by 32 pointing hand shown over every hot spot. When the picture is
+/// missing, the platform's own pointing hand stands in, so a hot spot still
+/// looks clickable.
+QCursor handCursor();
+
+/// The built-in picture :/ui/<name>.png. A picture that cannot be read gives a
+/// null pixmap (the control then shows nothing) and one warning in the log.
+QPixmap picture(const QString &name);
+
+} // namespace UiResources

@@ -1,0 +1,147 @@
+#include "screens_support.h"
+
+#include "screens/day_select.h"
+#include "screens/ending_window.h"
+#include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
+#include "screens/title_screen.h"
+#include "stage/form1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+ScreensFixture::ScreensFixture()
+{
+    destroyAllWindows();
+    resetGameState();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+}
+
+ScreensFixture::~ScreensFixture()
+{
+    destroyAllWindows();
+    resetGameState();
+}
+
+QString ScreensFixture::storeFolder() const
+{
+    return QDir(m_config.path()).filePath(QStringLiteral("Rufunari"));
+}
+
+QString ScreensFixture::storeFile() const
+{
+    return QDir(storeFolder()).filePath(QStringLiteral("Rufunari.ini"));
+}
+
+void ScreensFixture::writeStore(const QMap<QString, QString> &values)
+{
+    QDir().mkpath(storeFolder());
+    QFile out(storeFile());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the store fixture");
+    out.write("[setting]\n");
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out.write((it.key() + u'=' + it.value() + u'\n').toUtf8());
+}
+
+QMap<QString, QString> ScreensFixture::storedText() const
+{
+    QMap<QString, QString> values;
+    QFile in(storeFile());
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    bool inGroup = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line == QLatin1String("[setting]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inGroup && eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}
+
+void ScreensFixture::writeStory()
+{
+    for (int day = 1; day <= 7; ++day) {
+        QString text;
+        if (day == 7)
+            text += QStringLiteral("K20101\nH03flag clear\nH03flag set\n");
+        text += QStringLiteral("H03day %1\nF0101\nupper\nlower\nG4\nG1\n").arg(day);
+        app.writeEvent(day, text);
+    }
+    for (int ending = 8; ending <= 10; ++ending)
+        app.writeEvent(ending, QStringLiteral("H03ending %1\n").arg(ending));
+    app.writeEvent(0, QStringLiteral("H03introduction\n"));
+}
+
+void destroyAllWindows()
+{
+    Form4::unload();
+    Form3::unload();
+    Form2::unload();
+    Form0::unload();
+    Form1::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void clickHotSpot(HotSpot *spot)
+{
+    QVERIFY(spot);
+    QVERIFY2(spot->isVisible(), qPrintable(spot->objectName() + " is not on screen"));
+    QWidget *parent = spot->parentWidget();
+    const QPoint centre = spot->geometry().center();
+    QVERIFY2(parent->childAt(centre) == spot,
+             qPrintable(spot->objectName() + " is covered at its centre"));
+    QTest::mouseClick(spot, Qt::LeftButton, {}, spot->rect().center());
+}
+
+QImage shownImage(const QLabel *label)
+{
+    return label->pixmap().toImage();
+}
+
+QImage builtIn(const QString &name)
+{
+    const QImage image(QStringLiteral(":/ui/%1.png").arg(name));
+    if (image.isNull())
+        QTest::qFail(qPrintable("built-in picture missing: " + name), __FILE__, __LINE__);
+    return image;
+}
+
+QStringList visibleWindows()
+{
+    QStringList names;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible())
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    }
+    names.sort();
+    return names;
+}
+
+MessageBoxes::MessageBoxes()
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen << Seen{box->objectName(),      box->windowTitle(),         box->text(),   box->icon(),
+                     box->standardButtons(), int(box->buttons().size()), box->isModal()};
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->done(0);
+    });
+    m_timer.start();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "support/fixtures.h"
+
+#include <QImage>
+#include <QMap>
+#include <QMessageBox>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+class QLabel;
+class QWidget;
+class HotSpot;
+
+/// Everything a road through the windows needs: a fresh store of its own, an
+/// application folder for fixture event files, and no window left over from the
+/// test before.
+class ScreensFixture
+{
+public:
+    ScreensFixture();
+    ~ScreensFixture();
+
+    AppFolder app;
+
+    /// Writes the store file as given ("key=value" lines of the group).
+    void writeStore(const QMap<QString, QString> &values);
+    /// The group as the file holds it, read as text.
+    QMap<QString, QString> storedText() const;
+    QString storeFolder() const;
+    QString storeFile() const;
+
+    /// Day files 1 to 7: a message "day N" and a choice whose upper answer adds
+    /// 4 and lower answer adds 1; day 7 first tells whether ev_Flag(2) is set.
+    /// Endings 8 to 10 each say "ending N"; event 0 says "introduction".
+    void writeStory();
+
+private:
+    QTemporaryDir m_config;
+};
+
+/// Destroys every screen and the game window, deferred deletes included.
+void destroyAllWindows();
+
+/// A player's click on a hot spot: it must be on screen and not covered by a
+/// sibling, then a real press and release reach it.
+void clickHotSpot(HotSpot *spot);
+
+/// The picture a label shows, as an image (null when it shows none).
+QImage shownImage(const QLabel *label);
+
+/// The built-in picture :/ui/<name>.png; fails the test when it is missing.
+QImage builtIn(const QString &name);
+
+/// The top-level windows that are visible, by object name.
+QStringList visibleWindows();
+
+/// Answers the message boxes that come up while it exists: notes what each one
+/// showed, then presses its OK button as a player would.
+class MessageBoxes
+{
+public:
+    MessageBoxes();
+
+    struct Seen
+    {
+        QString objectName;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        int buttonCount;
+        bool modal;
+    };
+    QList<Seen> seen;
+
+private:
+    QTimer m_timer;
+};

@@ -1,0 +1,361 @@
+// The title screen through its hot spots: start-up, a new game's first day, the
+// introductions, the version box, quitting, and what it refuses while a day plays.
+
+#include "engine/runner.h"
+#include "progress/progress_record.h"
+#include "progress/progress_store.h"
+#include "screens/day_select.h"
+#include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
+#include "screens/title_screen.h"
+#include "screens_support.h"
+#include "stage/draw_transparent.h"
+#include "stage/form1.h"
+#include "support/autoplayer.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+
+using namespace Module1;
+
+class TestTitleScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpShowsTheLastEnding_data();
+    void startUpShowsTheLastEnding();
+    void newGamePlaysDayOne();
+    void introductions();
+    void versionBox();
+    void quit_data();
+    void quit();
+    void refusesWhileADayPlays_data();
+    void refusesWhileADayPlays();
+    void unwritableStoreIsToldOnce();
+};
+
+void TestTitleScreen::startUpShowsTheLastEnding_data()
+{
+    QTest::addColumn<QString>("storedRank");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("rank");
+
+    QTest::newRow("first start") << QString() << "title_default" << 0;
+    QTest::newRow("no ending yet") << "0"
+                                   << "title_default" << 0;
+    QTest::newRow("rank 1") << "1"
+                            << "title_poor" << 1;
+    QTest::newRow("rank 2") << "2"
+                            << "title_good" << 2;
+    QTest::newRow("rank 3") << "3"
+                            << "title_excellent" << 3;
+    QTest::newRow("rank 7") << "7"
+                            << "title_default" << 7;
+    QTest::newRow("negative rank") << "-1"
+                                   << "title_default" << -1;
+    QTest::newRow("garbage") << "three"
+                             << "title_default" << 0;
+}
+
+void TestTitleScreen::startUpShowsTheLastEnding()
+{
+    QFETCH(QString, storedRank);
+    QFETCH(QString, picture);
+    QFETCH(int, rank);
+
+    ScreensFixture fixture;
+    QMap<QString, QString> store{{"day_Cnt", "5"}, {"t_Love", "13"}, {"t_Love23", "9"}};
+    if (!storedRank.isNull())
+        store.insert(QStringLiteral("game_Rank"), storedRank);
+    fixture.writeStore(store);
+    DrawEffect::key_Color = 0;
+    t_Love = 99;
+
+    Form0::showWindow();
+    Form0 *title = Form0::instance();
+    QVERIFY(title->isVisible());
+    QCOMPARE(DrawEffect::key_Color, qRgb(255, 0, 128));
+    QCOMPARE(int(game_Rank), rank);
+    QCOMPARE(day_Cnt, qint16(5));
+    QCOMPARE(t_Love, qint16(13));
+    QCOMPARE(t_Love2[3], qint16(9));
+    QCOMPARE(shownImage(title->pic_title(0)), builtIn(picture));
+    // The four covers really differ, so the comparison above tells them apart.
+    QVERIFY(builtIn("title_default") != builtIn("title_poor"));
+    QVERIFY(builtIn("title_good") != builtIn("title_excellent"));
+    QVERIFY(builtIn("title_poor") != builtIn("title_good"));
+}
+
+void TestTitleScreen::newGamePlaysDayOne()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    // An earlier game reached the best ending.
+    fixture.writeStore(
+        {{"day_Cnt", "8"}, {"game_Rank", "3"}, {"t_Love", "30"}, {"t_Love25", "20"}});
+    ev_Flag.fill(1);
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+
+    AutoPlayer player({0});
+    QMap<QString, QString> storedDuringDay;
+    bool titleOpenDuringDay = false;
+    QImage titleDuringDay;
+    bool gameWindowShown = false;
+    player.setInterceptor([&] {
+        storedDuringDay = fixture.storedText();
+        titleOpenDuringDay = title && title->isVisible();
+        titleDuringDay = shownImage(title->pic_title(0));
+        gameWindowShown = Form1::exists() && Form1::instance()->isVisible();
+        return true;
+    });
+    clickHotSpot(title->Label1());
+
+    QCOMPARE(player.messages, QStringList{"day 1"});
+    // NewGame had stored the reset before the day began; the score was not written.
+    QCOMPARE(storedDuringDay.value("day_Cnt"), QStringLiteral("1"));
+    QCOMPARE(storedDuringDay.value("game_Rank"), QStringLiteral("0"));
+    QCOMPARE(storedDuringDay.value("t_Love25"), QStringLiteral("0"));
+    QCOMPARE(storedDuringDay.value("t_Love"), QStringLiteral("30"));
+    QVERIFY(gameWindowShown);
+    QVERIFY(titleOpenDuringDay);
+    QCOMPARE(ev_Flag[0], qint16(0));
+    QCOMPARE(ev_Flag[10], qint16(1));
+
+    // The day's end: stored, the game window hidden but kept, the dialog up.
+    const QMap<QString, QString> stored = fixture.storedText();
+    QCOMPARE(stored.value("t_Love"), QStringLiteral("4"));
+    QCOMPARE(stored.value("t_Love21"), QStringLiteral("4"));
+    QCOMPARE(stored.value("day_Cnt"), QStringLiteral("2"));
+    QCOMPARE(day_Cnt, qint16(2));
+    QVERIFY(Form1::exists());
+    QVERIFY(!Form1::instance()->isVisible());
+    QVERIFY(Form3::exists());
+    QVERIFY(Form3::instance()->isVisible());
+    // The title screen stays open underneath, still showing the earlier ending.
+    QVERIFY(title && title->isVisible());
+    QCOMPARE(shownImage(title->pic_title(0)), builtIn("title_excellent"));
+    QCOMPARE(titleDuringDay, builtIn("title_excellent"));
+    QCOMPARE(game_Rank, qint16(0));
+}
+
+void TestTitleScreen::introductions()
+{
+    ScreensFixture fixture;
+    fixture.app.writeEvent(0, QStringLiteral("G5\nL31\nH03introduction\n"));
+    fixture.writeStore({{"day_Cnt", "4"}, {"game_Rank", "2"}, {"t_Love", "13"}});
+    const QByteArray storeBefore = [&] {
+        QFile f(fixture.storeFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+
+    AutoPlayer player;
+    bool gameWindowShown = false;
+    player.setInterceptor([&] {
+        gameWindowShown = Form1::exists() && Form1::instance()->isVisible();
+        return true;
+    });
+    QPointer<Form1> before = Form1::instance();
+    clickHotSpot(title->Label3());
+
+    QCOMPARE(player.messages, QStringList{"introduction"});
+    QVERIFY(gameWindowShown);
+    QCOMPARE(day_Cnt, qint16(4));
+    QCOMPARE(game_Rank, qint16(2));
+    QCOMPARE(t_Love, qint16(18)); // the file's own G5, in memory only
+    QCOMPARE(ev_Flag[3], qint16(1));
+    // The game window is destroyed: the next game starts on a fresh one.
+    QVERIFY(!Form1::exists());
+    QVERIFY(before.isNull());
+    QVERIFY(title && title->isVisible());
+    QCOMPARE(shownImage(title->pic_title(0)), builtIn("title_good"));
+    QFile f(fixture.storeFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), storeBefore);
+}
+
+void TestTitleScreen::versionBox()
+{
+    ScreensFixture fixture;
+    Form0::showWindow();
+    Form0 *title = Form0::instance();
+    const QStringList windowsBefore = visibleWindows();
+
+    MessageBoxes boxes;
+    clickHotSpot(title->Label5());
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const MessageBoxes::Seen &box = boxes.seen.first();
+    QCOMPARE(box.title, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    QCOMPARE(box.text, QStringLiteral("ルフナリ Ver.1.10"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.modal);
+    QCOMPARE(visibleWindows(), windowsBefore);
+    QVERIFY(!Form1::exists());
+    QVERIFY(!QFile::exists(fixture.storeFile()));
+}
+
+void TestTitleScreen::quit_data()
+{
+    QTest::addColumn<int>("during");
+    QTest::newRow("at the title") << -1;
+    QTest::newRow("during day 1") << 1;
+    QTest::newRow("during the introductions") << 0;
+}
+
+void TestTitleScreen::quit()
+{
+    QFETCH(int, during);
+
+    ScreensFixture fixture;
+    fixture.writeStory();
+    fixture.writeStore({{"day_Cnt", "3"}, {"t_Love", "8"}});
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+    QMap<QString, QString> storedAtQuit;
+
+    AutoPlayer player({0});
+    int waitsAfterQuit = 0;
+    player.setInterceptor([&] {
+        if (quitRequested()) {
+            ++waitsAfterQuit;
+            return false;
+        }
+        storedAtQuit = fixture.storedText();
+        clickHotSpot(title->Label4());
+        // Left unanswered: the quit alone must end the wait.
+        return false;
+    });
+
+    if (during < 0) {
+        storedAtQuit = fixture.storedText();
+        clickHotSpot(title->Label4());
+    } else {
+        clickHotSpot(during == 1 ? title->Label1() : title->Label3());
+    }
+
+    QVERIFY(quitRequested());
+    QCOMPARE(waitsAfterQuit, 0);
+    QCOMPARE(player.messages.size(), during < 0 ? 0 : 1);
+    QCOMPARE(visibleWindows(), QStringList());
+    // Nothing ran after the run: no day end, no dialog, no store write.
+    QVERIFY(!Form3::exists());
+    QCOMPARE(fixture.storedText(), storedAtQuit);
+    if (during == 1) {
+        QCOMPARE(storedAtQuit.value("day_Cnt"), QStringLiteral("1"));
+        QCOMPARE(storedAtQuit.value("t_Love"), QStringLiteral("8"));
+    }
+    QCOMPARE(RunEvent(2), RunResult::Aborted);
+}
+
+void TestTitleScreen::refusesWhileADayPlays_data()
+{
+    QTest::addColumn<QString>("spot");
+    QTest::newRow("new game") << "Label1";
+    QTest::newRow("continue") << "Label2";
+    QTest::newRow("introductions") << "Label3";
+}
+
+void TestTitleScreen::refusesWhileADayPlays()
+{
+    QFETCH(QString, spot);
+
+    ScreensFixture fixture;
+    fixture.writeStory();
+    fixture.writeStore({{"day_Cnt", "6"}, {"game_Rank", "1"}, {"t_Love", "20"}});
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+
+    AutoPlayer player({0});
+    int clicks = 0;
+    QMap<QString, QString> storedBefore;
+    QMap<QString, QString> storedAfter;
+    bool titleShownAfter = false;
+    bool daySelectMade = true;
+    qint16 scoreAfter = 0;
+    qint16 dayAfter = 0;
+    player.setInterceptor([&] {
+        if (clicks++ == 0) {
+            // The player uncovers the title screen and clicks it mid-day.
+            t_Love = 77;
+            storedBefore = fixture.storedText();
+            clickHotSpot(title->findChild<HotSpot *>(spot));
+            storedAfter = fixture.storedText();
+            titleShownAfter = title && title->isVisible();
+            daySelectMade = Form2::exists();
+            scoreAfter = t_Love;
+            dayAfter = day_Cnt;
+        }
+        return true;
+    });
+    clickHotSpot(title->Label1());
+
+    QVERIFY(!storedBefore.isEmpty());
+    QCOMPARE(storedAfter, storedBefore);
+    QVERIFY(titleShownAfter);
+    QVERIFY(!daySelectMade);
+    QCOMPARE(scoreAfter, qint16(77)); // the record was not reloaded
+    QCOMPARE(dayAfter, qint16(1));
+    // Only day 1 played, once, and it ended as usual.
+    QCOMPARE(player.messages, QStringList{"day 1"});
+    QCOMPARE(t_Love, qint16(81));
+    QCOMPARE(day_Cnt, qint16(2));
+    QVERIFY(Form3::exists() && Form3::instance()->isVisible());
+    QVERIFY(title && title->isVisible());
+    // Between days the title screen works again.
+    QVERIFY(!isRunning());
+}
+
+void TestTitleScreen::unwritableStoreIsToldOnce()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    // Where the store's folder should be, a file is in the way.
+    QDir().mkpath(QFileInfo(fixture.storeFolder()).path());
+    {
+        QFile blocker(fixture.storeFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("in the way");
+    }
+    installStoreWarning();
+    resetStoreFailure();
+    auto uninstall = qScopeGuard([] {
+        setStoreFailureObserver({});
+        resetStoreFailure();
+    });
+
+    Form0::showWindow();
+    Form0 *title = Form0::instance();
+    AutoPlayer player({0, 0});
+    MessageBoxes boxes;
+    clickHotSpot(title->Label1());
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const MessageBoxes::Seen &box = boxes.seen.first();
+    QCOMPARE(box.objectName, QStringLiteral("storeWarning"));
+    QVERIFY2(box.text.contains(fixture.storeFile()), qPrintable(box.text));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY(box.modal);
+
+    // The game went on: day 1 played and ended, the next day too, told only once.
+    QCOMPARE(player.messages, QStringList{"day 1"});
+    QCOMPARE(day_Cnt, qint16(2));
+    QVERIFY(Form3::exists());
+    clickHotSpot(Form3::instance()->Label1());
+    QCOMPARE(player.messages, (QStringList{"day 1", "day 2"}));
+    QCOMPARE(day_Cnt, qint16(3));
+    QCOMPARE(t_Love2[2], qint16(8));
+    QCOMPARE(boxes.seen.size(), 1);
+}
+
+QTEST_MAIN(TestTitleScreen)
+#include "test_title_screen.moc"
