@@ -1,0 +1,408 @@
+// The pictures built into the windows, read back from the executable's own
+// resources. The windows lay transparent hot spots over these pictures, so an
+// option drawn a few pixels off, a grade mark over a menu word or a day strip
+// whose ruling does not meet its page's is a fault a player sees.
+
+#include "screens/ui_resources.h"
+
+#include <QImage>
+#include <QRect>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QImage load(const QString &name)
+{
+    return QImage(QStringLiteral(":/ui/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pen and stamp ink: the dark blue of the writing, the red of the marks.
+// Paper, ruling, margin and cover cloth are all far lighter.
+bool isInk(QRgb c)
+{
+    return qAlpha(c) == 255 && qGray(c) < 140;
+}
+
+int inkIn(const QImage &image, const QRect &area)
+{
+    int n = 0;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += isInk(image.pixel(x, y));
+    return n;
+}
+
+QRect inkBounds(const QImage &image, const QRect &area)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+bool samePaper(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+// Opaque blobs of a marker, four-connected, each as its bounding box and size.
+struct Blob
+{
+    QRect bounds;
+    int pixels = 0;
+};
+
+std::vector<Blob> blobs(const QImage &image)
+{
+    std::vector<Blob> found;
+    std::vector<bool> seen(image.width() * image.height());
+    for (int y0 = 0; y0 < image.height(); ++y0) {
+        for (int x0 = 0; x0 < image.width(); ++x0) {
+            if (seen[y0 * image.width() + x0] || qAlpha(image.pixel(x0, y0)) < 128)
+                continue;
+            Blob blob;
+            std::vector<QPoint> todo{{x0, y0}};
+            seen[y0 * image.width() + x0] = true;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                blob.bounds |= QRect(p, QSize(1, 1));
+                ++blob.pixels;
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] ||
+                        qAlpha(image.pixel(q)) < 128)
+                        continue;
+                    seen[q.y() * image.width() + q.x()] = true;
+                    todo.push_back(q);
+                }
+            }
+            found.push_back(blob);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestUiPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizes_data();
+    void sizes();
+    void optionsLieOnTheirHotSpots_data();
+    void optionsLieOnTheirHotSpots();
+    void rankPicturesAddOnlyTheirMark_data();
+    void rankPicturesAddOnlyTheirMark();
+    void dayStripsAreCutFromTheirPage_data();
+    void dayStripsAreCutFromTheirPage();
+    void markersAreWhiteOnTransparency_data();
+    void markersAreWhiteOnTransparency();
+    void speechTailRisesToTheUpperRight();
+    void thoughtBubblesGrowTowardsTheBottom();
+    void handPointsWithItsHotPoint();
+};
+
+void TestUiPictures::sizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+
+    const QSize page(220, 300);
+    for (const char *name :
+         {"title_default", "title_excellent", "title_good", "title_poor", "nextday",
+          "ending_excellent", "ending_good", "ending_fail", "dayselect_left", "dayselect_right"})
+        QTest::newRow(name) << QString::fromLatin1(name) << page;
+    QTest::newRow("day1") << "day1" << QSize(80, 30);
+    QTest::newRow("day2") << "day2" << QSize(80, 35);
+    QTest::newRow("day3") << "day3" << QSize(80, 35);
+    QTest::newRow("day4") << "day4" << QSize(90, 35);
+    QTest::newRow("day5") << "day5" << QSize(60, 35);
+    QTest::newRow("day6") << "day6" << QSize(75, 30);
+    QTest::newRow("day7") << "day7" << QSize(80, 30);
+    for (const char *name : {"hand", "huki0", "huki1"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QSize(32, 32);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString name = QStringLiteral("icon%1").arg(size);
+        QTest::newRow(qPrintable(name)) << name << QSize(size, size);
+    }
+}
+
+void TestUiPictures::sizes()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+
+    const QImage image = load(name);
+    QVERIFY2(!image.isNull(), qPrintable(name + QStringLiteral(" is not built in")));
+    QCOMPARE(image.size(), size);
+}
+
+void TestUiPictures::optionsLieOnTheirHotSpots_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("hotSpot");
+
+    // The title screen's menu must stay readable under every grade mark.
+    for (const char *title : {"title_default", "title_excellent", "title_good", "title_poor"}) {
+        const QString t = QString::fromLatin1(title);
+        QTest::addRow("%s new game", title) << t << QRect(80, 168, 81, 17);
+        QTest::addRow("%s continue", title) << t << QRect(80, 192, 81, 17);
+        QTest::addRow("%s introductions", title) << t << QRect(80, 216, 73, 25);
+        QTest::addRow("%s quit", title) << t << QRect(80, 248, 49, 25);
+        QTest::addRow("%s maker's mark", title) << t << QRect(168, 280, 49, 17);
+    }
+    QTest::newRow("next day: go on") << "nextday" << QRect(72, 112, 89, 25);
+    QTest::newRow("next day: cover") << "nextday" << QRect(72, 168, 105, 25);
+    for (const char *ending : {"ending_excellent", "ending_good", "ending_fail"})
+        QTest::addRow("%s cover", ending) << QString::fromLatin1(ending) << QRect(112, 260, 97, 25);
+    // Window position 264, 240 on the page that starts at 221.
+    QTest::newRow("day select: cover") << "dayselect_right" << QRect(43, 240, 105, 25);
+}
+
+void TestUiPictures::optionsLieOnTheirHotSpots()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, hotSpot);
+
+    const QImage image = load(name);
+    QVERIFY(!image.isNull());
+
+    // Written there: real strokes, spread over most of the spot's width.
+    const int inside = inkIn(image, hotSpot);
+    QVERIFY2(inside >= hotSpot.width() * hotSpot.height() / 20,
+             qPrintable(QStringLiteral("only %1 ink pixels").arg(inside)));
+    const QRect bounds = inkBounds(image, hotSpot);
+    QVERIFY2(bounds.width() * 10 >= hotSpot.width() * 7,
+             qPrintable(QStringLiteral("writing spans %1 of %2 pixels")
+                            .arg(bounds.width())
+                            .arg(hotSpot.width())));
+    QVERIFY(bounds.height() >= 8);
+    QVERIFY2(
+        std::abs(bounds.center().y() - hotSpot.center().y()) <= 4,
+        qPrintable(
+            QStringLiteral("writing from row %1 to %2").arg(bounds.top()).arg(bounds.bottom())));
+
+    // And not spilling over: a word cut by the spot's edge is only partly
+    // clickable.
+    const QRect ring = hotSpot.adjusted(-3, -3, 3, 3);
+    const int around = inkIn(image, ring) - inside;
+    QVERIFY2(around == 0, qPrintable(QStringLiteral("%1 ink pixels just outside").arg(around)));
+}
+
+void TestUiPictures::rankPicturesAddOnlyTheirMark_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("otherRank");
+
+    QTest::newRow("excellent") << "title_excellent"
+                               << "title_good";
+    QTest::newRow("good") << "title_good"
+                          << "title_poor";
+    QTest::newRow("poor") << "title_poor"
+                          << "title_excellent";
+}
+
+void TestUiPictures::rankPicturesAddOnlyTheirMark()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, otherRank);
+
+    const QImage cover = load(QStringLiteral("title_default"));
+    const QImage ranked = load(name);
+    const QImage other = load(otherRank);
+    QVERIFY(!cover.isNull() && !ranked.isNull() && !other.isNull());
+
+    const QRect upperRight(150, 0, 70, 80);
+    int red = 0;
+    int differentFromOther = 0;
+    for (int y = 0; y < cover.height(); ++y) {
+        for (int x = 0; x < cover.width(); ++x) {
+            const QRgb c = ranked.pixel(x, y);
+            if (!upperRight.contains(x, y)) {
+                if (c != cover.pixel(x, y))
+                    QFAIL(qPrintable(
+                        QStringLiteral("differs from the cover at %1, %2").arg(x).arg(y)));
+                continue;
+            }
+            red += qRed(c) > 170 && qGreen(c) < 110 && qBlue(c) < 120;
+            differentFromOther += c != other.pixel(x, y);
+        }
+    }
+    QVERIFY2(red >= 150, qPrintable(QStringLiteral("%1 red pixels in the mark").arg(red)));
+    QVERIFY(differentFromOther >= 50);
+}
+
+void TestUiPictures::dayStripsAreCutFromTheirPage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QPoint>("at");
+
+    // Positions inside the page the strip lies on (the right page starts at
+    // window x 221).
+    QTest::newRow("day1") << "day1"
+                          << "dayselect_left" << QPoint(25, 60);
+    QTest::newRow("day2") << "day2"
+                          << "dayselect_left" << QPoint(25, 105);
+    QTest::newRow("day3") << "day3"
+                          << "dayselect_left" << QPoint(25, 155);
+    QTest::newRow("day4") << "day4"
+                          << "dayselect_left" << QPoint(25, 205);
+    QTest::newRow("day5") << "day5"
+                          << "dayselect_right" << QPoint(25, 60);
+    QTest::newRow("day6") << "day6"
+                          << "dayselect_right" << QPoint(25, 110);
+    QTest::newRow("day7") << "day7"
+                          << "dayselect_right" << QPoint(25, 160);
+}
+
+void TestUiPictures::dayStripsAreCutFromTheirPage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, page);
+    QFETCH(QPoint, at);
+
+    const QImage strip = load(name);
+    const QImage paper = load(page);
+    QVERIFY(!strip.isNull() && !paper.isNull());
+    const QRect area(at, strip.size());
+
+    // A day not reached yet is a hidden strip: the page must be blank there.
+    QCOMPARE(inkIn(paper, area), 0);
+    QVERIFY(inkIn(strip, strip.rect()) >= 60);
+
+    // Row by row the strip shows the page's own paper, so its rules continue
+    // the page's: a rule one pixel off leaves two rows with no match at all.
+    // The writing covers some of a row, never most of it.
+    for (int y = 0; y < strip.height(); ++y) {
+        int matching = 0;
+        for (int x = 0; x < strip.width(); ++x)
+            matching += samePaper(strip.pixel(x, y), paper.pixel(at.x() + x, at.y() + y));
+        if (matching * 3 < strip.width())
+            QFAIL(qPrintable(QStringLiteral("row %1: %2 of %3 pixels are the page's")
+                                 .arg(y)
+                                 .arg(matching)
+                                 .arg(strip.width())));
+    }
+}
+
+void TestUiPictures::markersAreWhiteOnTransparency_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("speech") << "huki0";
+    QTest::newRow("thought") << "huki1";
+}
+
+void TestUiPictures::markersAreWhiteOnTransparency()
+{
+    QFETCH(QString, name);
+
+    const QImage marker = load(name);
+    QVERIFY(!marker.isNull());
+    int opaque = 0;
+    for (int y = 0; y < marker.height(); ++y) {
+        for (int x = 0; x < marker.width(); ++x) {
+            const QRgb c = marker.pixel(x, y);
+            if (qAlpha(c) == 0)
+                continue;
+            if (qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250)
+                QFAIL(qPrintable(QStringLiteral("colour %1 at %2, %3")
+                                     .arg(c, 8, 16, QLatin1Char('0'))
+                                     .arg(x)
+                                     .arg(y)));
+            opaque += qAlpha(c) == 255;
+        }
+    }
+    QVERIFY(opaque >= 60);
+    // Enough stage left to see around it.
+    QVERIFY(opaque <= 32 * 32 / 2);
+}
+
+void TestUiPictures::speechTailRisesToTheUpperRight()
+{
+    const QImage tail = load(QStringLiteral("huki0"));
+    QVERIFY(!tail.isNull());
+
+    // The stage clips the marker to its top 24 rows; the tail must meet the
+    // lowest of them broadly, as if it came out of the message area.
+    auto opaqueColumns = [&](int y) {
+        QList<int> xs;
+        for (int x = 0; x < tail.width(); ++x)
+            if (qAlpha(tail.pixel(x, y)) >= 128)
+                xs << x;
+        return xs;
+    };
+    const QList<int> base = opaqueColumns(23);
+    QVERIFY2(base.size() >= 8,
+             qPrintable(QStringLiteral("%1 pixels wide at row 23").arg(base.size())));
+    QVERIFY(!opaqueColumns(31).isEmpty());
+
+    int top = 0;
+    while (top < 24 && opaqueColumns(top).isEmpty())
+        ++top;
+    QVERIFY2(top <= 6, qPrintable(QStringLiteral("tip only at row %1").arg(top)));
+    QVERIFY(opaqueColumns(top).first() > base.last());
+}
+
+void TestUiPictures::thoughtBubblesGrowTowardsTheBottom()
+{
+    const QImage bubbles = load(QStringLiteral("huki1"));
+    QVERIFY(!bubbles.isNull());
+
+    std::vector<Blob> found = blobs(bubbles);
+    QCOMPARE(found.size(), size_t(3));
+    std::sort(found.begin(), found.end(),
+              [](const Blob &a, const Blob &b) { return a.bounds.top() < b.bounds.top(); });
+    for (size_t i = 1; i < found.size(); ++i) {
+        QVERIFY(found[i].bounds.top() > found[i - 1].bounds.bottom());
+        QVERIFY(found[i].pixels > found[i - 1].pixels * 3 / 2);
+    }
+}
+
+void TestUiPictures::handPointsWithItsHotPoint()
+{
+    const QImage hand = load(QStringLiteral("hand"));
+    QVERIFY(!hand.isNull());
+    const QPoint hot = UiResources::handHotSpot;
+
+    // The cursor clicks where the fingertip is: the hot point is on the
+    // hand's topmost outline, with the white finger right below it.
+    QVERIFY(isInk(hand.pixel(hot)));
+    for (int y = 0; y < hot.y(); ++y)
+        for (int x = 0; x < hand.width(); ++x)
+            QVERIFY2(qAlpha(hand.pixel(x, y)) < 128,
+                     qPrintable(QStringLiteral("above it at %1, %2").arg(x).arg(y)));
+    const QRgb finger = hand.pixel(hot + QPoint(0, 3));
+    QCOMPARE(qAlpha(finger), 255);
+    QVERIFY(qGray(finger) > 240);
+
+    // White inside a dark outline, on transparency.
+    int white = 0, dark = 0, clear = 0;
+    for (int y = 0; y < hand.height(); ++y) {
+        for (int x = 0; x < hand.width(); ++x) {
+            const QRgb c = hand.pixel(x, y);
+            clear += qAlpha(c) == 0;
+            white += qAlpha(c) == 255 && qGray(c) > 240;
+            dark += isInk(c);
+        }
+    }
+    QVERIFY(white >= 150);
+    QVERIFY(dark >= 50);
+    QVERIFY(clear >= 300);
+    QCOMPARE(qAlpha(hand.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(hand.pixel(31, 0)), 0);
+}
+
+QTEST_GUILESS_MAIN(TestUiPictures)
+#include "test_ui_pictures.moc"
