@@ -1,13 +1,205 @@
 #include "stage/picture_commands.h"
 
+#include "engine/app_folder.h"
+#include "stage/draw_transparent.h"
+#include "stage/picture_loader.h"
+#include "stage/raster.h"
+
+#include <QHash>
+
+#include <optional>
+
 namespace Module1 {
 
 qint16 view_On = 0;
 qint16 view_Type = 0;
 
-void ShowScene(StageLayers &, const QString &) {}
-void ShowCharacter(StageLayers &, qint16, qint16, qint16, qint16 &) {}
-void ShowView(StageLayers &, const QString &, qint16) {}
-void SetSprites(StageLayers &, const QString &, WorkingValues &) {}
+namespace {
+
+using Raster::Rop;
+
+constexpr int StageWidth = 600;
+constexpr int StageHeight = 320;
+constexpr int ColumnWidth = 200;
+constexpr int ViewX = 140;
+constexpr int ViewSize = 320;
+
+// A stage column's strip and the part of the view square that lies inside it.
+struct Column
+{
+    int x;         ///< stage x of the strip
+    int partX;     ///< stage x of the view's part
+    int partWidth; ///< width of the view's part
+    int viewX;     ///< x of the part inside the view picture
+};
+
+constexpr Column Columns[] = {
+    {0, 140, 60, 0},
+    {200, 200, 200, 60},
+    {400, 400, 60, 260},
+};
+
+// Scripts only write 0, 1 and 2, but any other column lands on the right.
+const Column &columnOf(qint16 column)
+{
+    return Columns[column == 0 ? 0 : column == 1 ? 1 : 2];
+}
+
+void copy(PictureSurface &to, int x, int y, int w, int h, PictureSurface &from, int sx, int sy,
+          Rop rop)
+{
+    Raster::DeviceContext dst(to.image());
+    const Raster::DeviceContext src(from.image());
+    Raster::bitBlt(dst, x, y, w, h, src, sx, sy, rop);
+}
+
+void copyStage(PictureSurface &to, PictureSurface &from)
+{
+    copy(to, 0, 0, StageWidth, StageHeight, from, 0, 0, Rop::SrcCopy);
+}
+
+// One step: a picture that cannot be loaded leaves the surface with the one it had.
+void assignFile(PictureSurface &surface, const QString &relative)
+{
+    if (const std::optional<Picture> picture = LoadPicture(appPath(relative)))
+        surface.assign(*picture);
+}
+
+// Lays the view's columns [viewX, viewX + width) over work at stageX: opaque for
+// view type 0, otherwise (mask AND NOT scene) XOR view.
+void overlayView(StageLayers &stage, int stageX, int width, int viewX, qint16 viewType)
+{
+    if (viewType == 0) {
+        copy(stage.work, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcCopy);
+        return;
+    }
+    copy(stage.work, stageX, 0, width, ViewSize, stage.view_mask, viewX, 0, Rop::SrcErase);
+    copy(stage.work, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcInvert);
+}
+
+QString spritePrefix(qint16 characterId)
+{
+    switch (characterId) {
+    case 1:
+        return QStringLiteral("ruf");
+    case 2:
+        return QStringLiteral("tani");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+// The pose with at least two digits, zero-padded; a sign stays in front.
+QString poseName(qint16 pose)
+{
+    const QString digits = QString::number(qAbs(int(pose))).rightJustified(2, u'0');
+    return pose < 0 ? u'-' + digits : digits;
+}
+
+std::optional<qint16> spriteTag(qint16 characterId, qint16 pose)
+{
+    const std::optional<qint16> hundreds = checkedMul(characterId, 100);
+    if (!hundreds)
+        return std::nullopt;
+    return checkedAdd(*hundreds, pose);
+}
+
+} // namespace
+
+void ShowScene(StageLayers &stage, const QString &sceneName)
+{
+    // "00" names no scene: nothing is loaded and the stage keeps what it shows.
+    if (sceneName == u"00")
+        return;
+    assignFile(stage.back, QStringLiteral("img/scene") + sceneName);
+    copyStage(stage.main, stage.back);
+    stage.main.refresh();
+}
+
+void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 column,
+                   qint16 &wantedTag)
+{
+    const Column &c = columnOf(column);
+    copyStage(stage.work, stage.main);
+    copy(stage.work, c.x, 0, ColumnWidth, StageHeight, stage.back, c.x, 0, Rop::SrcCopy);
+    if (view_On)
+        overlayView(stage, c.partX, c.partWidth, c.viewX, view_Type);
+
+    if (characterId > 0) {
+        storeInto(wantedTag, spriteTag(characterId, pose));
+        // The walk stops at the wanted tag or at a slot whose tag is not a number,
+        // which is every slot no sprite set has reached: a script that fills slot
+        // 3 alone gets no sprite at all. Passing all twenty falls back to slot 0.
+        int slot = 0;
+        for (int s = 0; s < StageLayers::SpriteSlots; ++s) {
+            const std::optional<qint16> tag = decodeNumber(stage.chara[size_t(s)].tag);
+            if (!tag || *tag == wantedTag) {
+                slot = s;
+                break;
+            }
+        }
+        Raster::DeviceContext work(stage.work.image());
+        DrawEffect::DrawTransparent(work, c.x, 0, ColumnWidth, StageHeight,
+                                    stage.chara[size_t(slot)].picture());
+    }
+
+    copyStage(stage.main, stage.work);
+    stage.main.refresh();
+}
+
+void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
+{
+    if (viewName == u"00") {
+        view_On = 0;
+        copyStage(stage.main, stage.back);
+        stage.main.refresh();
+        return;
+    }
+
+    view_On = -1;
+    view_Type = viewType;
+    assignFile(stage.view, QStringLiteral("img/view") + viewName);
+    // A type other than 0 and 1 brings no mask of its own: the cleared mask is
+    // black (the view opaque) until a type-1 view has assigned one, and then that
+    // mask again. Scripts rely on this to show a second picture through the same
+    // shape.
+    if (viewType == 1)
+        assignFile(stage.view_mask, QStringLiteral("img/mask_view") + viewName);
+    else
+        stage.view_mask.clear();
+
+    copyStage(stage.work, stage.back);
+    overlayView(stage, ViewX, ViewSize, 0, viewType);
+    copyStage(stage.main, stage.work);
+    stage.main.refresh();
+}
+
+void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
+{
+    // A short line repeats its last triple into the later slots, so one statement
+    // may load the same file many times; it is read once.
+    QHash<QString, std::optional<Picture>> loaded;
+
+    for (int s = 0; s < StageLayers::SpriteSlots; ++s) {
+        storeInto(values.first, numberField(line, 2 + 3 * s, 1));
+        storeInto(values.second, numberField(line, 3 + 3 * s, 2));
+        if (values.first <= 0)
+            continue;
+
+        PictureSurface &slot = stage.chara[size_t(s)];
+        values.text = spritePrefix(values.first);
+        const QString relative = QStringLiteral("img/") + values.text + poseName(values.second);
+        auto known = loaded.constFind(relative);
+        if (known == loaded.constEnd())
+            known = loaded.insert(relative, LoadPicture(appPath(relative)));
+        if (*known)
+            slot.assign(**known);
+
+        // The tag is set even when the picture could not be loaded, so a later
+        // character statement finds the slot and draws its old picture.
+        storeInto(values.sum, spriteTag(values.first, values.second));
+        slot.tag = QString::number(values.sum);
+    }
+}
 
 } // namespace Module1

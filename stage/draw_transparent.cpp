@@ -1,0 +1,118 @@
+#include "stage/draw_transparent.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace DrawEffect {
+
+using namespace Raster;
+
+// The title screen sets this again when it loads; starting with the same value
+// keeps sprites keyed for anything that draws before it (tools, tests).
+QRgb key_Color = qRgb(255, 0, 128);
+
+namespace {
+
+// A colour value as the device uses it. Plain red, green, blue values pass
+// unchanged; the alpha byte is not part of a colour.
+QRgb deviceColour(QRgb colour)
+{
+    return colour | 0xFF000000u;
+}
+
+// The size the icon holds that is closest to width x height; on a tie the larger
+// one, so that scaling shrinks rather than blows up a small image.
+const QImage &closestIconImage(const Picture &picture, int width, int height)
+{
+    const QImage *best = &picture.image;
+    qint64 bestDistance = -1;
+    for (const QImage &candidate : picture.iconImages) {
+        const qint64 distance = std::llabs(qint64(candidate.width()) - width) +
+                                std::llabs(qint64(candidate.height()) - height);
+        const bool larger =
+            qint64(candidate.width()) * candidate.height() > qint64(best->width()) * best->height();
+        if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && larger)) {
+            best = &candidate;
+            bestDistance = distance;
+        }
+    }
+    return *best;
+}
+
+void drawIconPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 width, qint32 height,
+                     const Picture &picture)
+{
+    if (width > 0 && height > 0) {
+        const QImage &closest = closestIconImage(picture, width, height);
+        const QImage copy =
+            closest.size() == QSize(width, height)
+                ? closest
+                : closest.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        drawIcon(destination, x, y, copy);
+    } else {
+        drawIcon(destination, x, y, picture.image);
+    }
+}
+
+void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 width, qint32 height,
+                       const Picture &picture, QRgb key)
+{
+    const int naturalWidth = picture.image.width();
+    const int naturalHeight = picture.image.height();
+    const MemoryContext::Kind compatible = MemoryContext::compatibleKind(destination);
+
+    // Natural copy: the picture's bitmap at its own size.
+    std::optional<MemoryContext> natural;
+    natural.emplace(compatible, naturalWidth, naturalHeight);
+    drawBitmap(natural->dc(), 0, 0, picture.image);
+
+    const int w = width > 0 && height > 0 ? width : naturalWidth;
+    const int h = width > 0 && height > 0 ? height : naturalHeight;
+
+    MemoryContext colour(compatible, w, h);
+    MemoryContext mask(MemoryContext::Kind::Mono, w, h);
+    stretchBlt(colour.dc(), 0, 0, w, h, natural->dc(), 0, 0, naturalWidth, naturalHeight,
+               Rop::SrcCopy);
+    // Only the colour copy and the mask are held during the transfers below.
+    natural.reset();
+
+    // Mask: key pixels 1, all others 0.
+    colour.dc().setBackColor(key);
+    bitBlt(mask.dc(), 0, 0, w, h, colour.dc(), 0, 0, Rop::SrcCopy);
+
+    // Black out the key in the colour copy: a 1 bit brings black, a 0 bit white.
+    colour.dc().setBackColor(Black);
+    colour.dc().setTextColor(White);
+    bitBlt(colour.dc(), 0, 0, w, h, mask.dc(), 0, 0, Rop::SrcAnd);
+
+    // Punch the hole (white keeps the destination, black clears it), then paint
+    // the picture into it; the blacked-out key leaves the destination as it was.
+    const QRgb oldBack = destination.setBackColor(White);
+    const QRgb oldText = destination.setTextColor(Black);
+    bitBlt(destination, x, y, w, h, mask.dc(), 0, 0, Rop::SrcAnd);
+    bitBlt(destination, x, y, w, h, colour.dc(), 0, 0, Rop::SrcPaint);
+    destination.setBackColor(oldBack);
+    destination.setTextColor(oldText);
+}
+
+} // namespace
+
+void DrawTransparent(DeviceContext &destination, qint32 x, qint32 y, qint32 width, qint32 height,
+                     const Picture &picture)
+{
+    const QRgb key = deviceColour(key_Color);
+    switch (picture.type) {
+    case Picture::Bitmap:
+        drawBitmapPicture(destination, x, y, width, height, picture, key);
+        break;
+    case Picture::Icon:
+        drawIconPicture(destination, x, y, width, height, picture);
+        break;
+    case Picture::None:
+    case Picture::Metafile:
+    case Picture::EnhMetafile:
+        break;
+    }
+}
+
+} // namespace DrawEffect

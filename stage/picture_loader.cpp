@@ -1,0 +1,237 @@
+#include "stage/picture_loader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+// Bitmap pictures are opaque: a raster operation reads every byte of a pixel, so
+// half-transparent colours would change what the stage shows. The colour channels
+// are kept as stored (not blended with anything) and the alpha byte is set.
+// That is also what a transparent GIF pixel becomes: the colour its palette gives
+// the transparent index, opaque. A sprite saved with the key colour there stays
+// keyed.
+QImage opaque(const QImage &image)
+{
+    if (image.format() == QImage::Format_RGB32)
+        return image;
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(straight.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    straight.reinterpretAsFormat(QImage::Format_RGB32);
+    return straight;
+}
+
+// Qt's readers hand back a partly filled picture for a file that stops early
+// (the missing rows grey or black), which would put half a scene on the stage. So
+// each kind is first checked for being whole, from its own structure.
+
+quint32 byteAt(const QByteArray &d, qsizetype i)
+{
+    return quint8(d[i]);
+}
+
+quint32 le16(const QByteArray &d, qsizetype i)
+{
+    return byteAt(d, i) | byteAt(d, i + 1) << 8;
+}
+
+quint32 le32(const QByteArray &d, qsizetype i)
+{
+    return le16(d, i) | le16(d, i + 2) << 16;
+}
+
+// A run-length stream is whole when its end-of-bitmap code, or the end of its last
+// row, is reached inside the file.
+bool rleComplete(const QByteArray &d, qint64 at, qint64 rows, bool fourBit)
+{
+    qint64 rowsDone = 0;
+    while (at + 1 < d.size()) {
+        const quint32 count = byteAt(d, at);
+        const quint32 code = byteAt(d, at + 1);
+        at += 2;
+        if (count > 0)
+            continue;
+        if (code == 0) {
+            if (++rowsDone >= rows)
+                return true;
+        } else if (code == 1) {
+            return true;
+        } else if (code == 2) {
+            at += 2;
+        } else {
+            const qint64 bytes = fourBit ? (code + 1) / 2 : code;
+            at += bytes + (bytes & 1);
+        }
+    }
+    return false;
+}
+
+bool bmpComplete(const QByteArray &d)
+{
+    if (d.size() < 26)
+        return false;
+    const qint64 offset = le32(d, 10);
+    const quint32 headerSize = le32(d, 14);
+    qint64 width = 0;
+    qint64 rows = 0;
+    quint32 bpp = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) {
+        width = le16(d, 18);
+        rows = le16(d, 20);
+        bpp = le16(d, 24);
+    } else if (headerSize >= 40 && d.size() >= 54) {
+        width = qint32(le32(d, 18));
+        rows = qAbs(qint64(qint32(le32(d, 22))));
+        bpp = le16(d, 28);
+        compression = le32(d, 30);
+    } else {
+        return false;
+    }
+    if (offset > d.size())
+        return false;
+    if (compression == 1 || compression == 2)
+        return rleComplete(d, offset, rows, compression == 2);
+    const qint64 rowBytes = (width * bpp + 31) / 32 * 4;
+    return offset + rowBytes * rows <= d.size();
+}
+
+bool skipSubBlocks(const QByteArray &d, qint64 &at)
+{
+    while (at < d.size()) {
+        const quint32 n = byteAt(d, at++);
+        if (n == 0)
+            return true;
+        at += n;
+    }
+    return false;
+}
+
+// Only the first image counts: it is the one shown, and an animation cut after it
+// still shows that frame whole.
+bool gifComplete(const QByteArray &d)
+{
+    if (d.size() < 13)
+        return false;
+    const quint32 flags = byteAt(d, 10);
+    qint64 at = 13;
+    if (flags & 0x80)
+        at += 3 * (2 << (flags & 7));
+    while (at < d.size()) {
+        const quint32 block = byteAt(d, at++);
+        if (block == 0x21) {
+            ++at;
+            if (!skipSubBlocks(d, at))
+                return false;
+        } else if (block == 0x2C) {
+            if (at + 9 > d.size())
+                return false;
+            const quint32 local = byteAt(d, at + 8);
+            at += 9;
+            if (local & 0x80)
+                at += 3 * (2 << (local & 7));
+            ++at;
+            return skipSubBlocks(d, at);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Entropy-coded data cannot hold the end-of-image marker, so a whole file has
+// one after its first scan; a cut progressive file has none.
+bool jpegComplete(const QByteArray &d)
+{
+    const qsizetype scan = d.indexOf("\xFF\xDA");
+    return scan >= 0 && d.indexOf("\xFF\xD9", scan + 2) >= 0;
+}
+
+bool icoComplete(const QByteArray &d)
+{
+    if (d.size() < 6)
+        return false;
+    const qint64 count = le16(d, 4);
+    if (6 + 16 * count > d.size())
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 entry = 6 + 16 * i;
+        if (qint64(le32(d, entry + 8)) + le32(d, entry + 12) > d.size())
+            return false;
+    }
+    return true;
+}
+
+bool complete(const QByteArray &format, const QByteArray &d)
+{
+    if (format == "bmp")
+        return bmpComplete(d);
+    if (format == "gif")
+        return gifComplete(d);
+    if (format == "jpeg" || format == "jpg")
+        return jpegComplete(d);
+    if (format == "ico")
+        return icoComplete(d);
+    return false;
+}
+
+std::optional<Picture> loadBitmap(QImageReader &reader)
+{
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    Picture picture;
+    picture.type = Picture::Bitmap;
+    picture.image = opaque(image);
+    return picture;
+}
+
+// Every size the icon file holds must read; a damaged entry fails the whole load.
+std::optional<Picture> loadIcon(QImageReader &reader)
+{
+    const int count = std::max(1, reader.imageCount());
+    Picture picture;
+    picture.type = Picture::Icon;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToNextImage())
+            return std::nullopt;
+        const QImage image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
+        picture.iconImages.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    // The natural size is the first image in the file.
+    picture.image = picture.iconImages.first();
+    return picture;
+}
+
+} // namespace
+
+std::optional<Picture> LoadPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    file.close();
+
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (!complete(format, data))
+        return std::nullopt;
+    if (format == "ico")
+        return loadIcon(reader);
+    return loadBitmap(reader);
+}

@@ -1,0 +1,261 @@
+#include "image_files.h"
+#include "stage/picture_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ImageFiles;
+
+Q_DECLARE_METATYPE(Picture::Type)
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000u;
+constexpr QRgb Lime = 0xFF00FF00u;
+constexpr QRgb Navy = 0xFF000080u;
+constexpr QRgb White = 0xFFFFFFFFu;
+constexpr QRgb Key = 0xFFFF0080u;
+
+// An odd width, so every row of a bitmap file needs padding, and one pixel of
+// each colour in an irregular place, so a flipped or shifted decode shows.
+QImage pattern(const QList<QRgb> &colours, int width = 7, int height = 5)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colours[(x * x + 3 * y) % colours.size()]);
+    image.setPixel(width - 1, 0, colours.last());
+    return image;
+}
+
+QList<QRgb> sixteenColours()
+{
+    QList<QRgb> colours;
+    for (int i = 0; i < 16; ++i)
+        colours.append(qRgb(i * 16, 255 - i * 12, (i * 71) % 256));
+    return colours;
+}
+
+QList<QRgb> manyColours(int n)
+{
+    QList<QRgb> colours;
+    for (int i = 0; i < n; ++i)
+        colours.append(qRgb(i, (i * 37) % 256, 255 - i));
+    return colours;
+}
+
+QImage withAlpha(const QImage &image, int alpha)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, (out.pixel(x, y) & 0x00FFFFFFu) | (quint32(alpha) << 24));
+    return out;
+}
+
+// An icon image of one colour with its top-left pixel masked out.
+QImage iconImage(int size, QRgb colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixel(0, 0, 0x00000000u);
+    return image;
+}
+
+bool sameMiddles(const QImage &a, const QImage &b, int block, int tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = block / 2; y < a.height(); y += block)
+        for (int x = block / 2; x < a.width(); x += block) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance ||
+                qAbs(qBlue(p) - qBlue(q)) > tolerance)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestPictureLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bitmaps_data();
+    void bitmaps();
+    void jpegs_data();
+    void jpegs();
+    void icon();
+    void failures_data();
+    void failures();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    QTemporaryDir m_dir;
+};
+
+QString TestPictureLoader::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(m_dir.path()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+void TestPictureLoader::bitmaps_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+
+    const QImage two = pattern({Navy, White});
+    const QImage sixteen = pattern(sixteenColours(), 9, 6);
+    const QImage many = pattern(manyColours(200), 17, 13);
+    const QImage three = pattern({Red, Lime, Navy});
+
+    QTest::newRow("bmp 1 bit") << "scene01" << bmp(two, 1) << two;
+    QTest::newRow("bmp 4 bit") << "scene02" << bmp(sixteen, 4) << sixteen;
+    QTest::newRow("bmp 8 bit") << "scene03" << bmp(many, 8) << many;
+    QTest::newRow("bmp 24 bit") << "scene04" << bmp(many, 24) << many;
+    QTest::newRow("bmp 32 bit") << "scene05" << bmp(many, 32) << many;
+    QTest::newRow("bmp rle8") << "scene06" << bmp(many, 8, BmpCompression::Rle8) << many;
+    QTest::newRow("bmp rle4") << "scene07" << bmp(sixteen, 4, BmpCompression::Rle4) << sixteen;
+    QTest::newRow("bmp top-down") << "scene08" << bmp(three, 24, BmpCompression::None, true)
+                                  << three;
+    // A half-transparent 32-bit file keeps its colours as stored, made opaque.
+    QTest::newRow("bmp 32 bit with alpha")
+        << "ruf01" << bmp(withAlpha(three, 0x80), 32, BmpCompression::None, false, true) << three;
+
+    QTest::newRow("gif") << "view01" << gif({many}) << many;
+    QTest::newRow("gif interlaced")
+        << "view02" << gif({many}, {.interlaced = true, .transparent = {}}) << many;
+    QTest::newRow("gif animated, first frame")
+        << "view03" << gif({three, solid(7, 5, Navy), solid(7, 5, Red)}) << three;
+
+    // Transparent GIF pixels keep the colour the palette gives them.
+    QImage keyed = pattern({Key, Lime, Navy});
+    QTest::newRow("gif transparent key")
+        << "tani01" << gif({keyed}, {.interlaced = false, .transparent = Key}) << keyed;
+    QTest::newRow("gif transparent other colour")
+        << "tani02" << gif({keyed}, {.interlaced = false, .transparent = Lime}) << keyed;
+
+    // The kind comes from the content, whatever the name says.
+    QTest::newRow("bmp named gif") << "other01.gif" << bmp(three, 24) << three;
+    QTest::newRow("gif named bmp") << "other02.bmp" << gif({three}) << three;
+}
+
+void TestPictureLoader::bitmaps()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+
+    const std::optional<Picture> picture = LoadPicture(write(name, bytes));
+    QVERIFY(picture);
+    QCOMPARE(picture->type, Picture::Bitmap);
+    QCOMPARE(picture->image.format(), QImage::Format_RGB32);
+    QCOMPARE(picture->image.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb raw = reinterpret_cast<const QRgb *>(picture->image.constScanLine(y))[x];
+            if (raw != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(raw, 8, 16, QChar(u'0'))
+                                     .arg(expected.pixel(x, y), 8, 16, QChar(u'0'))));
+        }
+}
+
+void TestPictureLoader::jpegs_data()
+{
+    QTest::addColumn<bool>("progressive");
+    QTest::newRow("baseline") << false;
+    QTest::newRow("progressive") << true;
+}
+
+void TestPictureLoader::jpegs()
+{
+    QFETCH(bool, progressive);
+    // The middle of a solid block as large as a colour-subsampled unit survives the
+    // compression nearly unchanged.
+    QImage blocks(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            blocks.setPixel(x, y, (x / 16 + y / 16) % 2 ? White : Navy);
+
+    const std::optional<Picture> picture =
+        LoadPicture(write(QStringLiteral("scene09"), jpeg(blocks, progressive)));
+    QVERIFY(picture);
+    QCOMPARE(picture->type, Picture::Bitmap);
+    QCOMPARE(picture->image.format(), QImage::Format_RGB32);
+    QVERIFY(sameMiddles(picture->image, blocks, 16, 8));
+}
+
+void TestPictureLoader::icon()
+{
+    const QList<QImage> sizes = {iconImage(16, Red), iconImage(32, Lime), iconImage(48, Navy)};
+    const std::optional<Picture> picture = LoadPicture(write(QStringLiteral("icon"), ico(sizes)));
+    QVERIFY(picture);
+    QCOMPARE(picture->type, Picture::Icon);
+    QCOMPARE(picture->iconImages.size(), 3);
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const QImage &image = picture->iconImages[i];
+        QCOMPARE(image.size(), sizes[i].size());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(image.pixel(1, 1), sizes[i].pixel(1, 1));
+    }
+    QCOMPARE(picture->image.size(), QSize(16, 16));
+}
+
+void TestPictureLoader::failures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QImage three = pattern({Red, Lime, Navy}, 40, 30);
+    const QList<std::pair<const char *, QByteArray>> complete = {
+        {"bmp", bmp(three, 24)},
+        {"bmp rle8", bmp(three, 8, BmpCompression::Rle8)},
+        {"gif", gif({three})},
+        {"gif interlaced", gif({three}, {.interlaced = true, .transparent = {}})},
+        {"jpeg", jpeg(three, false)},
+        {"jpeg progressive", jpeg(three, true)},
+        {"ico", ico({iconImage(16, Red), iconImage(32, Lime)})},
+    };
+    for (const auto &[kind, bytes] : complete) {
+        QTest::addRow("%s cut in half", kind) << "half" << bytes.left(bytes.size() / 2);
+        QTest::addRow("%s cut before its end", kind) << "short" << bytes.left(bytes.size() - 4);
+        QTest::addRow("%s header only", kind) << "head" << bytes.left(12);
+    }
+
+    QTest::newRow("missing") << QString() << QByteArray();
+    QTest::newRow("empty") << "empty" << QByteArray();
+    QByteArray garbage;
+    for (int i = 0; i < 600; ++i)
+        garbage.append(char((i * 7919 + 13) % 251));
+    QTest::newRow("garbage") << "garbage" << garbage;
+    QTest::newRow("BM then garbage") << "bm" << QByteArray("BM") + garbage;
+    QTest::newRow("text") << "text" << QByteArray("A01\r\nB1011\r\n");
+    QTest::newRow("png") << "png" << qtWritten(three, "PNG");
+}
+
+void TestPictureLoader::failures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+
+    const QString path = name.isEmpty() ? QDir(m_dir.path()).filePath(QStringLiteral("nothing"))
+                                        : write(name, bytes);
+    QVERIFY(!LoadPicture(path));
+}
+
+QTEST_MAIN(TestPictureLoader)
+#include "test_picture_loader.moc"
