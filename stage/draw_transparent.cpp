@@ -44,10 +44,12 @@ void drawIconPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 widt
 {
     if (width > 0 && height > 0) {
         const QImage &closest = closestIconImage(picture, width, height);
+        // Nearest-pixel scaling, like the bitmap stretch: the mask stays a mask
+        // instead of growing a half-transparent fringe.
         const QImage copy =
             closest.size() == QSize(width, height)
                 ? closest
-                : closest.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                : closest.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         drawIcon(destination, x, y, copy);
     } else {
         drawIcon(destination, x, y, picture.image);

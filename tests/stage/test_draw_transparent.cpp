@@ -1,0 +1,310 @@
+#include "stage/draw_transparent.h"
+
+#include <QTest>
+
+using DrawEffect::DrawTransparent;
+using Raster::DeviceContext;
+
+Q_DECLARE_METATYPE(Picture::Type)
+
+namespace {
+
+constexpr QRgb Key = 0xFFFF0080u;
+constexpr QRgb Red = 0xFFFF0000u;
+constexpr QRgb Blue = 0xFF0000FFu;
+constexpr QRgb Black = 0xFF000000u;
+constexpr QRgb White = 0xFFFFFFFFu;
+
+// The 4 x 4 sprite: K key, R red, B black, W white, N a near-key (254, 0, 128).
+// The key inside the figure (2, 1) must be transparent as well.
+const char *const SpriteRows[4] = {"KRRK", "RBKR", "RWNR", "KRRK"};
+
+QRgb spriteColour(char c)
+{
+    switch (c) {
+    case 'K':
+        return Key;
+    case 'R':
+        return Red;
+    case 'B':
+        return Black;
+    case 'W':
+        return White;
+    default:
+        return qRgb(254, 0, 128);
+    }
+}
+
+Picture bitmapPicture(const QImage &image)
+{
+    Picture p;
+    p.type = Picture::Bitmap;
+    p.image = image.convertToFormat(QImage::Format_RGB32);
+    return p;
+}
+
+Picture sprite()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, spriteColour(SpriteRows[y][x]));
+    return bitmapPicture(image);
+}
+
+// A destination whose every pixel differs, so "unchanged" means something.
+QImage background(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(40 + x * 9, 60 + y * 11, 200 - x - y));
+    return image;
+}
+
+QRgb raw(const QImage &image, int x, int y)
+{
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
+}
+
+// What the sprite drawn at (ox, oy), scaled by `scale`, leaves at (x, y).
+QRgb expectedAt(const QImage &before, int x, int y, int ox, int oy, int scale)
+{
+    const int sx = (x - ox) / scale;
+    const int sy = (y - oy) / scale;
+    if (x < ox || y < oy || sx >= 4 || sy >= 4 || SpriteRows[sy][sx] == 'K')
+        return before.pixel(x, y);
+    return spriteColour(SpriteRows[sy][sx]);
+}
+
+Picture iconPicture(const QList<QImage> &sizes)
+{
+    Picture p;
+    p.type = Picture::Icon;
+    for (const QImage &image : sizes)
+        p.iconImages.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    p.image = p.iconImages.first();
+    return p;
+}
+
+// An icon image of one colour with a masked-out top-left pixel and one
+// half-covered pixel at the top right.
+QImage iconImage(int size, QRgb colour)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixel(0, 0, 0x00000000u);
+    image.setPixel(size - 1, 0, (colour & 0x00FFFFFFu) | 0x80000000u);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+class TestDrawTransparent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keyedAtNaturalSize_data();
+    void keyedAtNaturalSize();
+    void stretched();
+    void shrinkingCombinesKey();
+    void clippedAtTheEdges();
+    void keyColourIsReadEachCall();
+    void destinationColoursRestored();
+    void drawsNothing_data();
+    void drawsNothing();
+    void iconAtNaturalSize();
+    void iconResized_data();
+    void iconResized();
+};
+
+void TestDrawTransparent::keyedAtNaturalSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("given as natural") << 4 << 4;
+    QTest::newRow("zero by zero") << 0 << 0;
+    // Either dimension 0 or less: both natural, the other one ignored.
+    QTest::newRow("width 0") << 0 << 9;
+    QTest::newRow("height 0") << 9 << 0;
+    QTest::newRow("negative width") << -1 << 8;
+    QTest::newRow("negative height") << 8 << -5;
+}
+
+void TestDrawTransparent::keyedAtNaturalSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+
+    const QImage before = background(9, 9);
+    QImage image = before;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 2, 3, width, height, sprite());
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            QVERIFY2(raw(image, x, y) == expectedAt(before, x, y, 2, 3, 1),
+                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+}
+
+void TestDrawTransparent::stretched()
+{
+    // A 4 x 4 sprite drawn at 8 x 8: every pixel a 2 x 2 block, the key blocks
+    // transparent.
+    const QImage before = background(12, 12);
+    QImage image = before;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 1, 2, 8, 8, sprite());
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            QVERIFY2(raw(image, x, y) == expectedAt(before, x, y, 1, 2, 2),
+                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+}
+
+void TestDrawTransparent::shrinkingCombinesKey()
+{
+    // Drawn at 2 x 2, each pixel ANDs a 2 x 2 block. Top left: key and red and
+    // black give black, drawn opaque. Top right: key AND red AND key gives
+    // (255, 0, 0): red. A block of key and white keeps the key: transparent.
+    QImage image(2, 2, QImage::Format_RGB32);
+    const QImage blockImage = [] {
+        QImage s(4, 4, QImage::Format_RGB32);
+        const char *rows[4] = {"KRRK", "RBKR", "KWKK", "WKKW"};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                s.setPixel(x, y, spriteColour(rows[y][x]));
+        return s;
+    }();
+    image.fill(qRgb(10, 20, 30));
+    DeviceContext dc(image);
+    DrawTransparent(dc, 0, 0, 2, 2, bitmapPicture(blockImage));
+    QCOMPARE(raw(image, 0, 0), Black);
+    QCOMPARE(raw(image, 1, 0), Red);
+    QCOMPARE(raw(image, 0, 1), qRgb(10, 20, 30));
+    QCOMPARE(raw(image, 1, 1), qRgb(10, 20, 30));
+}
+
+void TestDrawTransparent::clippedAtTheEdges()
+{
+    for (const QPoint at : {QPoint(-2, -1), QPoint(4, 5), QPoint(-3, 4)}) {
+        const QImage before = background(6, 7);
+        QImage image = before;
+        DeviceContext dc(image);
+        DrawTransparent(dc, at.x(), at.y(), 0, 0, sprite());
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 6; ++x)
+                QVERIFY2(raw(image, x, y) == expectedAt(before, x, y, at.x(), at.y(), 1),
+                         qPrintable(QStringLiteral("at (%1, %2): (%3, %4)")
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(x)
+                                        .arg(y)));
+    }
+}
+
+void TestDrawTransparent::keyColourIsReadEachCall()
+{
+    const QRgb saved = DrawEffect::key_Color;
+    DrawEffect::key_Color = qRgb(255, 0, 0);
+    QImage image = background(4, 4);
+    const QImage before = image;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 0, 0, 0, 0, sprite());
+    DrawEffect::key_Color = saved;
+    // Red shows the destination now, and the old key is an ordinary colour.
+    QCOMPARE(raw(image, 1, 0), before.pixel(1, 0));
+    QCOMPARE(raw(image, 0, 0), Key);
+}
+
+void TestDrawTransparent::destinationColoursRestored()
+{
+    QImage image = background(6, 6);
+    DeviceContext dc(image);
+    dc.setBackColor(qRgb(12, 34, 56));
+    dc.setTextColor(qRgb(78, 90, 12));
+    DrawTransparent(dc, 1, 1, 4, 4, sprite());
+    QCOMPARE(dc.backColor(), qRgb(12, 34, 56));
+    QCOMPARE(dc.textColor(), qRgb(78, 90, 12));
+    // The hole was punched with white and black all the same: the drawing does
+    // not depend on what the colours were.
+    const QImage before = background(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(raw(image, x, y), expectedAt(before, x, y, 1, 1, 1));
+}
+
+void TestDrawTransparent::drawsNothing_data()
+{
+    QTest::addColumn<Picture::Type>("type");
+    QTest::newRow("none") << Picture::None;
+    QTest::newRow("metafile") << Picture::Metafile;
+    QTest::newRow("enhanced metafile") << Picture::EnhMetafile;
+}
+
+void TestDrawTransparent::drawsNothing()
+{
+    QFETCH(Picture::Type, type);
+    Picture p = sprite();
+    p.type = type;
+    const QImage before = background(6, 6);
+    QImage image = before;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 0, 0, 6, 6, p);
+    QCOMPARE(image, before);
+}
+
+void TestDrawTransparent::iconAtNaturalSize()
+{
+    // Its own mask decides; a key-coloured icon pixel is drawn like any other.
+    QImage first = iconImage(4, Key);
+    const Picture icon = iconPicture({first, iconImage(8, Blue)});
+    const QImage before = background(6, 6);
+    QImage image = before;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 1, 1, 0, 0, icon);
+    QCOMPARE(raw(image, 1, 1), before.pixel(1, 1));
+    QCOMPARE(raw(image, 2, 2), Key);
+    QCOMPARE(raw(image, 4, 4), Key);
+    QCOMPARE(raw(image, 5, 5), before.pixel(5, 5));
+    // Half covered: half the icon's colour over half the destination's.
+    const QRgb under = before.pixel(4, 1);
+    const QRgb half = raw(image, 4, 1);
+    QVERIFY(qAbs(qRed(half) - (0x80 * 255 / 255 + qRed(under) * 127 / 255)) <= 1);
+    QVERIFY(qAbs(qGreen(half) - qGreen(under) * 127 / 255) <= 1);
+    QCOMPARE(qAlpha(half), 255);
+}
+
+void TestDrawTransparent::iconResized_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QRgb>("colour");
+
+    // The icon holds 4 x 4 red and 8 x 8 blue.
+    QTest::newRow("exact large size") << 8 << Blue;
+    QTest::newRow("exact small size") << 4 << Red;
+    QTest::newRow("closer to the small one") << 5 << Red;
+    QTest::newRow("closer to the large one") << 7 << Blue;
+    QTest::newRow("as close to both: the larger") << 6 << Blue;
+    QTest::newRow("larger than both") << 12 << Blue;
+}
+
+void TestDrawTransparent::iconResized()
+{
+    QFETCH(int, size);
+    QFETCH(QRgb, colour);
+
+    const Picture icon = iconPicture({iconImage(4, Red), iconImage(8, Blue)});
+    const QImage before = background(16, 16);
+    QImage image = before;
+    DeviceContext dc(image);
+    DrawTransparent(dc, 2, 2, size, size, icon);
+    QCOMPARE(raw(image, 2 + size / 2, 2 + size - 1), colour);
+    QCOMPARE(raw(image, 2 + size, 2 + size), before.pixel(2 + size, 2 + size));
+    QCOMPARE(raw(image, 2 + size - 1, 2 + size), before.pixel(2 + size - 1, 2 + size));
+    // The masked-out corner stays transparent at any size.
+    QCOMPARE(raw(image, 2, 2), before.pixel(2, 2));
+}
+
+QTEST_MAIN(TestDrawTransparent)
+#include "test_draw_transparent.moc"
