@@ -3,18 +3,16 @@
 #include "engine/runner.h"
 #include "engine/sound.h"
 #include "progress/progress_record.h"
+#include "screens/ui_resources.h"
 #include "stage/stage_view.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -66,51 +64,6 @@ private:
     std::function<void()> m_onClick;
     bool m_pressed = false;
 };
-
-// The two balloon markers, white on transparent, 32 x 32.
-QPixmap speechTail()
-{
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    // A tail that rises from the bottom edge towards the upper right. Only the
-    // upper 24 rows show on the stage, so the point sits well inside them.
-    QPainterPath tail;
-    tail.moveTo(4, 32);
-    tail.quadTo(14, 22, 28, 4);
-    tail.quadTo(22, 20, 20, 32);
-    tail.closeSubpath();
-    p.drawPath(tail);
-    return QPixmap::fromImage(img);
-}
-
-QPixmap thoughtTail()
-{
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(22, 5), 3.0, 3.0);
-    p.drawEllipse(QPointF(16, 13), 4.5, 4.5);
-    p.drawEllipse(QPointF(9, 24), 6.5, 6.5);
-    return QPixmap::fromImage(img);
-}
-
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString name = QStringLiteral(":/ui/icon%1.png").arg(size);
-        if (QFile::exists(name))
-            icon.addFile(name, QSize(size, size));
-    }
-    return icon;
-}
 
 // Space asks for the next message whichever control of the game window has the
 // focus. The filter sits on the application because a focused push button eats
@@ -203,7 +156,7 @@ Form1::Form1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ルフナリ"));
-    setWindowIcon(programIcon());
+    setWindowIcon(UiResources::programIcon());
     setFixedSize(604, 449);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -270,11 +223,11 @@ Form1::Form1()
     m_huki[0] = new SolidLabel(stage);
     m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
     m_huki[0]->setGeometry(88, 296, 32, 32);
-    m_huki[0]->setPixmap(speechTail());
+    m_huki[0]->setPixmap(UiResources::picture(QStringLiteral("huki0")));
     m_huki[1] = new SolidLabel(stage);
     m_huki[1]->setObjectName(QStringLiteral("huki(1)"));
     m_huki[1]->setGeometry(272, 288, 32, 32);
-    m_huki[1]->setPixmap(thoughtTail());
+    m_huki[1]->setPixmap(UiResources::picture(QStringLiteral("huki1")));
     for (QLabel *marker : m_huki) {
         marker->setAttribute(Qt::WA_TranslucentBackground);
         marker->hide();
