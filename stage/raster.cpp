@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Raster {
 
 namespace {
@@ -117,8 +121,85 @@ inline quint32 monoBit(const quint32 *row, int x)
     return (row[x >> 5] >> (x & 31)) & 1u;
 }
 
+// The kernels below work on whole scanlines after clipping. Source and destination
+// never share memory here (bitBlt copies first when they would), which lets the
+// compiler vectorise the colour loops.
+
+// Bits [bit, bit + 32) of a packed row of `words` words; bits before its start or
+// past its end read as 0.
+inline quint32 fetchBits(const quint32 *row, qint64 words, qint64 bit)
+{
+    if (bit < 0)
+        return bit <= -32 ? 0u : fetchBits(row, words, 0) << (-bit);
+    const qint64 k = bit >> 5;
+    const int offset = int(bit & 31);
+    const quint32 low = k < words ? row[k] : 0u;
+    if (offset == 0)
+        return low;
+    const quint32 high = k + 1 < words ? row[k + 1] : 0u;
+    return (low >> offset) | (high << (32 - offset));
+}
+
+int wordsFor(int bits)
+{
+    return (bits + 31) / 32;
+}
+
+// w bits of a mono row from bit sx on, packed from bit 0 of `out`.
+void gatherBits(const MonoBitmap &m, int y, int sx, int w, quint32 *__restrict out)
+{
+    const quint32 *row = m.row(y);
+    for (int k = 0; k < wordsFor(w); ++k)
+        out[k] = fetchBits(row, m.wordsPerRow(), qint64(sx) + 32 * k);
+}
+
+// Colour to mono for one row: 1 where the pixel equals the background colour.
+void packRow(const quint32 *__restrict s, int w, quint32 back, quint32 *__restrict out)
+{
+    int i = 0;
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i colourBits = _mm_set1_epi32(int(ColourBits));
+    const __m128i wanted = _mm_set1_epi32(int(back));
+    for (; i + 32 <= w; i += 32) {
+        quint32 word = 0;
+        for (int b = 0; b < 32; b += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + b));
+            const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(v, colourBits), wanted);
+            word |= quint32(_mm_movemask_ps(_mm_castsi128_ps(eq))) << b;
+        }
+        out[k++] = word;
+    }
+#endif
+    for (; i < w; i += 32) {
+        quint32 word = 0;
+        for (int b = 0; b < 32 && i + b < w; ++b)
+            word |= quint32((s[i + b] & ColourBits) == back) << b;
+        out[k++] = word;
+    }
+}
+
+// Writes w packed bits (from bit 0 of `bits`) into a mono row from bit x on,
+// word by word, keeping the bits outside the span.
+template <typename Op> void applyMonoRow(quint32 *row, int x, int w, const quint32 *bits, Op op)
+{
+    const int first = x >> 5;
+    const int last = (x + w - 1) >> 5;
+    const int words = wordsFor(w);
+    for (int k = first; k <= last; ++k) {
+        quint32 mask = ~0u;
+        if (k == first)
+            mask &= ~0u << (x & 31);
+        if (k == last && ((x + w) & 31) != 0)
+            mask &= (1u << ((x + w) & 31)) - 1u;
+        const quint32 d = row[k];
+        const quint32 s = fetchBits(bits, words, qint64(k) * 32 - x);
+        row[k] = (d & ~mask) | (op(d, s) & mask);
+    }
+}
+
 template <typename Op>
-void colourToColour(DeviceContext &dst, const DeviceContext &src, const Rect &r, Op op)
+void colourToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
     QImage &di = *dst.colourSurface();
     const QImage &si = *src.colourSurface();
@@ -127,93 +208,71 @@ void colourToColour(DeviceContext &dst, const DeviceContext &src, const Rect &r,
     quint32 *d = reinterpret_cast<quint32 *>(di.bits()) + r.y * dStride + r.x;
     const quint32 *s = reinterpret_cast<const quint32 *>(si.constBits()) + r.sy * sStride + r.sx;
     for (int j = 0; j < r.h; ++j, d += dStride, s += sStride) {
+        quint32 *__restrict dr = d;
+        const quint32 *__restrict sr = s;
         for (int i = 0; i < r.w; ++i)
-            d[i] = op(d[i], s[i]) | AlphaBits;
+            dr[i] = op(dr[i], sr[i]) | AlphaBits;
     }
 }
 
 template <typename Op>
-void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect &r, Op op)
+void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
     QImage &di = *dst.colourSurface();
     const MonoBitmap &sm = *src.monoSurface();
     const qsizetype dStride = di.bytesPerLine() / 4;
     quint32 *d = reinterpret_cast<quint32 *>(di.bits()) + r.y * dStride + r.x;
-    const quint32 text = dst.textColor();
-    const quint32 flip = dst.backColor() ^ text;
+
+    // 1 becomes the background colour, 0 the text colour: four pixels at a time
+    // from a table of every nibble.
+    quint32 table[16][4];
+    for (int n = 0; n < 16; ++n)
+        for (int b = 0; b < 4; ++b)
+            table[n][b] = ((n >> b) & 1) ? dst.backColor() : dst.textColor();
+
+    std::vector<quint32> bits(size_t(wordsFor(r.w)));
     for (int j = 0; j < r.h; ++j, d += dStride) {
-        const quint32 *s = sm.row(r.sy + j);
-        for (int i = 0; i < r.w; ++i) {
-            // 1 becomes the background colour, 0 the text colour.
-            const quint32 c = text ^ (flip & (0u - monoBit(s, r.sx + i)));
-            d[i] = op(d[i], c) | AlphaBits;
+        gatherBits(sm, r.sy + j, r.sx, r.w, bits.data());
+        quint32 *__restrict dr = d;
+        int i = 0;
+        for (; i + 4 <= r.w; i += 4) {
+            const quint32 *c = table[(bits[size_t(i >> 5)] >> (i & 31)) & 15u];
+            for (int b = 0; b < 4; ++b)
+                dr[i + b] = op(dr[i + b], c[b]) | AlphaBits;
         }
+        for (; i < r.w; ++i)
+            dr[i] = op(dr[i], table[monoBit(bits.data(), i)][0]) | AlphaBits;
     }
 }
 
-// Writes one row of source bits (already gathered at the destination's bit
-// positions) into a mono row, word by word, keeping the bits outside the span.
-template <typename Op> void applyMonoRow(quint32 *row, int x, int w, const quint32 *bits, Op op)
+template <typename Op>
+void colourToMono(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
-    const int first = x >> 5;
-    const int last = (x + w - 1) >> 5;
-    for (int k = 0; k <= last - first; ++k) {
-        quint32 mask = ~0u;
-        if (k == 0)
-            mask &= ~0u << (x & 31);
-        if (k == last - first && ((x + w) & 31) != 0)
-            mask &= (1u << ((x + w) & 31)) - 1u;
-        const quint32 d = row[first + k];
-        row[first + k] = (d & ~mask) | (op(d, bits[k]) & mask);
-    }
-}
-
-// Gathers one row of source bits at the destination's bit positions, then writes
-// it into the mono destination row.
-template <typename Op, typename RowBits>
-void intoMono(DeviceContext &dst, const Rect &r, RowBits rowBits, Op op)
-{
+    const QImage &si = *src.colourSurface();
     MonoBitmap &dm = *dst.monoSurface();
-    const int base = (r.x >> 5) << 5;
-    std::vector<quint32> bits(size_t(((r.x + r.w - 1) >> 5) - (r.x >> 5) + 1));
+    // Equal to the source's background colour gives 1 (white).
+    const quint32 back = src.backColor() & ColourBits;
+    std::vector<quint32> bits(size_t(wordsFor(r.w)));
     for (int j = 0; j < r.h; ++j) {
-        std::fill(bits.begin(), bits.end(), 0u);
-        rowBits(j, bits.data(), r.x - base);
+        const quint32 *s = reinterpret_cast<const quint32 *>(si.constScanLine(r.sy + j)) + r.sx;
+        packRow(s, r.w, back, bits.data());
         applyMonoRow(dm.row(r.y + j), r.x, r.w, bits.data(), op);
     }
 }
 
 template <typename Op>
-void colourToMono(DeviceContext &dst, const DeviceContext &src, const Rect &r, Op op)
-{
-    const QImage &si = *src.colourSurface();
-    const quint32 back = src.backColor() & ColourBits;
-    auto rowBits = [&](int j, quint32 *bits, int offset) {
-        const quint32 *s = reinterpret_cast<const quint32 *>(si.constScanLine(r.sy + j)) + r.sx;
-        for (int i = 0; i < r.w; ++i) {
-            // Equal to the source's background colour gives 1 (white).
-            const int p = offset + i;
-            bits[p >> 5] |= quint32((s[i] & ColourBits) == back) << (p & 31);
-        }
-    };
-    intoMono(dst, r, rowBits, op);
-}
-
-template <typename Op>
-void monoToMono(DeviceContext &dst, const DeviceContext &src, const Rect &r, Op op)
+void monoToMono(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
     const MonoBitmap &sm = *src.monoSurface();
-    auto rowBits = [&](int j, quint32 *bits, int offset) {
-        const quint32 *s = sm.row(r.sy + j);
-        for (int i = 0; i < r.w; ++i) {
-            const int p = offset + i;
-            bits[p >> 5] |= monoBit(s, r.sx + i) << (p & 31);
-        }
-    };
-    intoMono(dst, r, rowBits, op);
+    MonoBitmap &dm = *dst.monoSurface();
+    std::vector<quint32> bits(size_t(wordsFor(r.w)));
+    for (int j = 0; j < r.h; ++j) {
+        gatherBits(sm, r.sy + j, r.sx, r.w, bits.data());
+        applyMonoRow(dm.row(r.y + j), r.x, r.w, bits.data(), op);
+    }
 }
 
-void transfer(DeviceContext &dst, const DeviceContext &src, const Rect &r, Rop rop)
+void transfer(DeviceContext &dst, const DeviceContext &src, const Rect r, Rop rop)
 {
     withOp(rop, [&](auto op) {
         if (!dst.isMono() && !src.isMono())

@@ -64,6 +64,7 @@ private slots:
     void monoOperations_data();
     void monoOperations();
     void monoSpanAcrossWords();
+    void wideRowsBothWays();
     void clipping_data();
     void clipping();
     void overlapWithinOneSurface();
@@ -216,6 +217,41 @@ void TestRaster::monoSpanAcrossWords()
         const bool inside = x >= 30 && x < 70;
         const bool expected = inside ? (x - 30 + 5) % 3 == 0 : true;
         QVERIFY2(d.pixel(x, 0) == expected, qPrintable(QString::number(x)));
+    }
+}
+
+void TestRaster::wideRowsBothWays()
+{
+    // Rows long enough for the word-at-a-time paths, at offsets that are not
+    // multiples of 32, there and back.
+    constexpr QRgb Key = qRgb(255, 0, 128);
+    auto isKey = [](int i) { return i % 3 == 0 || i % 7 == 0; };
+    QImage row(75, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 75; ++i) {
+        row.setPixel(i, 0, isKey(i) ? Key : qRgb(i, 255 - i, 7));
+        row.setPixel(i, 1, isKey(i + 1) ? Key : qRgb(255, i, 0));
+    }
+    DeviceContext src(row);
+    src.setBackColor(Key);
+    MonoBitmap mask(120, 2);
+    DeviceContext maskDc(mask);
+    bitBlt(maskDc, 13, 0, 75, 2, src, 0, 0, Rop::SrcCopy);
+    for (int x = 0; x < 120; ++x) {
+        const bool inside = x >= 13 && x < 88;
+        QCOMPARE(mask.pixel(x, 0), inside && isKey(x - 13));
+        QCOMPARE(mask.pixel(x, 1), inside && isKey(x - 13 + 1));
+    }
+
+    QImage back(70, 2, QImage::Format_RGB32);
+    back.fill(qRgb(9, 9, 9));
+    DeviceContext backDc(back);
+    backDc.setBackColor(qRgb(10, 20, 30));
+    backDc.setTextColor(qRgb(40, 50, 60));
+    bitBlt(backDc, 1, 0, 69, 2, maskDc, 20, 0, Rop::SrcCopy);
+    for (int y = 0; y < 2; ++y) {
+        QCOMPARE(raw(back, 0, y), qRgb(9, 9, 9));
+        for (int x = 1; x < 70; ++x)
+            QCOMPARE(raw(back, x, y), mask.pixel(x + 19, y) ? qRgb(10, 20, 30) : qRgb(40, 50, 60));
     }
 }
 

@@ -1,0 +1,204 @@
+#include "engine/app_folder.h"
+#include "engine/fields.h"
+#include "stage/draw_transparent.h"
+#include "stage/picture_commands.h"
+#include "stage/picture_loader.h"
+#include "stage/raster.h"
+#include "stage/stage_layers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Module1;
+
+namespace {
+
+// Bytes each command moves: every pixel a transfer (or a picture draw) writes,
+// at four bytes, whatever the surfaces' kinds. Fills of new bitmaps are not
+// counted: they are overhead the command has to win back.
+constexpr qint64 StagePixels = 600 * 320;
+constexpr qint64 StripPixels = 200 * 320;
+constexpr qint64 ViewPixels = 320 * 320;
+// Natural copy, stretch, mask, black-out, hole, paint.
+constexpr qint64 DrawTransparentBytes = 6 * StripPixels * 4;
+// main to work, back over the strip, the view's part by erase and invert, the
+// sprite, work to main.
+constexpr qint64 ShowCharacterBytes =
+    (2 * StagePixels + 3 * StripPixels) * 4 + DrawTransparentBytes;
+// The view and its mask drawn on their surfaces, back to work, the overlay by
+// erase and invert, work to main. Reading and decoding the two files comes on top.
+constexpr qint64 ShowViewBytes = (2 * ViewPixels + 2 * StagePixels + 2 * ViewPixels) * 4;
+
+QImage patterned(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed) & 0xFF, (x ^ y) & 0xFF));
+    return image;
+}
+
+QImage spriteImage()
+{
+    QImage image(200, 320, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 128));
+    for (int y = 40; y < 320; ++y)
+        for (int x = 30 + y / 10; x < 170 - y / 12; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, 200, y & 0xFF));
+    return image;
+}
+
+Picture bitmap(const QImage &image)
+{
+    Picture p;
+    p.type = Picture::Bitmap;
+    p.image = image;
+    return p;
+}
+
+// An application folder with a view and its mask as 24-bit bitmap files, the
+// form the game's own pictures take.
+struct Folder
+{
+    QTemporaryDir dir;
+    Folder()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("img"));
+        patterned(320, 320, 3).save(dir.filePath(QStringLiteral("img/view05")), "BMP");
+        QImage mask(320, 320, QImage::Format_RGB32);
+        mask.fill(qRgb(255, 255, 255));
+        for (int y = 40; y < 280; ++y)
+            for (int x = 40 + y / 8; x < 280 - y / 8; ++x)
+                mask.setPixel(x, y, qRgb(0, 0, 0));
+        mask.save(dir.filePath(QStringLiteral("img/mask_view05")), "BMP");
+        setAppFolder(dir.path());
+    }
+};
+
+Folder &folder()
+{
+    static Folder f;
+    return f;
+}
+
+std::unique_ptr<StageLayers> preparedStage()
+{
+    auto stage = std::make_unique<StageLayers>();
+    stage->back.assign(bitmap(patterned(600, 320, 1)));
+    stage->main.assign(bitmap(patterned(600, 320, 2)));
+    stage->chara[0].assign(bitmap(spriteImage()));
+    stage->chara[0].tag = QStringLiteral("105");
+    folder();
+    ShowView(*stage, QStringLiteral("05"), 1);
+    return stage;
+}
+
+void BM_ShowCharacter(benchmark::State &state)
+{
+    const std::unique_ptr<StageLayers> stage = preparedStage();
+    qint16 wanted = 0;
+    for (auto _ : state) {
+        ShowCharacter(*stage, 1, 5, 1, wanted);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * ShowCharacterBytes);
+}
+
+void BM_ShowView(benchmark::State &state)
+{
+    const std::unique_ptr<StageLayers> stage = preparedStage();
+    for (auto _ : state) {
+        ShowView(*stage, QStringLiteral("05"), 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * ShowViewBytes);
+}
+
+void BM_DrawTransparent(benchmark::State &state)
+{
+    QImage work = patterned(600, 320, 4);
+    Raster::DeviceContext dc(work);
+    const Picture sprite = bitmap(spriteImage());
+    for (auto _ : state) {
+        DrawEffect::DrawTransparent(dc, 200, 0, 200, 320, sprite);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * DrawTransparentBytes);
+}
+
+void BM_Memcpy(benchmark::State &state)
+{
+    const size_t bytes = size_t(state.range(0));
+    std::vector<char> from(bytes, 1);
+    std::vector<char> to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(bytes));
+}
+
+// The commands and the memcpy of each one's bytes, in this order, so the ratio
+// lines can pair them up.
+const std::pair<const char *, qint64> Commands[] = {
+    {"ShowCharacter", ShowCharacterBytes},
+    {"ShowView", ShowViewBytes},
+    {"DrawTransparent", DrawTransparentBytes},
+};
+
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("ShowCharacter", BM_ShowCharacter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ShowView", BM_ShowView)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("DrawTransparent", BM_DrawTransparent)
+        ->Unit(benchmark::kMicrosecond);
+    for (const auto &[name, bytes] : Commands)
+        benchmark::RegisterBenchmark((std::string("memcpy/") + name).c_str(), BM_Memcpy)
+            ->Arg(bytes)
+            ->Unit(benchmark::kMicrosecond);
+
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n");
+    for (const auto &[name, bytes] : Commands) {
+        const auto command = reporter.times.find(name);
+        const auto copy =
+            reporter.times.find(std::string("memcpy/") + name + "/" + std::to_string(bytes));
+        if (command == reporter.times.end() || copy == reporter.times.end())
+            continue;
+        std::printf("%s: %.2fx memcpy\n", name, command->second / copy->second);
+    }
+    return 0;
+}
