@@ -105,7 +105,7 @@ void clickHotSpot(HotSpot *spot)
 
 QImage shownImage(const QLabel *label)
 {
-    return label->pixmap().toImage();
+    return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage builtIn(const QString &name)
@@ -113,7 +113,7 @@ QImage builtIn(const QString &name)
     const QImage image(QStringLiteral(":/ui/%1.png").arg(name));
     if (image.isNull())
         QTest::qFail(qPrintable("built-in picture missing: " + name), __FILE__, __LINE__);
-    return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QStringList visibleWindows()

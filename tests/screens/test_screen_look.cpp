@@ -170,7 +170,9 @@ void TestScreenLook::hotSpots()
         QCOMPARE(cursor.hotSpot(), UiResources::handHotSpot);
         QVERIFY(!spot->autoFillBackground());
         QVERIFY(spot->text().isEmpty());
-        // Over the picture beneath: every hot spot is stacked above the pages.
+        // Over the picture beneath: every hot spot is stacked above the pages,
+        // the day images too once they are shown.
+        spot->show();
         QCOMPARE(form->client()->childAt(spot->geometry().center()), spot);
         // Captionless ones draw nothing at all; day images show their strip.
         if (spot->objectName().startsWith(QLatin1String("menu(")))
