@@ -63,7 +63,7 @@ Encoded encode(const QByteArray &source, const QString &fileName)
             out.error = QStringLiteral("%1:%2: error: %3").arg(fileName).arg(i + 1).arg(why);
             return out;
         };
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString line = utf8.decode(raw);
         if (utf8.hasError())
             return fail(QStringLiteral("not valid UTF-8"));

@@ -1,0 +1,449 @@
+// The built story: every event file in ibent/ as the game will read it.
+
+#include "event_walk.h"
+
+#include "engine/fields.h"
+#include "engine/script_file.h"
+#include "stage/form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+#include <QTest>
+
+using namespace StoryWalk;
+
+namespace {
+
+const QString kAppDir = QStringLiteral(RUFUNARI_APP_DIR);
+
+// The pictures the stage has: scenes, views with the type they are drawn with
+// (1 for the ones with a mask), and the sprites of each character.
+const QSet<QString> kScenes = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+const QHash<QString, int> kViewTypes = {{"01", 0}, {"02", 1}, {"03", 1}, {"04", 0},
+                                        {"05", 0}, {"06", 1}, {"07", 1}};
+const QHash<int, int> kPoses = {{1, 8}, {2, 6}, {3, 4}}; // character id: poses 1..n
+
+// A message starting "NAME：" must stand over that character, in one of its poses.
+struct Speaker
+{
+    QString name;
+    int id;
+    int firstPose;
+    int lastPose;
+};
+const Speaker kSpeakers[] = {
+    {QStringLiteral("ルフナ"), 1, 1, 8},
+    {QStringLiteral("ハヤト"), 2, 1, 6},
+    {QStringLiteral("真鍋先生"), 3, 1, 2},
+    {QStringLiteral("おばあさん"), 3, 3, 4},
+};
+
+QString eventPath(const QString &name)
+{
+    return QDir(kAppDir).filePath(QStringLiteral("ibent/") + name);
+}
+
+QStringList readOrFail(const QString &name)
+{
+    QStringList lines;
+    if (!readEvent(eventPath(name), lines))
+        qWarning("cannot open %s", qPrintable(eventPath(name)));
+    return lines;
+}
+
+bool digits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+int number(const QString &line, int first, int width)
+{
+    return digits(line.mid(first - 1, width)) && line.mid(first - 1, width).size() == width
+               ? line.mid(first - 1, width).toInt()
+               : -1;
+}
+
+// What is wrong with one statement's fields, or nothing.
+QString fieldProblem(const QString &line)
+{
+    const QChar letter = line.front();
+    switch (letter.unicode()) {
+    case u'A':
+        return line.size() == 3 && kScenes.contains(line.mid(1, 2))
+                   ? QString()
+                   : QStringLiteral("no such scene");
+    case u'B': {
+        if (line.size() != 5 || !digits(line.mid(1)))
+            return QStringLiteral("B takes id, two-digit pose and column: 5 characters");
+        const int id = number(line, 2, 1);
+        const int pose = number(line, 3, 2);
+        if (number(line, 5, 1) > 2)
+            return QStringLiteral("no such stage column");
+        if (id != 0 && (!kPoses.contains(id) || pose < 1 || pose > kPoses[id]))
+            return QStringLiteral("no such sprite");
+        return QString();
+    }
+    case u'C':
+        if (line == QLatin1String("C000"))
+            return QString();
+        if (line.size() != 4 || !kViewTypes.contains(line.mid(1, 2)))
+            return QStringLiteral("no such view");
+        return number(line, 4, 1) == kViewTypes[line.mid(1, 2)]
+                   ? QString()
+                   : QStringLiteral("view drawn with the wrong type for its mask");
+    case u'D': {
+        const int seconds = digits(line.mid(1)) ? line.mid(1).toInt() : -1;
+        return seconds >= 1 && seconds <= 32 ? QString()
+                                             : QStringLiteral("a pause is 1 to 32 seconds");
+    }
+    case u'E':
+        return line.size() > 1 ? QString() : QStringLiteral("no sound name");
+    case u'G':
+        return line.size() == 2 && digits(line.mid(1)) ? QString()
+                                                       : QStringLiteral("G takes one digit");
+    case u'H':
+        if (line.size() < 3 || number(line, 2, 1) < 0 || number(line, 2, 1) > 1 ||
+            number(line, 3, 1) < 0)
+            return QStringLiteral("H takes marker 0 or 1 and a column digit");
+        return QString();
+    case u'I':
+        return line.size() > 1 ? QString() : QStringLiteral("an empty title card");
+    case u'J': {
+        if (line.size() != 61 || !digits(line.mid(1)))
+            return QStringLiteral("J must be 61 characters: twenty full slots");
+        bool empty = false;
+        for (int slot = 0; slot < 20; ++slot) {
+            const int id = number(line, 2 + 3 * slot, 1);
+            const int pose = number(line, 3 + 3 * slot, 2);
+            if (id == 0) {
+                empty = true;
+                continue;
+            }
+            // B stops at the first slot without a tag, so a gap hides what follows it.
+            if (empty)
+                return QStringLiteral("slot %1 follows an empty slot").arg(slot);
+            if (!kPoses.contains(id) || pose < 1 || pose > kPoses[id])
+                return QStringLiteral("slot %1 names no sprite").arg(slot);
+        }
+        return QString();
+    }
+    case u'K':
+        return line.size() == 6 && digits(line.mid(1)) ? QString()
+                                                       : QStringLiteral("K takes 5 digits");
+    case u'F':
+        return line.size() == 5 && digits(line.mid(1)) ? QString()
+                                                       : QStringLiteral("F takes 4 digits");
+    case u'L':
+        return line.size() == 3 && digits(line.mid(1)) ? QString()
+                                                       : QStringLiteral("L takes two digits");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+class TestStoryFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blockRules_data();
+    void blockRules();
+
+    void readsAsCp932WithCrLf();
+    void readsAsCp932WithCrLf_data() { addEventFiles(); }
+    void blocksHoldSingleLineStatements();
+    void blocksHoldSingleLineStatements_data() { addEventFiles(); }
+    void fieldsNameWhatTheStageHas();
+    void fieldsNameWhatTheStageHas_data() { addEventFiles(); }
+    void speakersStandWhereTheMarkerPoints();
+    void speakersStandWhereTheMarkerPoints_data() { addEventFiles(); }
+    void textsFitTheWindow();
+    void textsFitTheWindow_data() { addEventFiles(); }
+
+    void flagsAreSetBeforeTheyAreTested();
+    void everyEventOpensWithItsTitleCard();
+
+private:
+    static void addEventFiles();
+};
+
+// The walker itself, on small files that show each fault.
+void TestStoryFiles::blockRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem"); // empty: none
+
+    QTest::newRow("choice, both answers")
+        << "F0302\n「はい」\n「いいえ」\nG2\nH09a\nZ\nH09b\nZ\n\nZ"
+        << "";
+    QTest::newRow("branch with empty block 1") << "K30002\nH09b\nZ\n\nZ"
+                                               << "";
+    QTest::newRow("block 1 one short") << "F0202\n「はい」\n「いいえ」\nG2\nH09a\nZ\nH09b\nZ\n\nZ"
+                                       << "5: a block of the statement on line 1 does not end";
+    QTest::newRow("block 1 one long, block 2 one short")
+        << "F0302\n「はい」\n「いいえ」\nG2\nZ\nH09b\nZ\n\nZ"
+        << "5: Z inside a block";
+    QTest::newRow("both blocks one short")
+        << "F0201\n「はい」\n「いいえ」\nG2\nH09a\nZ\nH09b\nZ\n\nZ"
+        << "5: a block of the statement on line 1 does not end";
+    QTest::newRow("blocks one long") << "K10203\nH09a\nZ\nH09b\nZ\n\nZ"
+                                     << "5: Z inside a block";
+    QTest::newRow("no blank line after") << "K10101\nZ\nZ\nH09c"
+                                         << "4: no blank line after the blocks";
+    QTest::newRow("branch inside a choice")
+        << "F0401\n「はい」\n「いいえ」\nK10101\nZ\nZ\nZ\nZ\n\nZ"
+        << "4: a choice or branch inside a block";
+    QTest::newRow("comment inside a block") << "K10202\n# note\nZ\nH09b\nZ\n\nZ"
+                                            << "2: a comment or blank line inside a block";
+    QTest::newRow("caption missing") << "F0101\n「はい」\nG1\nZ\nZ\n\nZ"
+                                     << "3: answer caption \"G1\" looks like a statement";
+    QTest::newRow("runs past the end") << "F0303\n「はい」\n「いいえ」\nG1\nZ"
+                                       << "1: the blocks run past the end of the file";
+    QTest::newRow("lengths not numbers") << "F0x02\n「はい」\n「いいえ」\nZ\nZ\n\nZ"
+                                         << "1: no block lengths";
+}
+
+void TestStoryFiles::blockRules()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    const Structure s = analyse(text.split(u'\n'));
+    if (problem.isEmpty()) {
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join(u'\n')));
+    } else {
+        QVERIFY2(!s.problems.isEmpty() && s.problems.first().startsWith(problem),
+                 qPrintable(s.problems.join(u'\n')));
+    }
+}
+
+void TestStoryFiles::addEventFiles()
+{
+    QTest::addColumn<QString>("name");
+    for (int n = 0; n <= 10; ++n) {
+        const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void TestStoryFiles::readsAsCp932WithCrLf()
+{
+    QFETCH(QString, name);
+    QFile file(eventPath(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+
+    const QStringList lines = readOrFail(name);
+    QCOMPARE(lines.size(), bytes.count("\r\n"));
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(!lines[i].contains(QChar(0xFFFD)),
+                 qPrintable(QStringLiteral("ibent/%1:%2: not code page 932").arg(name).arg(i + 1)));
+    // Every event ends on a Z, so a file cut short shows.
+    QCOMPARE(lines.last(), QStringLiteral("Z"));
+}
+
+void TestStoryFiles::blocksHoldSingleLineStatements()
+{
+    QFETCH(QString, name);
+    const QStringList lines = readOrFail(name);
+    QVERIFY(!lines.isEmpty());
+    const Structure s = analyse(lines);
+    QVERIFY2(s.problems.isEmpty(),
+             qPrintable(QStringLiteral("ibent/%1:").arg(name) +
+                        s.problems.join(QStringLiteral("\nibent/%1:").arg(name))));
+}
+
+void TestStoryFiles::fieldsNameWhatTheStageHas()
+{
+    QFETCH(QString, name);
+    const QStringList lines = readOrFail(name);
+    const Structure s = analyse(lines);
+    QVERIFY(s.problems.isEmpty());
+    QStringList problems;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (s.captions.contains(i) || !isStatement(lines[i]))
+            continue;
+        const QString why = fieldProblem(lines[i]);
+        if (!why.isEmpty())
+            problems
+                << QStringLiteral("ibent/%1:%2: %3: %4").arg(name).arg(i + 1).arg(why, lines[i]);
+        if (lines[i].startsWith(u'E') &&
+            !QFile::exists(QDir(kAppDir).filePath(QStringLiteral("snd/") + lines[i].mid(1))))
+            problems << QStringLiteral("ibent/%1:%2: no sound snd/%3")
+                            .arg(name)
+                            .arg(i + 1)
+                            .arg(lines[i].mid(1));
+        if (lines[i].startsWith(u'L') && lines[i].mid(1, 1) == u'2')
+            problems << QStringLiteral("ibent/%1:%2: flag 2 belongs to the day-7 score rule")
+                            .arg(name)
+                            .arg(i + 1);
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// Walks every way through the file with the stage's three columns in mind: a
+// sprite must have been loaded by a J on the way, and a balloon marker must
+// point at the character who speaks.
+void TestStoryFiles::speakersStandWhereTheMarkerPoints()
+{
+    QFETCH(QString, name);
+    const QStringList lines = readOrFail(name);
+    const Structure s = analyse(lines);
+    QVERIFY(s.problems.isEmpty());
+    QSet<QString> problems;
+    for (const QList<int> &path : paths(s, lines)) {
+        QSet<int> loaded;          // sprite tags
+        int column[3] = {0, 0, 0}; // tag standing there, 0 for none
+        for (int i : path) {
+            const QString &line = lines[i];
+            const QString where = QStringLiteral("ibent/%1:%2: ").arg(name).arg(i + 1);
+            switch (line.front().unicode()) {
+            case u'A':
+            case u'C':
+            case u'I':
+                column[0] = column[1] = column[2] = 0;
+                break;
+            case u'J':
+                for (int slot = 0; slot < 20; ++slot) {
+                    const int id = number(line, 2 + 3 * slot, 1);
+                    if (id > 0)
+                        loaded.insert(id * 100 + number(line, 3 + 3 * slot, 2));
+                }
+                break;
+            case u'B': {
+                const int id = number(line, 2, 1);
+                const int tag = id > 0 ? id * 100 + number(line, 3, 2) : 0;
+                const int col = number(line, 5, 1);
+                if (col < 0 || col > 2)
+                    break;
+                if (tag && !loaded.contains(tag))
+                    problems << where +
+                                    QStringLiteral("sprite %1 not loaded by a J before").arg(tag);
+                column[col] = tag;
+                break;
+            }
+            case u'H': {
+                const int col = number(line, 3, 1);
+                const QString text = line.mid(3);
+                if (col < 0 || col > 2)
+                    break;
+                if (!column[col]) {
+                    problems << where + QStringLiteral("the marker points at an empty column");
+                    break;
+                }
+                for (const Speaker &sp : kSpeakers) {
+                    if (!text.startsWith(sp.name + QStringLiteral("：")))
+                        continue;
+                    const int id = column[col] / 100;
+                    const int pose = column[col] % 100;
+                    if (id != sp.id || pose < sp.firstPose || pose > sp.lastPose)
+                        problems << where + QStringLiteral("%1 speaks, but sprite %2 stands there")
+                                                .arg(sp.name)
+                                                .arg(column[col]);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    QStringList sorted(problems.begin(), problems.end());
+    sorted.sort();
+    QVERIFY2(sorted.isEmpty(), qPrintable(sorted.join(u'\n')));
+}
+
+// Measured with the game window's own fonts: a message inside the 585 x 113
+// message box, a title card inside its 225 pixel label, an answer on its button.
+void TestStoryFiles::textsFitTheWindow()
+{
+    QFETCH(QString, name);
+    const QStringList lines = readOrFail(name);
+    const Structure s = analyse(lines);
+    const QFontMetrics message(Form1::gameFont(12));
+    const QFontMetrics title(Form1::gameFont(18));
+    const QFontMetrics answer(Form1::gameFont(11.25));
+    QStringList problems;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("ibent/%1:%2: ").arg(name).arg(i + 1);
+        const QString &line = lines[i];
+        if (s.captions.contains(i)) {
+            if (answer.horizontalAdvance(line) > 585 - 16)
+                problems << where + QStringLiteral("answer too wide for its button");
+        } else if (line.startsWith(u'H')) {
+            QString text = line.mid(3);
+            text.replace(u'\\', QStringLiteral("\n"));
+            const QRect box = message.boundingRect(
+                QRect(0, 0, 585, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            if (box.height() > 113)
+                problems << where + QStringLiteral("message taller than the box (%1 px)")
+                                        .arg(box.height());
+        } else if (line.startsWith(u'I')) {
+            if (title.horizontalAdvance(line.mid(1)) > 225)
+                problems << where + QStringLiteral("title card wider than its label (%1 px)")
+                                        .arg(title.horizontalAdvance(line.mid(1)));
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// A K on a flag that no earlier file sets can only ever take one way; flag 2 is
+// set by the day-7 rule before day 7 plays, and day 7 has a scene for it.
+void TestStoryFiles::flagsAreSetBeforeTheyAreTested()
+{
+    QSet<int> set;
+    QStringList problems;
+    bool day7Scene = false;
+    for (int n = 1; n <= 10; ++n) {
+        const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QStringList lines = readOrFail(name);
+        const Structure s = analyse(lines);
+        QVERIFY(s.problems.isEmpty());
+        if (n == 7)
+            set.insert(2);
+        for (const Branch &b : s.branches) {
+            if (b.letter == u'K' && !set.contains(b.flag))
+                problems << QStringLiteral(
+                                "ibent/%1:%2: K tests flag %3, which no earlier day sets")
+                                .arg(name)
+                                .arg(b.line + 1)
+                                .arg(b.flag);
+            if (n == 7 && b.letter == u'K' && b.flag == 2)
+                day7Scene = true;
+        }
+        // Only the days set flags for the days after them and the endings.
+        if (n <= 7)
+            for (const QString &line : lines)
+                if (line.startsWith(u'L') && number(line, 3, 1) > 0)
+                    set.insert(number(line, 2, 1));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QVERIFY2(day7Scene, "day 7 plays no scene of its own for flag 2");
+}
+
+void TestStoryFiles::everyEventOpensWithItsTitleCard()
+{
+    for (int n = 0; n <= 10; ++n) {
+        const QString name = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QStringList lines = readOrFail(name);
+        const auto first = std::find_if(lines.begin(), lines.end(), isStatement);
+        QVERIFY2(first != lines.end() && first->startsWith(u'I'),
+                 qPrintable(QStringLiteral("ibent/%1 does not open with a title card").arg(name)));
+    }
+}
+
+QTEST_MAIN(TestStoryFiles)
+#include "test_story_files.moc"
