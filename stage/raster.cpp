@@ -1,7 +1,6 @@
 #include "stage/raster.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #ifdef __SSE2__
@@ -16,8 +15,8 @@ constexpr quint32 AlphaBits = 0xFF000000u;
 constexpr quint32 ColourBits = 0x00FFFFFFu;
 
 // Bitmaps beyond this many pixels are refused the way a device refuses to make
-// them: the context gets a null bitmap and its transfers do nothing. A script can
-// ask for absurd sizes only through a 32-bit width and height, never the stage.
+// them: the context gets a null bitmap and its transfers do nothing. Only a
+// caller's 32-bit width and height can ask for such sizes; the stage never does.
 constexpr qint64 MaxPixels = qint64(1) << 26;
 
 bool makeable(int width, int height)
