@@ -4,6 +4,7 @@
 #include "engine/game_window_port.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_layout.h"
 #include "progress/progress_record.h"
 #include "stage/picture_commands.h"
 
@@ -56,14 +57,14 @@ void waitOn(const qint16 &signal, bool focusStep, WaitKind kind)
     }
 }
 
-// Nesting deeper than this is no story anyone writes; the guard keeps a file of
-// thousands of nested choices from exhausting the stack.
-constexpr int kMaxDepth = 256;
+// Nesting deeper than MaxBlockNesting is no story anyone writes; the guard keeps
+// a file of thousands of nested choices from exhausting the stack.
 int g_depth = 0;
 
 bool readsLines(const QString &line)
 {
-    return line.startsWith(u'F') || line.startsWith(u'K');
+    const StatementLayout *layout = statementLayoutOf(line);
+    return layout && layout->opensBlocks;
 }
 
 void executeBlock(QString &line, qint16 length)
@@ -85,46 +86,35 @@ void skipBlock(QString &line, qint16 length)
         g_file.readLine(line);
 }
 
-std::optional<qint16> restNumber(const QString &line, int first)
-{
-    const std::optional<QString> rest = takeRest(line, first);
-    return rest ? decodeNumber(*rest) : std::nullopt;
-}
-
 bool isFlagIndex(qint16 index)
 {
     return index >= 0 && index < qint16(ev_Flag.size());
 }
 
 // ---- the statements, in table order ----------------------------------------
+// Each handler starts with the statement's fields already decoded into the
+// working values (dispatch below).
 
 void showScene(Statement &s)
 {
-    s.values.text = takeField(s.line, 2, 2);
     ShowScene(window().layers(), s.values.text);
 }
 
 void showCharacter(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.number, numberField(s.line, 2, 1));
-    storeInto(v.first, numberField(s.line, 3, 2));
-    storeInto(v.second, numberField(s.line, 5, 1));
     ShowCharacter(window().layers(), v.number, v.first, v.second, v.wantedTag);
 }
 
 void showView(Statement &s)
 {
     WorkingValues &v = s.values;
-    v.text = takeField(s.line, 2, 2);
-    storeInto(v.number, numberField(s.line, 4, 1));
     ShowView(window().layers(), v.text, v.number);
 }
 
 void pause(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.number, restNumber(s.line, 2));
     GameWindowPort &w = window();
     if (const std::optional<qint16> ms = checkedMul(v.number, 1000))
         w.setTimerInterval(*ms);
@@ -136,20 +126,16 @@ void pause(Statement &s)
 
 void sound(Statement &s)
 {
-    if (const std::optional<QString> name = takeRest(s.line, 2))
-        s.values.text = *name;
     PlaySound(s.values.text);
 }
 
 void choice(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.first, numberField(s.line, 2, 2));
-    storeInto(v.second, numberField(s.line, 4, 2));
     GameWindowPort &w = window();
     // The answer-button counter lives in the number value and leaves the loop
     // at 2, which a later statement that fails to decode its number will use.
-    for (v.number = 0; v.number <= 1; ++v.number) {
+    for (v.number = 0; v.number < AnswerButtons; ++v.number) {
         g_file.readLine(s.line);
         w.setAnswerCaption(v.number, s.line);
         w.setAnswerVisible(v.number, true);
@@ -173,19 +159,13 @@ void choice(Statement &s)
 
 void affection(Statement &s)
 {
-    WorkingValues &v = s.values;
-    storeInto(v.sum, numberField(s.line, 2, 1));
-    storeInto(t_Love, checkedAdd(t_Love, v.sum));
+    storeInto(t_Love, checkedAdd(t_Love, s.values.sum));
 }
 
 void message(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.first, numberField(s.line, 2, 1));
-    storeInto(v.second, numberField(s.line, 3, 1));
-    if (const std::optional<QString> text = takeRest(s.line, 4))
-        v.text = *text;
-    v.text.replace(u'\\', QStringLiteral("\r\n"));
+    breakMessageLines(v.text);
     GameWindowPort &w = window();
     w.setMessage(v.text);
     const bool marker = v.second < 3;
@@ -213,8 +193,6 @@ void titleCard(Statement &s)
     StageLayers &stage = w.layers();
     stage.main.clear();
     stage.main.refresh();
-    if (const std::optional<QString> title = takeRest(s.line, 2))
-        s.values.text = *title;
     w.setTitle(s.values.text);
     w.setTitleVisible(true);
     w.setTimerInterval(2000);
@@ -235,9 +213,6 @@ void spriteSet(Statement &s)
 void flagBranch(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.number, numberField(s.line, 2, 1));
-    storeInto(v.first, numberField(s.line, 3, 2));
-    storeInto(v.second, numberField(s.line, 5, 2));
     const qint16 n1 = v.first;
     const qint16 n2 = v.second;
     // A flag index out of range cannot be tested; that counts as a clear flag.
@@ -254,8 +229,6 @@ void flagBranch(Statement &s)
 void setFlag(Statement &s)
 {
     WorkingValues &v = s.values;
-    storeInto(v.first, numberField(s.line, 2, 1));
-    storeInto(v.second, numberField(s.line, 3, 1));
     if (isFlagIndex(v.first))
         ev_Flag[size_t(v.first)] = v.second;
 }
@@ -290,11 +263,12 @@ const Row kStatements[] = {
 
 void dispatch(Statement &s)
 {
-    if (s.line.isEmpty())
+    const StatementLayout *layout = statementLayoutOf(s.line);
+    if (!layout)
         return;
-    const QChar letter = s.line.at(0);
     for (const Row &row : kStatements) {
-        if (row.info.letter == letter) {
+        if (row.info.letter == layout->letter) {
+            decodeFields(*layout, s.line, s.values);
             row.handler(s);
             return;
         }
@@ -352,7 +326,7 @@ RunResult RunEvent(qint16 n)
 
 void RunLine(QString &line)
 {
-    if (g_quit || g_depth >= kMaxDepth)
+    if (g_quit || g_depth >= MaxBlockNesting)
         return;
     ++g_depth;
     WorkingValues values;

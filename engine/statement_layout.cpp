@@ -1,0 +1,205 @@
+#include "engine/statement_layout.h"
+
+namespace Module1 {
+
+namespace {
+
+using S = WorkingSlot;
+
+// Columns are 1-based and inclusive; a width of 0 is a rest field.
+constexpr FieldLayout SceneFields[] = {{"scene name", 2, 2, false, S::Text}};
+constexpr FieldLayout CharacterFields[] = {
+    {"character id", 2, 1, true, S::Number},
+    {"pose number", 3, 2, true, S::First},
+    {"stage column", 5, 1, true, S::Second},
+};
+constexpr FieldLayout ViewFields[] = {
+    {"view name", 2, 2, false, S::Text},
+    {"view type", 4, 1, true, S::Number},
+};
+constexpr FieldLayout PauseFields[] = {{"seconds", 2, 0, true, S::Number}};
+constexpr FieldLayout SoundFields[] = {{"sound name", 2, 0, false, S::Text}};
+constexpr FieldLayout ChoiceFields[] = {
+    {"block 1 length", 2, 2, true, S::First},
+    {"block 2 length", 4, 2, true, S::Second},
+};
+constexpr FieldLayout AffectionFields[] = {{"amount", 2, 1, true, S::Sum}};
+constexpr FieldLayout MessageFields[] = {
+    {"marker index", 2, 1, true, S::First},
+    {"speaker column", 3, 1, true, S::Second},
+    {"message text", 4, 0, false, S::Text},
+};
+constexpr FieldLayout TitleFields[] = {{"title", 2, 0, false, S::Text}};
+constexpr FieldLayout FlagBranchFields[] = {
+    {"flag index", 2, 1, true, S::Number},
+    {"block 1 length", 3, 2, true, S::First},
+    {"block 2 length", 5, 2, true, S::Second},
+};
+constexpr FieldLayout SetFlagFields[] = {
+    {"flag index", 2, 1, true, S::First},
+    {"flag value", 3, 1, true, S::Second},
+};
+
+// J decodes its 20 triples itself, slot by slot (walkSpriteSet).
+const StatementLayout Layouts[] = {
+    {u'A', SceneFields, 0, false},
+    {u'B', CharacterFields, 0, false},
+    {u'C', ViewFields, 0, false},
+    {u'D', PauseFields, 0, false},
+    {u'E', SoundFields, 0, false},
+    {u'F', ChoiceFields, AnswerButtons, true},
+    {u'G', AffectionFields, 0, false},
+    {u'H', MessageFields, 0, false},
+    {u'I', TitleFields, 0, false},
+    {u'J', {}, 0, false},
+    {u'K', FlagBranchFields, 0, true},
+    {u'L', SetFlagFields, 0, false},
+    {u'Z', {}, 0, false},
+};
+
+// The number value a field is decoded into; the sum value for the text slot too,
+// which no number field names.
+template <typename Values> auto &numberSlot(WorkingSlot slot, Values &values)
+{
+    switch (slot) {
+    case S::Number:
+        return values.number;
+    case S::First:
+        return values.first;
+    case S::Second:
+        return values.second;
+    case S::Sum:
+    case S::Text:
+        break;
+    }
+    return values.sum;
+}
+
+} // namespace
+
+const StatementLayout *statementLayout(QChar letter)
+{
+    for (const StatementLayout &layout : Layouts) {
+        if (layout.letter == letter)
+            return &layout;
+    }
+    return nullptr;
+}
+
+const StatementLayout *statementLayoutOf(const QString &line)
+{
+    return line.isEmpty() ? nullptr : statementLayout(line.at(0));
+}
+
+std::optional<QString> fieldText(const FieldLayout &field, const QString &line)
+{
+    if (field.width == 0)
+        return takeRest(line, field.column);
+    return takeField(line, field.column, field.width);
+}
+
+bool decodeField(const FieldLayout &field, const QString &line, WorkingValues &values)
+{
+    const std::optional<QString> text = fieldText(field, line);
+    if (!text)
+        return false;
+    if (!field.number) {
+        values.text = *text;
+        return true;
+    }
+    return storeInto(numberSlot(field.slot, values), decodeNumber(*text));
+}
+
+void decodeFields(const StatementLayout &layout, const QString &line, WorkingValues &values)
+{
+    for (const FieldLayout &field : layout.fields)
+        decodeField(field, line, values);
+}
+
+QString workingValueText(const FieldLayout &field, const WorkingValues &values)
+{
+    if (field.slot == S::Text)
+        return values.text;
+    return QString::number(numberSlot(field.slot, values));
+}
+
+void breakMessageLines(QString &text)
+{
+    text.replace(u'\\', QStringLiteral("\r\n"));
+}
+
+FieldLayout spriteCharacterField(int slot)
+{
+    return {"character id", 2 + 3 * slot, 1, true, S::First};
+}
+
+FieldLayout spritePoseField(int slot)
+{
+    return {"pose number", 3 + 3 * slot, 2, true, S::Second};
+}
+
+void walkSpriteSet(const QString &line, WorkingValues &values,
+                   const std::function<void(const SpriteLoad &)> &load)
+{
+    for (int s = 0; s < SpriteSlots; ++s) {
+        decodeField(spriteCharacterField(s), line, values);
+        decodeField(spritePoseField(s), line, values);
+        // A character id of 0 leaves the slot as it is.
+        if (values.first <= 0)
+            continue;
+        values.text = spritePrefix(values.first);
+        const QString file = spritePictureFile(values.first, values.second);
+        // The slot gets the last tag that could be computed, even when this one
+        // leaves the 16-bit range.
+        storeInto(values.sum, spriteTag(values.first, values.second));
+        load({s, values.first, values.second, file, values.sum});
+    }
+}
+
+QString scenePictureFile(const QString &sceneName)
+{
+    return QStringLiteral("img/scene") + sceneName;
+}
+
+QString viewPictureFile(const QString &viewName)
+{
+    return QStringLiteral("img/view") + viewName;
+}
+
+QString viewMaskFile(const QString &viewName)
+{
+    return QStringLiteral("img/mask_view") + viewName;
+}
+
+QString spritePrefix(qint16 characterId)
+{
+    switch (characterId) {
+    case 1:
+        return QStringLiteral("ruf");
+    case 2:
+        return QStringLiteral("tani");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+QString spritePictureFile(qint16 characterId, qint16 pose)
+{
+    // The format "00": at least two digits, a sign in front of them.
+    const QString digits = QString::number(qAbs(int(pose))).rightJustified(2, u'0');
+    return QStringLiteral("img/") + spritePrefix(characterId) +
+           (pose < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+std::optional<qint16> spriteTag(qint16 characterId, qint16 pose)
+{
+    const std::optional<qint16> hundreds = checkedMul(characterId, 100);
+    return hundreds ? checkedAdd(*hundreds, pose) : std::nullopt;
+}
+
+bool isEmptyPictureName(const QString &name)
+{
+    return name == u"00";
+}
+
+} // namespace Module1
