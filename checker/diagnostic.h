@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Checker {
+
+enum class Severity { Error, Warning, Note };
+
+/// One finding about an event file, located the way compilers locate theirs so
+/// an editor can jump to it.
+struct Diagnostic
+{
+    Severity severity = Severity::Error;
+    QString file;   ///< relative to the application folder, e.g. "ibent/03"
+    int line = 0;   ///< 1-based; 0 for the file as a whole
+    int column = 0; ///< 1-based character column of the decoded line
+    QString message;
+    QList<Diagnostic> notes; ///< printed right after it
+};
+
+Diagnostic makeDiagnostic(Severity severity, const QString &file, int line, int column,
+                          const QString &message);
+
+/// "ibent/03:17:5: error: ..." and one more line per note. With
+/// `warningsAreErrors` a warning is printed as an error.
+QStringList formatDiagnostic(const Diagnostic &diagnostic, bool warningsAreErrors = false);
+
+/// Sorts by file, line and column; findings at the same place keep their order.
+void sortDiagnostics(QList<Diagnostic> &diagnostics);
+
+/// The columns of a field for messages: "column 2", "columns 3-4", "columns 4 to the end".
+QString columnsText(int first, int width);
+
+/// Text quoted for a message.
+QString quoted(const QString &text);
+
+} // namespace Checker

@@ -1,0 +1,417 @@
+#include "checker/ending_analysis.h"
+
+#include "engine/fields.h"
+#include "engine/statement_layout.h"
+
+#include <compare>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Checker {
+
+using namespace Module1;
+
+namespace {
+
+// What a day leaves for the next: the score and the flags. Flag 10 cannot be
+// named by a script, but a carried-over flag index can reach it.
+struct GameState
+{
+    qint16 score = 0;
+    std::array<qint16, 11> flags{};
+    auto operator<=>(const GameState &) const = default;
+};
+
+// One answer sequence, shared between the states that grew from it.
+struct TrailNode;
+using Trail = std::shared_ptr<const TrailNode>;
+enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart };
+struct TrailNode
+{
+    Trail parent;
+    qint8 day;
+    qint8 answer; ///< 1 or 2
+    Mark mark;
+};
+
+Trail extend(const Trail &trail, int day, int answer, Mark mark = Mark::Answer)
+{
+    return std::make_shared<const TrailNode>(TrailNode{trail, qint8(day), qint8(answer), mark});
+}
+
+AnswerSequence toSequence(Trail trail)
+{
+    std::vector<const TrailNode *> nodes;
+    for (const TrailNode *n = trail.get(); n; n = n->parent.get())
+        nodes.push_back(n);
+    AnswerSequence sequence;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const TrailNode &n = **it;
+        if (n.mark == Mark::Answer)
+            sequence.days[size_t(n.day)] += n.answer;
+        else {
+            sequence.replay = true;
+            sequence.restarted = n.mark == Mark::ReplayAfterRestart;
+        }
+    }
+    return sequence;
+}
+
+using States = std::map<GameState, Trail>;
+
+bool isFlagIndex(qint16 index)
+{
+    return index >= 0 && index < 11;
+}
+
+// Plays one event file over a set of start states, the way the runner plays it:
+// the same field rules and working values, blocks run by statements and skipped
+// by lines, a block past the end of the file repeating its last line.
+//
+// Every choice doubles the ways through a day, so the ways are never walked one by
+// one. Wherever two ways meet at the same line with equal states (score, flags and
+// the working values a later statement may fall back on), they are merged into one
+// that keeps the first answer sequence. The work grows with the number of distinct
+// states, not with the number of answer sequences.
+class DayRun
+{
+public:
+    DayRun(const QStringList &lines, int day, qint64 &played, qint64 limit)
+        : m_lines(lines), m_day(day), m_played(played), m_limit(limit)
+    {
+    }
+
+    bool exhausted() const { return m_played > m_limit; }
+
+    States play(const States &starts)
+    {
+        // The top level keeps its working values from statement to statement;
+        // those a score, a flag or a block length can depend on are part of the
+        // state.
+        struct TopKey
+        {
+            GameState game;
+            qint16 number = 0, first = 0, second = 0, sum = 0;
+            auto operator<=>(const TopKey &) const = default;
+        };
+        std::map<int, std::map<TopKey, Trail>> pending;
+        for (const auto &[game, trail] : starts)
+            pending[0].try_emplace(TopKey{game}, trail);
+
+        States ends;
+        while (!pending.empty() && !exhausted()) {
+            auto node = pending.extract(pending.begin());
+            const int pos = node.key();
+            if (pos >= m_lines.size()) {
+                for (const auto &[key, trail] : node.mapped())
+                    ends.try_emplace(key.game, trail);
+                continue;
+            }
+            const QString &line = m_lines[pos];
+            const StatementLayout *layout = statementLayoutOf(line);
+            for (const auto &[key, trail] : node.mapped()) {
+                ++m_played;
+                if (!layout) {
+                    pending[pos + 1].try_emplace(key, trail);
+                    continue;
+                }
+                WorkingValues v;
+                v.number = key.number;
+                v.first = key.first;
+                v.second = key.second;
+                v.sum = key.sum;
+                for (const Way &way :
+                     statement(line, *layout, v, {pos + 1, pos, key.game, trail}, 0))
+                    pending[way.pos].try_emplace(
+                        TopKey{way.game, v.number, v.first, v.second, v.sum}, way.trail);
+            }
+        }
+        return ends;
+    }
+
+private:
+    // One way through the file inside a statement: the next line to read, the
+    // line in the buffer, the state.
+    struct Way
+    {
+        int pos;
+        int buffer;
+        GameState game;
+        Trail trail;
+    };
+    using Ways = std::vector<Way>;
+
+    bool read(Way &w) const
+    {
+        if (w.pos >= m_lines.size())
+            return false;
+        w.buffer = w.pos++;
+        return true;
+    }
+
+    void skip(Way &w, qint16 length) const
+    {
+        for (int i = 0; i < length && read(w); ++i) {
+        }
+    }
+
+    static Ways merged(const Ways &ways)
+    {
+        struct Key
+        {
+            int pos, buffer;
+            GameState game;
+            auto operator<=>(const Key &) const = default;
+        };
+        std::map<Key, size_t> seen;
+        Ways out;
+        for (const Way &w : ways) {
+            if (seen.try_emplace(Key{w.pos, w.buffer, w.game}, out.size()).second)
+                out.push_back(w);
+        }
+        return out;
+    }
+
+    // Runs `length` statements of a block, reading each one.
+    Ways execute(Ways running, qint16 length, int depth)
+    {
+        Ways stopped;
+        for (int i = 0; i < length && !running.empty() && !exhausted(); ++i) {
+            Ways next;
+            for (Way &w : running) {
+                // Past the end the buffer keeps its last line and runs it again,
+                // except a choice or branch, which would open its blocks for ever:
+                // the runner stops such a block.
+                if (!read(w)) {
+                    const StatementLayout *layout = statementLayoutOf(m_lines[w.buffer]);
+                    if (layout && layout->opensBlocks) {
+                        stopped.push_back(w);
+                        continue;
+                    }
+                }
+                const Ways out = runLine(w, depth);
+                next.insert(next.end(), out.begin(), out.end());
+            }
+            running = merged(next);
+        }
+        running.insert(running.end(), stopped.begin(), stopped.end());
+        return merged(running);
+    }
+
+    // The nested executor: the statement in the buffer, from fresh working values.
+    Ways runLine(const Way &w, int depth)
+    {
+        ++m_played;
+        const QString &line = m_lines[w.buffer];
+        const StatementLayout *layout = statementLayoutOf(line);
+        if (!layout || depth > MaxBlockNesting)
+            return {w};
+        WorkingValues fresh;
+        return statement(line, *layout, fresh, w, depth);
+    }
+
+    // What a statement does to the state; the others only draw, show or wait.
+    Ways statement(const QString &line, const StatementLayout &layout, WorkingValues &v, Way w,
+                   int depth)
+    {
+        decodeFields(layout, line, v);
+        switch (layout.letter.unicode()) {
+        case u'G':
+            storeInto(w.game.score, checkedAdd(w.game.score, v.sum));
+            return {w};
+        case u'L':
+            if (isFlagIndex(v.first))
+                w.game.flags[size_t(v.first)] = v.second;
+            return {w};
+        case u'J':
+            // The tag of the last triple is the sum value a later G falls back on.
+            walkSpriteSet(line, v, [](const SpriteLoad &) {});
+            return {w};
+        case u'F': {
+            v.number = AnswerButtons;
+            for (int c = 0; c < layout.captionLines; ++c)
+                read(w);
+            Way upper = w, lower = w;
+            upper.trail = extend(w.trail, m_day, 1);
+            lower.trail = extend(w.trail, m_day, 2);
+            Ways out = execute({upper}, v.first, depth + 1);
+            for (Way &o : out)
+                skip(o, v.second);
+            skip(lower, v.first);
+            const Ways second = execute({lower}, v.second, depth + 1);
+            out.insert(out.end(), second.begin(), second.end());
+            return out;
+        }
+        case u'K': {
+            // A flag index out of range cannot be tested: block 1 runs.
+            const bool set = isFlagIndex(v.number) && w.game.flags[size_t(v.number)] != 0;
+            if (set) {
+                skip(w, v.first);
+                return execute({w}, v.second, depth + 1);
+            }
+            Ways out = execute({w}, v.first, depth + 1);
+            for (Way &o : out)
+                skip(o, v.second);
+            return out;
+        }
+        default:
+            return {w};
+        }
+    }
+
+    const QStringList &m_lines;
+    const int m_day;
+    qint64 &m_played;
+    const qint64 m_limit;
+};
+
+// Before day 7 runs, a score of 24 or more sets flag 2.
+States applyDaySevenRule(const States &states)
+{
+    States out;
+    for (const auto &[start, trail] : states) {
+        GameState game = start;
+        if (game.score >= 24)
+            game.flags[2] = 1;
+        out.try_emplace(game, trail);
+    }
+    return out;
+}
+
+void findEndings(const States &states, EndingRule rule, std::array<EndingReach, 4> &reach)
+{
+    // Ordered by score, so each ending's answers are the first way found to it.
+    for (const auto &[game, trail] : states) {
+        EndingReach &r = reach[size_t(endingRank(game.score, rule))];
+        if (!r.reachable) {
+            r.reachable = true;
+            r.answers = toSequence(trail);
+        }
+    }
+}
+
+} // namespace
+
+int endingRank(qint16 score, EndingRule rule)
+{
+    if (score >= 28)
+        return 3;
+    return score <= (rule == EndingRule::Normal ? 15 : 8) ? 1 : 2;
+}
+
+QString endingBand(int rank, EndingRule rule)
+{
+    const int low = rule == EndingRule::Normal ? 15 : 8;
+    switch (rank) {
+    case 1:
+        return QStringLiteral("%1 or less").arg(low);
+    case 2:
+        return QStringLiteral("%1 to 27").arg(low + 1);
+    default:
+        return QStringLiteral("28 or more");
+    }
+}
+
+QString AnswerSequence::toString() const
+{
+    QStringList parts;
+    for (int day = FirstDay; day <= LastDay; ++day) {
+        QStringList answers;
+        for (int a : days[size_t(day)])
+            answers += QString::number(a);
+        QString name = QStringLiteral("day %1").arg(day);
+        if (day == LastDay && replay)
+            name = (restarted ? QStringLiteral("restart, day select, day %1")
+                              : QStringLiteral("day select, day %1"))
+                       .arg(day);
+        parts += QStringLiteral("%1: %2").arg(name, answers.isEmpty() ? QStringLiteral("-")
+                                                                      : answers.join(u' '));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
+{
+    EndingAnalysis analysis;
+    States states{{GameState{}, nullptr}};
+    States daySix;
+    for (int day = FirstDay; day <= LastDay; ++day) {
+        if (day == LastDay)
+            states = applyDaySevenRule(states);
+        DayRun run(story.events[size_t(day)].lines, day, analysis.statesPlayed, stateLimit);
+        states = run.play(states);
+        if (run.exhausted()) {
+            analysis.complete = false;
+            analysis.stoppedAtDay = day;
+            return analysis;
+        }
+        DayScores &scores = analysis.days[size_t(day)];
+        scores.lowest = states.begin()->first.score;
+        scores.highest = states.rbegin()->first.score;
+        scores.states = int(states.size());
+        if (day == LastDay - 1)
+            daySix = states;
+    }
+    findEndings(states, EndingRule::Normal, analysis.normal);
+
+    // Day select replays day 7 from the score stored at the end of day 6. The
+    // flags are whatever memory holds: those of the game that stored the score,
+    // or all clear when the program was started again in between.
+    States replayStarts;
+    for (const auto &[game, trail] : daySix)
+        replayStarts.try_emplace(game, extend(trail, 0, 0, Mark::Replay));
+    for (const auto &[game, trail] : daySix) {
+        GameState cleared;
+        cleared.score = game.score;
+        replayStarts.try_emplace(cleared, extend(trail, 0, 0, Mark::ReplayAfterRestart));
+    }
+    DayRun replay(story.events[size_t(LastDay)].lines, LastDay, analysis.statesPlayed, stateLimit);
+    const States replayEnds = replay.play(applyDaySevenRule(replayStarts));
+    if (replay.exhausted()) {
+        analysis.complete = false;
+        analysis.stoppedAtDay = LastDay;
+        return analysis;
+    }
+    analysis.replayLowest = replayEnds.begin()->first.score;
+    analysis.replayHighest = replayEnds.rbegin()->first.score;
+    findEndings(replayEnds, EndingRule::Replay, analysis.replay);
+    return analysis;
+}
+
+QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
+{
+    QStringList out;
+    if (!analysis.complete) {
+        out += QStringLiteral("Endings: not analysed; day %1 has too many distinct states.")
+                   .arg(analysis.stoppedAtDay);
+        return out;
+    }
+    out += QStringLiteral("Scores at the end of each day, over every combination of answers:");
+    for (int day = FirstDay; day <= LastDay; ++day) {
+        const DayScores &d = analysis.days[size_t(day)];
+        out += QStringLiteral("  day %1: %2 to %3").arg(day).arg(d.lowest).arg(d.highest);
+    }
+    const auto endings = [&](const std::array<EndingReach, 4> &reach, EndingRule rule) {
+        for (int rank = 1; rank <= 3; ++rank) {
+            const EndingReach &r = reach[size_t(rank)];
+            out += QStringLiteral("  rank %1 (score %2, ibent/%3): %4")
+                       .arg(rank)
+                       .arg(endingBand(rank, rule))
+                       .arg(endingEvent(rank), 2, 10, QLatin1Char('0'))
+                       .arg(r.reachable ? r.answers.toString() : QStringLiteral("not reachable"));
+        }
+    };
+    out += QStringLiteral("Endings after day 7 played through the next-day dialog:");
+    endings(analysis.normal, EndingRule::Normal);
+    out += QStringLiteral("Endings after day 7 replayed from day select (score %1 to %2):")
+               .arg(analysis.replayLowest)
+               .arg(analysis.replayHighest);
+    endings(analysis.replay, EndingRule::Replay);
+    out += QStringLiteral("%1 statements played over merged states (equal score and flags "
+                          "are played once).")
+               .arg(analysis.statesPlayed);
+    return out;
+}
+
+} // namespace Checker

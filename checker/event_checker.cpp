@@ -1,0 +1,512 @@
+#include "checker/event_checker.h"
+
+#include "checker/event_layout.h"
+#include "checker/message_fit.h"
+#include "checker/story.h"
+#include "engine/app_folder.h"
+#include "engine/script_file.h"
+#include "engine/sound.h"
+#include "engine/statement_layout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace Checker {
+
+using namespace Module1;
+
+namespace {
+
+// Names as they stand in the folder. The game is also played from folders whose
+// file system ignores case, so a name is looked up exactly, not by opening it.
+class FileIndex
+{
+public:
+    explicit FileIndex(const QString &root) : m_root(root) {}
+
+    bool exists(const QString &relative) { return find(relative, Qt::CaseSensitive) == relative; }
+
+    /// The file that differs from `relative` only in case, if there is one.
+    QString caseVariant(const QString &relative) { return find(relative, Qt::CaseInsensitive); }
+
+private:
+    QString find(const QString &relative, Qt::CaseSensitivity cs)
+    {
+        const QStringList parts = QDir::cleanPath(relative).split(u'/');
+        QString found;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const bool last = i == parts.size() - 1;
+            const QStringList &names = entries(found, last);
+            const auto it = std::find_if(names.begin(), names.end(), [&](const QString &name) {
+                return name.compare(parts[i], cs) == 0;
+            });
+            if (it == names.end())
+                return QString();
+            found += last ? *it : *it + u'/';
+        }
+        return found;
+    }
+
+    const QStringList &entries(const QString &dir, bool files)
+    {
+        QHash<QString, QStringList> &cache = files ? m_files : m_dirs;
+        auto it = cache.find(dir);
+        if (it == cache.end()) {
+            const QDir::Filters filter = (files ? QDir::Files : QDir::Dirs) | QDir::Hidden |
+                                         QDir::System | QDir::NoDotAndDotDot;
+            it = cache.insert(dir, QDir(QDir(m_root).filePath(dir)).entryList(filter));
+        }
+        return *it;
+    }
+
+    QString m_root;
+    QHash<QString, QStringList> m_files;
+    QHash<QString, QStringList> m_dirs;
+};
+
+class EventChecker
+{
+public:
+    EventChecker(const EventLayout &layout, FileIndex &files, const MessageFit *fit,
+                 QList<Diagnostic> &findings)
+        : m_layout(layout), m_file(*layout.file), m_files(files), m_fit(fit), m_findings(findings)
+    {
+    }
+
+    void run()
+    {
+        for (const StatementNode &node : m_layout.nodes) {
+            checkFiles(node);
+            checkShortSpriteSet(node);
+            checkMessage(node);
+        }
+        checkSpriteSearch();
+    }
+
+private:
+    void report(Severity severity, int line, int column, const QString &message,
+                QList<Diagnostic> notes = {})
+    {
+        Diagnostic d = makeDiagnostic(severity, m_file.name, line + 1, column, message);
+        d.notes = std::move(notes);
+        m_findings += d;
+    }
+
+    void needFile(const StatementNode &node, int column, const QString &relative,
+                  const QString &what, const QString &where = QString())
+    {
+        if (m_files.exists(relative))
+            return;
+        QString message = QStringLiteral("%1 %2 does not exist%3").arg(what, relative, where);
+        const QString variant = m_files.caseVariant(relative);
+        if (!variant.isEmpty())
+            message += QStringLiteral("; %1 differs only in case").arg(variant);
+        report(Severity::Error, node.line, column, message);
+    }
+
+    void checkFiles(const StatementNode &node)
+    {
+        const WorkingValues &v = node.values;
+        switch (node.letter.unicode()) {
+        case u'A':
+            if (!isEmptyPictureName(v.text))
+                needFile(node, 2, scenePictureFile(v.text), QStringLiteral("the scene picture"));
+            break;
+        case u'C':
+            if (isEmptyPictureName(v.text))
+                break;
+            needFile(node, 2, viewPictureFile(v.text), QStringLiteral("the view picture"));
+            if (v.number == 1)
+                needFile(node, 2, viewMaskFile(v.text), QStringLiteral("the view mask"));
+            break;
+        case u'E':
+            checkSound(node);
+            break;
+        case u'J': {
+            const int length = int(m_file.lines[node.line].size());
+            std::set<QString> seen;
+            for (const SpriteLoad &load : node.loads) {
+                if (!seen.insert(load.file).second)
+                    continue;
+                const int column = qMin(spriteCharacterField(load.slot).column, qMax(length, 1));
+                needFile(node, column, load.file, QStringLiteral("the sprite"),
+                         QStringLiteral(" (slot %1)").arg(load.slot));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void checkSound(const StatementNode &node)
+    {
+        const QString &name = node.values.text;
+        // An E with no name plays nothing and only stops the sound still playing.
+        if (name.isEmpty())
+            return;
+        const std::optional<QString> path = soundPath(name);
+        if (!path) {
+            report(Severity::Error, node.line, 2,
+                   QStringLiteral("the sound name %1 leaves snd/; nothing is played")
+                       .arg(quoted(name)));
+            return;
+        }
+        needFile(node, 2, QDir(appFolder()).relativeFilePath(*path), QStringLiteral("the sound"));
+    }
+
+    // A J line shorter than a full one does not leave the later slots alone: they
+    // decode nothing, keep the last triple and load it again.
+    void checkShortSpriteSet(const StatementNode &node)
+    {
+        if (node.letter != u'J')
+            return;
+        const int length = int(m_file.lines[node.line].size());
+        if (length >= FullSpriteSetLength)
+            return;
+        int named = 0;
+        while (named < SpriteSlots && spritePoseField(named).column + 1 <= length)
+            ++named;
+        const auto first = std::find_if(node.loads.begin(), node.loads.end(),
+                                        [&](const SpriteLoad &l) { return l.slot >= named; });
+        if (first == node.loads.end())
+            return;
+        const QString namedSlots = named == 0   ? QStringLiteral("no slot")
+                                   : named == 1 ? QStringLiteral("slot 0")
+                                                : QStringLiteral("slots 0 to %1").arg(named - 1);
+        report(Severity::Warning, node.line, length + 1,
+               QStringLiteral("the sprite set is %1 characters long and names %2, but it also "
+                              "loads %3 into slots %4 to %5; give the later slots character 0 "
+                              "(61 characters in all) to leave them alone")
+                   .arg(length)
+                   .arg(namedSlots, first->file)
+                   .arg(first->slot)
+                   .arg(node.loads.back().slot));
+    }
+
+    void checkMessage(const StatementNode &node)
+    {
+        if (node.letter != u'H' || !node.ownText || !m_fit)
+            return;
+        const MessageFit::Result fit = m_fit->measure(node.values.text);
+        if (fit.linesNeeded <= fit.linesShown)
+            return;
+        report(Severity::Warning, node.line, 4,
+               QStringLiteral("the message needs %1 lines at lbl_Msg's font and width, but %2 "
+                              "fit; it is cut off from %3 on")
+                   .arg(fit.linesNeeded)
+                   .arg(fit.linesShown)
+                   .arg(quoted(fit.firstHidden.trimmed())));
+    }
+
+    // ---- the sprite search of B ------------------------------------------------
+
+    static constexpr int NoTag = INT_MIN;
+
+    struct Slots
+    {
+        std::array<int, SpriteSlots> tags;
+        QStringList path; ///< the outcomes that led here, where they changed a slot
+    };
+
+    bool loadsSprites(const StatementNode &node) const
+    {
+        if (node.letter == u'J')
+            return true;
+        for (const auto &block : node.blocks) {
+            for (int child : block) {
+                if (loadsSprites(m_layout.nodes[size_t(child)]))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static std::vector<Slots> distinct(const std::vector<Slots> &all)
+    {
+        std::set<std::array<int, SpriteSlots>> seen;
+        std::vector<Slots> out;
+        for (const Slots &s : all) {
+            if (seen.insert(s.tags).second)
+                out.push_back(s);
+        }
+        return out;
+    }
+
+    // Follows the slots through the event from a new game window, where no slot
+    // has a tag: day select can start any day on one, so an event has to load the
+    // sprites it shows itself.
+    void checkSpriteSearch()
+    {
+        Slots fresh;
+        fresh.tags.fill(NoTag);
+        walk(m_layout.topLevel, {fresh});
+    }
+
+    std::vector<Slots> walk(const std::vector<int> &statements, std::vector<Slots> states)
+    {
+        for (int index : statements) {
+            const StatementNode &node = m_layout.nodes[size_t(index)];
+            if (node.letter == u'J') {
+                for (Slots &s : states) {
+                    for (const SpriteLoad &load : node.loads)
+                        s.tags[size_t(load.slot)] = load.tag;
+                }
+                states = distinct(states);
+            } else if (node.letter == u'B' && node.values.number > 0) {
+                checkSearch(node, states);
+            } else if (!node.blocks[0].empty() || !node.blocks[1].empty()) {
+                const bool matters = loadsSprites(node);
+                std::vector<Slots> all;
+                for (int b = 0; b < 2; ++b) {
+                    std::vector<Slots> in = states;
+                    if (matters) {
+                        for (Slots &s : in)
+                            s.path += outcome(node, b);
+                    }
+                    const std::vector<Slots> out = walk(node.blocks[size_t(b)], in);
+                    all.insert(all.end(), out.begin(), out.end());
+                }
+                states = distinct(all);
+            }
+        }
+        return states;
+    }
+
+    QString outcome(const StatementNode &node, int block) const
+    {
+        if (node.letter == u'F')
+            return QStringLiteral("answer %1 at line %2").arg(block + 1).arg(node.line + 1);
+        return QStringLiteral("flag %1 %2 at line %3")
+            .arg(node.values.number)
+            .arg(block == 0 ? QStringLiteral("clear") : QStringLiteral("set"))
+            .arg(node.line + 1);
+    }
+
+    void checkSearch(const StatementNode &node, const std::vector<Slots> &states)
+    {
+        const int wanted = node.values.wantedTag;
+        const Slots *failed = nullptr;
+        int stop = 0;
+        int failures = 0;
+        for (const Slots &s : states) {
+            // The walk stops at the wanted tag or at the first slot without one;
+            // passing all twenty falls back to slot 0.
+            int slot = 0;
+            for (int i = 0; i < SpriteSlots; ++i) {
+                if (s.tags[size_t(i)] == NoTag || s.tags[size_t(i)] == wanted) {
+                    slot = i;
+                    break;
+                }
+            }
+            if (s.tags[size_t(slot)] == wanted)
+                continue;
+            if (!failed) {
+                failed = &s;
+                stop = slot;
+            }
+            ++failures;
+        }
+        if (!failed)
+            return;
+
+        const QString sprite = QStringLiteral("sprite %1 (%2)")
+                                   .arg(wanted)
+                                   .arg(spritePictureFile(node.values.number, node.values.first));
+        QString message =
+            failed->tags[size_t(stop)] == NoTag
+                ? QStringLiteral("%1 is not in a slot the character statement reaches: its search "
+                                 "stops at slot %2, which no earlier J statement of this event "
+                                 "fills, so the column shows no character")
+                      .arg(sprite)
+                      .arg(stop)
+                : QStringLiteral("%1 is in none of the 20 slots, so the character statement "
+                                 "shows the sprite of slot 0")
+                      .arg(sprite);
+        if (failures < int(states.size()) && !failed->path.isEmpty())
+            message += QStringLiteral(" (after %1)").arg(failed->path.join(QStringLiteral(", ")));
+
+        QList<Diagnostic> notes;
+        for (const StatementNode &other : m_layout.nodes) {
+            if (other.letter != u'J')
+                continue;
+            const auto load = std::find_if(other.loads.begin(), other.loads.end(),
+                                           [&](const SpriteLoad &l) { return l.tag == wanted; });
+            if (load != other.loads.end()) {
+                notes += makeDiagnostic(
+                    Severity::Note, m_file.name, other.line + 1, 1,
+                    QStringLiteral("this sprite set loads it into slot %1").arg(load->slot));
+                break;
+            }
+        }
+        if (notes.isEmpty())
+            notes += makeDiagnostic(Severity::Note, m_file.name, node.line + 1, 1,
+                                    QStringLiteral("day select can start any day on a new game "
+                                                   "window, so an event loads the sprites it "
+                                                   "shows itself"));
+        report(Severity::Error, node.line, 2, message, notes);
+    }
+
+    const EventLayout &m_layout;
+    const EventFile &m_file;
+    FileIndex &m_files;
+    const MessageFit *m_fit;
+    QList<Diagnostic> &m_findings;
+};
+
+// Flags live in memory from day to day, so a flag set on one day and tested on
+// another is in use; only a flag that nothing tests, or that nothing sets, is not.
+void checkFlags(const std::vector<EventLayout> &layouts, QList<Diagnostic> &findings)
+{
+    struct Use
+    {
+        const EventFile *file;
+        int line;
+    };
+    std::map<int, std::vector<Use>> written, tested;
+    std::set<int> set{2}; // the day-7 rule sets flag 2 at a score of 24 or more
+    for (const EventLayout &layout : layouts) {
+        for (const StatementNode &node : layout.nodes) {
+            if (node.letter == u'L' && node.values.first >= 0 && node.values.first <= 10) {
+                written[node.values.first].push_back({layout.file, node.line});
+                if (node.values.second != 0)
+                    set.insert(node.values.first);
+            } else if (node.letter == u'K' && node.values.number >= 0 && node.values.number <= 10) {
+                tested[node.values.number].push_back({layout.file, node.line});
+            }
+        }
+    }
+    for (const auto &[flag, uses] : written) {
+        if (tested.count(flag))
+            continue;
+        const Use &u = uses.front();
+        findings += makeDiagnostic(Severity::Warning, u.file->name, u.line + 1, 2,
+                                   QStringLiteral("flag %1 is set here but no K statement of the "
+                                                  "story tests it")
+                                       .arg(flag));
+    }
+    for (const auto &[flag, uses] : tested) {
+        if (set.count(flag))
+            continue;
+        const Use &u = uses.front();
+        findings += makeDiagnostic(Severity::Warning, u.file->name, u.line + 1, 2,
+                                   QStringLiteral("flag %1 is tested here but no L statement of "
+                                                  "the story sets it to a value other than 0, so "
+                                                  "block 2 never runs")
+                                       .arg(flag));
+    }
+}
+
+void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
+{
+    if (!analysis.complete) {
+        findings += makeDiagnostic(
+            Severity::Warning, eventFileName(qint16(analysis.stoppedAtDay)), 0, 0,
+            QStringLiteral("too many distinct scores and flags to follow; the endings were not "
+                           "analysed"));
+        return;
+    }
+    const DayScores &last = analysis.days[LastDay];
+    for (int rank = 1; rank <= 3; ++rank) {
+        if (analysis.normal[size_t(rank)].reachable)
+            continue;
+        Diagnostic d = makeDiagnostic(
+            Severity::Warning, eventFileName(qint16(endingEvent(rank))), 0, 0,
+            QStringLiteral("%1 cannot be reached by playing days 1 to 7: the score after day 7 "
+                           "is %2 to %3, and it needs %4")
+                .arg(eventRole(endingEvent(rank)))
+                .arg(last.lowest)
+                .arg(last.highest)
+                .arg(endingBand(rank, EndingRule::Normal)));
+        const EndingReach &replay = analysis.replay[size_t(rank)];
+        if (replay.reachable)
+            d.notes += makeDiagnostic(Severity::Note, d.file, 0, 0,
+                                      QStringLiteral("a replay of day 7 from day select reaches "
+                                                     "it: %1")
+                                          .arg(replay.answers.toString()));
+        findings += d;
+    }
+}
+
+} // namespace
+
+int CheckReport::errors(bool warningsAreErrors) const
+{
+    return int(std::count_if(diagnostics.begin(), diagnostics.end(), [&](const Diagnostic &d) {
+        return d.severity == Severity::Error ||
+               (warningsAreErrors && d.severity == Severity::Warning);
+    }));
+}
+
+int CheckReport::warnings() const
+{
+    return int(std::count_if(diagnostics.begin(), diagnostics.end(),
+                             [](const Diagnostic &d) { return d.severity == Severity::Warning; }));
+}
+
+QStringList CheckReport::lines(bool warningsAreErrors) const
+{
+    QStringList out;
+    for (const Diagnostic &d : diagnostics)
+        out += formatDiagnostic(d, warningsAreErrors);
+    return out;
+}
+
+std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOptions &options)
+{
+    if (!QFileInfo(folder).isDir() || !QFileInfo(QDir(folder).filePath("ibent")).isDir())
+        return std::nullopt;
+
+    CheckReport report;
+    report.folder = folder;
+    const Story story = readStory(folder, report.diagnostics);
+
+    std::unique_ptr<MessageFit> fit;
+    if (options.measureMessages && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        fit = std::make_unique<MessageFit>();
+    report.messagesMeasured = fit != nullptr;
+
+    FileIndex files(folder);
+    std::vector<EventLayout> layouts;
+    for (const EventFile &event : story.events) {
+        if (!event.exists)
+            continue;
+        layouts.push_back(layOutEvent(event, report.diagnostics));
+        EventChecker(layouts.back(), files, fit.get(), report.diagnostics).run();
+    }
+    checkFlags(layouts, report.diagnostics);
+
+    report.endings = analyseEndings(story, options.stateLimit);
+    checkEndings(report.endings, report.diagnostics);
+    sortDiagnostics(report.diagnostics);
+    return report;
+}
+
+QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool quiet)
+{
+    QStringList out = report.lines(warningsAreErrors);
+    if (quiet)
+        return out;
+    if (!out.isEmpty())
+        out += QString();
+    out += formatEndingAnalysis(report.endings);
+    if (!report.messagesMeasured)
+        out += QStringLiteral("Messages were not measured (no display fonts).");
+    const int errors = report.errors(warningsAreErrors);
+    const int warnings = warningsAreErrors ? 0 : report.warnings();
+    out += QStringLiteral("%1 error%2, %3 warning%4.")
+               .arg(errors)
+               .arg(errors == 1 ? "" : "s")
+               .arg(warnings)
+               .arg(warnings == 1 ? "" : "s");
+    return out;
+}
+
+} // namespace Checker

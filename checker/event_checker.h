@@ -1,0 +1,44 @@
+#pragma once
+
+#include "checker/diagnostic.h"
+#include "checker/ending_analysis.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Checker {
+
+struct CheckOptions
+{
+    /// Measures messages against lbl_Msg. Needs a QGuiApplication; without one
+    /// the measurement is left out.
+    bool measureMessages = true;
+    qint64 stateLimit = DefaultStateLimit;
+};
+
+struct CheckReport
+{
+    QString folder;
+    QList<Diagnostic> diagnostics; ///< sorted by file, line and column
+    EndingAnalysis endings;
+    bool messagesMeasured = false;
+
+    int errors(bool warningsAreErrors = false) const;
+    int warnings() const;
+    /// The diagnostics as printed, notes included.
+    QStringList lines(bool warningsAreErrors = false) const;
+};
+
+/// Checks the story of an application folder: its event files in ibent/ and the
+/// pictures and sounds they name in img/ and snd/. Nothing when the folder or its
+/// ibent/ folder does not exist.
+std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOptions &options = {});
+
+/// The report as the command line prints it: the findings, then (unless `quiet`)
+/// the scores and endings and a count of the findings.
+QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool quiet);
+
+} // namespace Checker

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "checker/diagnostic.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace Checker {
+
+/// The event numbers the screens play: 0 the introductions, 1 to 7 the days, 10, 9
+/// and 8 the endings of rank 1, 2 and 3.
+constexpr int EventCount = 11;
+constexpr int FirstDay = 1;
+constexpr int LastDay = 7;
+
+/// The event file of an ending rank (1 to 3).
+int endingEvent(int rank);
+
+/// What an event is to the player: "day 3", "the rank 2 ending", "the introductions".
+QString eventRole(int number);
+
+/// One event file, its lines decoded exactly as the runner reads them.
+struct EventFile
+{
+    int number = 0;
+    QString name; ///< "ibent/03"
+    bool exists = false;
+    QStringList lines;
+};
+
+struct Story
+{
+    QString folder;
+    std::array<EventFile, EventCount> events;
+};
+
+/// Reads ibent/00 to ibent/10 of an application folder with the engine's line
+/// reader. Bytes that are not code page 932 and missing event files are reported.
+Story readStory(const QString &folder, QList<Diagnostic> &findings);
+
+} // namespace Checker
