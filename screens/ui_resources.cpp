@@ -3,7 +3,6 @@
 #include "screens/screen_window.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QSet>
 
 namespace UiResources {
@@ -19,8 +18,11 @@ QIcon programIcon()
         if (!size.isNull())
             icon.addPixmap(size);
     }
-    if (icon.isNull())
+    static bool reported = false;
+    if (icon.isNull() && !reported) {
+        reported = true;
         qCWarning(lcScreens) << "no program icon is built in";
+    }
     return icon;
 }
 
