@@ -1,8 +1,8 @@
 #include "stage/form1.h"
 
 #include "engine/runner.h"
-#include "engine/sound.h"
 #include "progress/progress_record.h"
+#include "screens/screen_window.h"
 #include "screens/ui_resources.h"
 #include "stage/stage_view.h"
 
@@ -294,14 +294,7 @@ void Form1::closeEvent(QCloseEvent *event)
     // The close box ends the program, the same way as the title screen's quit:
     // a day in progress is not stored.
     event->accept();
-    requestQuit();
-    stopSound();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w != this)
-            w->hide();
-    }
-    QCoreApplication::quit();
+    quitGame();
 }
 
 void Form1::setMessage(const QString &text)
