@@ -1,0 +1,458 @@
+// Checks every picture the build ships in img/: that each name the story
+// reads is there, of the right size and kind, that sprites have clean edges
+// against the key colour and fit their stage column, and that the masks of
+// type-1 views are pure black and white with the view white where they are.
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+enum class Family { Scene, OpaqueView, MaskedView, Mask, Sprite };
+
+struct Expected
+{
+    const char *name;
+    Family family;
+};
+
+// Every name the story's picture statements use.
+const Expected kPictures[] = {
+    {"scene01", Family::Scene},     {"scene02", Family::Scene},     {"scene03", Family::Scene},
+    {"scene04", Family::Scene},     {"scene05", Family::Scene},     {"scene06", Family::Scene},
+    {"scene07", Family::Scene},     {"scene08", Family::Scene},     {"scene09", Family::Scene},
+    {"scene10", Family::Scene},     {"view01", Family::OpaqueView}, {"view02", Family::MaskedView},
+    {"view03", Family::MaskedView}, {"view04", Family::OpaqueView}, {"view05", Family::OpaqueView},
+    {"view06", Family::MaskedView}, {"view07", Family::MaskedView}, {"mask_view02", Family::Mask},
+    {"mask_view03", Family::Mask},  {"mask_view06", Family::Mask},  {"mask_view07", Family::Mask},
+    {"ruf01", Family::Sprite},      {"ruf02", Family::Sprite},      {"ruf03", Family::Sprite},
+    {"ruf04", Family::Sprite},      {"ruf05", Family::Sprite},      {"ruf06", Family::Sprite},
+    {"ruf07", Family::Sprite},      {"ruf08", Family::Sprite},      {"tani01", Family::Sprite},
+    {"tani02", Family::Sprite},     {"tani03", Family::Sprite},     {"tani04", Family::Sprite},
+    {"tani05", Family::Sprite},     {"tani06", Family::Sprite},     {"other01", Family::Sprite},
+    {"other02", Family::Sprite},    {"other03", Family::Sprite},    {"other04", Family::Sprite},
+};
+
+// Poses that must share one head, so switching between them does not jump.
+const QStringList kCharacters[] = {
+    {"ruf01", "ruf02", "ruf03", "ruf04", "ruf05", "ruf06", "ruf07", "ruf08"},
+    {"tani01", "tani02", "tani03", "tani04", "tani05", "tani06"},
+    {"other01", "other02"},
+    {"other03", "other04"},
+};
+
+constexpr QRgb kKey = 0xFF0080;
+
+QString imgPath(const QString &name)
+{
+    return QStringLiteral(RUFUNARI_IMG_DIR "/") + name;
+}
+
+QImage load(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb rgb(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+double distance(QRgb a, QRgb b)
+{
+    const double dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// The pixels next to the key (4-neighbours) that look like the key mixed
+// into the figure: either close to the key itself, or lying on the line from
+// a figure pixel nearby towards the key, 20 to 90 percent of the way. That is
+// what anti-aliasing against the key leaves on an edge; drawn over a scene it
+// shows as a pink rim. A figure's own colours next to the key pass, pink ones
+// included, as long as they are not a mix of their neighbour and the key.
+QList<QPoint> pinkFringe(const QImage &sprite)
+{
+    QList<QPoint> found;
+    const int w = sprite.width(), h = sprite.height();
+    auto isKey = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && rgb(sprite, x, y) == kKey;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (isKey(x, y) ||
+                !(isKey(x - 1, y) || isKey(x + 1, y) || isKey(x, y - 1) || isKey(x, y + 1)))
+                continue;
+            const QRgb p = rgb(sprite, x, y);
+            bool blend = distance(p, kKey) < 48;
+            for (int dy = -2; dy <= 2 && !blend; ++dy) {
+                for (int dx = -2; dx <= 2 && !blend; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    if ((dx == 0 && dy == 0) || qx < 0 || qy < 0 || qx >= w || qy >= h ||
+                        isKey(qx, qy))
+                        continue;
+                    const QRgb q = rgb(sprite, qx, qy);
+                    if (distance(q, kKey) < 48)
+                        continue;
+                    const double kr = qRed(kKey) - qRed(q), kg = qGreen(kKey) - qGreen(q),
+                                 kb = qBlue(kKey) - qBlue(q);
+                    const double pr = qRed(p) - qRed(q), pg = qGreen(p) - qGreen(q),
+                                 pb = qBlue(p) - qBlue(q);
+                    const double t = (pr * kr + pg * kg + pb * kb) / (kr * kr + kg * kg + kb * kb);
+                    if (t < 0.2 || t > 0.9)
+                        continue;
+                    const double er = pr - t * kr, eg = pg - t * kg, eb = pb - t * kb;
+                    blend = std::sqrt(er * er + eg * eg + eb * eb) < 12;
+                }
+            }
+            if (blend)
+                found.append(QPoint(x, y));
+        }
+    }
+    return found;
+}
+
+QString describe(const QImage &image, const QList<QPoint> &points)
+{
+    QStringList parts;
+    for (const QPoint &p : points.mid(0, 5))
+        parts << QStringLiteral("(%1,%2)=#%3")
+                     .arg(p.x())
+                     .arg(p.y())
+                     .arg(rgb(image, p.x(), p.y()), 6, 16, QLatin1Char('0'));
+    return QStringLiteral("%1 pixels, e.g. %2").arg(points.size()).arg(parts.join(u' '));
+}
+
+bool isFamily(const char *name, Family family)
+{
+    for (const Expected &e : kPictures)
+        if (e.family == family && QLatin1String(e.name) == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestShippedPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureIsShipped_data();
+    void pictureIsShipped();
+    void nothingUnlistedIsShipped();
+    void spriteEdgesAreClean_data();
+    void spriteEdgesAreClean();
+    void spriteStandsInItsColumn_data();
+    void spriteStandsInItsColumn();
+    void posesShareOneHead_data();
+    void posesShareOneHead();
+    void maskedViewMatchesItsMask_data();
+    void maskedViewMatchesItsMask();
+    void sceneLeavesRoomForTheBalloon_data();
+    void sceneLeavesRoomForTheBalloon();
+    void fringeRuleTellsHardenedFromNaive_data();
+    void fringeRuleTellsHardenedFromNaive();
+};
+
+void TestShippedPictures::pictureIsShipped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("bitmapOnly");
+    for (const Expected &e : kPictures) {
+        QSize size;
+        switch (e.family) {
+        case Family::Scene:
+            size = QSize(600, 320);
+            break;
+        case Family::OpaqueView:
+        case Family::MaskedView:
+        case Family::Mask:
+            size = QSize(320, 320);
+            break;
+        case Family::Sprite:
+            size = QSize(200, 320);
+            break;
+        }
+        // JPEG noise would break the exact key colour and the pure white and
+        // black the masked overlay needs.
+        const bool bitmapOnly = e.family == Family::Sprite || e.family == Family::Mask ||
+                                e.family == Family::MaskedView;
+        QTest::newRow(e.name) << QString::fromLatin1(e.name) << size << bitmapOnly;
+    }
+}
+
+void TestShippedPictures::pictureIsShipped()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, bitmapOnly);
+
+    const QString path = imgPath(name);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path + QStringLiteral(" is missing")));
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray kind = reader.format();
+    if (bitmapOnly)
+        QCOMPARE(kind, QByteArray("bmp"));
+    else
+        QVERIFY2(kind == "bmp" || kind == "jpeg", kind.constData());
+    QCOMPARE(reader.size(), size);
+    QVERIFY2(!reader.read().isNull(), qPrintable(reader.errorString()));
+}
+
+void TestShippedPictures::nothingUnlistedIsShipped()
+{
+    // A picture under a name no statement reads is a misspelt one.
+    const QStringList files = QDir(QStringLiteral(RUFUNARI_IMG_DIR)).entryList(QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files) {
+        bool listed = false;
+        for (const Expected &e : kPictures)
+            listed = listed || file == QLatin1String(e.name);
+        QVERIFY2(listed, qPrintable(file + QStringLiteral(" is not a picture the story reads")));
+    }
+}
+
+void TestShippedPictures::spriteEdgesAreClean_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Expected &e : kPictures)
+        if (e.family == Family::Sprite)
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+}
+
+void TestShippedPictures::spriteEdgesAreClean()
+{
+    QFETCH(QString, name);
+    const QImage sprite = load(imgPath(name));
+    QVERIFY(!sprite.isNull());
+    const QList<QPoint> fringe = pinkFringe(sprite);
+    QVERIFY2(fringe.isEmpty(), qPrintable(describe(sprite, fringe)));
+}
+
+void TestShippedPictures::spriteStandsInItsColumn_data()
+{
+    spriteEdgesAreClean_data();
+}
+
+void TestShippedPictures::spriteStandsInItsColumn()
+{
+    QFETCH(QString, name);
+    const QImage sprite = load(imgPath(name));
+    QVERIFY(!sprite.isNull());
+
+    // The columns sit edge to edge, so a figure touching its sides would be
+    // cut off against the next column; its head must not touch the top.
+    constexpr int margin = 4;
+    for (int y = 0; y < sprite.height(); ++y) {
+        for (int x = 0; x < sprite.width(); ++x) {
+            const bool border = x < margin || x >= sprite.width() - margin || y == 0;
+            if (border && rgb(sprite, x, y) != kKey)
+                QFAIL(qPrintable(
+                    QStringLiteral("figure at (%1,%2), inside the margin").arg(x).arg(y)));
+        }
+    }
+    // It stands on the floor: the bottom edge cuts through the figure.
+    int onBottom = 0;
+    for (int x = 0; x < sprite.width(); ++x)
+        onBottom += rgb(sprite, x, sprite.height() - 1) != kKey;
+    QVERIFY2(onBottom >= 40, qPrintable(QString::number(onBottom)));
+}
+
+void TestShippedPictures::posesShareOneHead_data()
+{
+    QTest::addColumn<QStringList>("poses");
+    for (const QStringList &poses : kCharacters)
+        QTest::newRow(qPrintable(poses.first())) << poses;
+}
+
+void TestShippedPictures::posesShareOneHead()
+{
+    QFETCH(QStringList, poses);
+    // The top of the head, down to above the eyes, is the same picture in every
+    // pose of one character: a pose that moved the head would jump on the stage.
+    constexpr int rows = 24;
+    QImage first;
+    int top = -1;
+    for (const QString &pose : poses) {
+        const QImage sprite = load(imgPath(pose));
+        QVERIFY(!sprite.isNull());
+        int y = 0;
+        while (y < sprite.height()) {
+            bool figure = false;
+            for (int x = 0; x < sprite.width() && !figure; ++x)
+                figure = rgb(sprite, x, y) != kKey;
+            if (figure)
+                break;
+            ++y;
+        }
+        QVERIFY(y < sprite.height() - rows);
+        const QImage head = sprite.copy(0, y, sprite.width(), rows);
+        if (first.isNull()) {
+            first = head;
+            top = y;
+            continue;
+        }
+        QVERIFY2(
+            y == top,
+            qPrintable(QStringLiteral("%1: head top at %2, not %3").arg(pose).arg(y).arg(top)));
+        QVERIFY2(head == first, qPrintable(pose + QStringLiteral(": the head differs")));
+    }
+}
+
+void TestShippedPictures::maskedViewMatchesItsMask_data()
+{
+    QTest::addColumn<QString>("view");
+    for (const Expected &e : kPictures)
+        if (e.family == Family::MaskedView) {
+            QVERIFY(isFamily(qPrintable(QStringLiteral("mask_") + QLatin1String(e.name)),
+                             Family::Mask));
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+        }
+}
+
+void TestShippedPictures::maskedViewMatchesItsMask()
+{
+    QFETCH(QString, view);
+    const QImage picture = load(imgPath(view));
+    const QImage mask = load(imgPath(QStringLiteral("mask_") + view));
+    QVERIFY(!picture.isNull());
+    QVERIFY(!mask.isNull());
+    QCOMPARE(mask.size(), picture.size());
+
+    // The overlay is (mask AND NOT scene) XOR view: where the mask is white a
+    // view pixel that is not white would turn the scene into its inverse.
+    int white = 0, black = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb m = rgb(mask, x, y);
+            if (m == 0xFFFFFF) {
+                ++white;
+                if (rgb(picture, x, y) != 0xFFFFFF)
+                    QFAIL(qPrintable(QStringLiteral("view not white under white mask at (%1,%2)")
+                                         .arg(x)
+                                         .arg(y)));
+            } else if (m == 0x000000) {
+                ++black;
+            } else {
+                QFAIL(qPrintable(
+                    QStringLiteral("mask pixel #%1 at (%2,%3) is neither black nor white")
+                        .arg(m, 6, 16, QLatin1Char('0'))
+                        .arg(x)
+                        .arg(y)));
+            }
+        }
+    }
+    // All white would hide the view, all black would make it a plain square.
+    QVERIFY(white > 0);
+    QVERIFY(black > 0);
+}
+
+void TestShippedPictures::sceneLeavesRoomForTheBalloon_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Expected &e : kPictures)
+        if (e.family == Family::Scene)
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+}
+
+void TestShippedPictures::sceneLeavesRoomForTheBalloon()
+{
+    QFETCH(QString, name);
+    const QImage scene = load(imgPath(name));
+    QVERIFY(!scene.isNull());
+    // The white balloon tail rises from the bottom edge under the speaker's
+    // column; on a white floor it would vanish.
+    for (int column = 0; column < 3; ++column) {
+        int nearWhite = 0, total = 0;
+        for (int y = scene.height() - 32; y < scene.height(); ++y) {
+            for (int x = column * 200; x < column * 200 + 200; ++x) {
+                const QRgb c = rgb(scene, x, y);
+                nearWhite += qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230;
+                ++total;
+            }
+        }
+        QVERIFY2(nearWhite * 4 < total,
+                 qPrintable(QStringLiteral("column %1: %2 of %3 pixels near white")
+                                .arg(column)
+                                .arg(nearWhite)
+                                .arg(total)));
+    }
+}
+
+void TestShippedPictures::fringeRuleTellsHardenedFromNaive_data()
+{
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("ink on skin") << "#3b3350"
+                                 << "#fff0e6";
+    QTest::newRow("hair ink on lavender") << "#6a5e98"
+                                          << "#dbd5ec";
+    QTest::newRow("black on navy") << "#16161e"
+                                   << "#272a36";
+    QTest::newRow("red on red") << "#d8343f"
+                                << "#e0434d";
+    QTest::newRow("white on white") << "#ffffff"
+                                    << "#f4f4fb";
+}
+
+void TestShippedPictures::fringeRuleTellsHardenedFromNaive()
+{
+    QFETCH(QString, outline);
+    QFETCH(QString, fill);
+    // A disc and a thin slanted bar: round and diagonal edges at every coverage.
+    const QByteArray svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+                       "viewBox=\"0 0 48 48\"><circle cx=\"22\" cy=\"24\" r=\"14.3\" fill=\"%2\" "
+                       "stroke=\"%1\" stroke-width=\"1.7\"/><path d=\"M30 6 L 44 40\" "
+                       "stroke=\"%1\" stroke-width=\"2.6\"/></svg>")
+            .arg(outline, fill)
+            .toUtf8();
+
+    // Drawn the naive way, anti-aliased straight onto the key colour.
+    QImage naive(48, 48, QImage::Format_RGB32);
+    naive.fill(QColor(0xFF, 0x00, 0x80));
+    {
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QPainter painter(&naive);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, 48, 48));
+    }
+    const QList<QPoint> naiveFringe = pinkFringe(naive);
+    QVERIFY2(naiveFringe.size() >= 10, qPrintable(describe(naive, naiveFringe)));
+
+    // The same drawing through the build's renderer, as every sprite is made.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile source(dir.filePath(QStringLiteral("fixture.svg")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(svg);
+    source.close();
+    const QString out = dir.filePath(QStringLiteral("fixture"));
+    QProcess render;
+    render.start(QStringLiteral(RUFUNARI_RENDER_SVG),
+                 {source.fileName(), out, QStringLiteral("bmp"), QStringLiteral("48"),
+                  QStringLiteral("48"), QStringLiteral("--key"), QStringLiteral("FF0080")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage hardened = load(out);
+    QCOMPARE(hardened.size(), QSize(48, 48));
+    QVERIFY(rgb(hardened, 0, 0) == kKey);
+    const QList<QPoint> hardenedFringe = pinkFringe(hardened);
+    QVERIFY2(hardenedFringe.isEmpty(), qPrintable(describe(hardened, hardenedFringe)));
+}
+
+QTEST_MAIN(TestShippedPictures)
+#include "test_shipped_pictures.moc"
