@@ -379,6 +379,17 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     return analysis;
 }
 
+QList<EventEnd> playEvent(const QStringList &lines, qint16 score,
+                          const std::array<qint16, 11> &flags)
+{
+    qint64 played = 0;
+    DayRun run(lines, FirstDay, played, DefaultStateLimit);
+    QList<EventEnd> ends;
+    for (const auto &[game, trail] : run.play({{GameState{score, flags}, nullptr}}))
+        ends += EventEnd{game.score, game.flags, toSequence(trail).days[FirstDay]};
+    return ends;
+}
+
 QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
 {
     QStringList out;

@@ -66,6 +66,20 @@ constexpr qint64 DefaultStateLimit = 20'000'000;
 /// day select replays it.
 EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit = DefaultStateLimit);
 
+/// One way an event file can end: the score, the flags and the answers of one way
+/// there (1 upper, 2 lower button, in the order the choices come).
+struct EventEnd
+{
+    qint16 score = 0;
+    std::array<qint16, 11> flags{};
+    QList<int> answers;
+};
+
+/// Every distinct end of one event file played from one state, as the runner
+/// plays it with each combination of answers.
+QList<EventEnd> playEvent(const QStringList &lines, qint16 score,
+                          const std::array<qint16, 11> &flags);
+
 /// The analysis as text for the report.
 QStringList formatEndingAnalysis(const EndingAnalysis &analysis);
 

@@ -1,0 +1,128 @@
+#include "story_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QStringList out;
+    QString err;
+};
+
+Run check(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
+    if (run.out.last().isEmpty())
+        run.out.removeLast();
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+const QString MissingScene =
+    QStringLiteral("ibent/00:1:2: error: the scene picture img/scene01 does not exist");
+const QString FlagNeverTested =
+    QStringLiteral("ibent/00:1:2: warning: flag 3 is set here but no K statement of the story "
+                   "tests it");
+
+} // namespace
+
+class TestCheckCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitStatus_data();
+    void exitStatus();
+    void fullReportShowsScoresAndEndings();
+    void cannotRun_data();
+    void cannotRun();
+};
+
+void TestCheckCommand::exitStatus_data()
+{
+    QTest::addColumn<QString>("introductions");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("output");
+
+    QTest::newRow("no findings") << "Z" << QStringList{"--quiet"} << 0 << QStringList{};
+    QTest::newRow("an error") << "A01" << QStringList{"--quiet"} << 1 << QStringList{MissingScene};
+    QTest::newRow("a warning") << "L31" << QStringList{"--quiet"} << 0
+                               << QStringList{FlagNeverTested};
+    QTest::newRow("a warning with --werror")
+        << "L31" << QStringList{"--werror", "--quiet"} << 1
+        << QStringList{"ibent/00:1:2: error: flag 3 is set here but no K statement of the story "
+                       "tests it [--werror]"};
+    QTest::newRow("both") << "L31\nA01" << QStringList{"--quiet"} << 1
+                          << QStringList{FlagNeverTested,
+                                         "ibent/00:2:2: error: the scene picture img/scene01 does "
+                                         "not exist"};
+}
+
+void TestCheckCommand::exitStatus()
+{
+    QFETCH(QString, introductions);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, output);
+
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(0, introductions);
+    const Run run = check(options + QStringList{folder.path()});
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, output);
+}
+
+void TestCheckCommand::fullReportShowsScoresAndEndings()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(0, QStringLiteral("A01"));
+    const Run run = check({folder.path()});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out.first(), MissingScene);
+    QVERIFY(run.out.contains(QStringLiteral("  day 7: 0 to 28")));
+    QVERIFY(run.out.contains(
+        QStringLiteral("  rank 3 (score 28 or more, ibent/08): day 1: 1, day 2: 1, day 3: 1, "
+                       "day 4: 1, day 5: 1, day 6: 1, day 7: 1")));
+    QCOMPARE(run.out.last(), QStringLiteral("1 error, 0 warnings."));
+}
+
+void TestCheckCommand::cannotRun_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("no such folder") << QStringList{"/nonexistent/rufunari"};
+    QTest::newRow("no ibent folder") << QStringList{"@empty"};
+    QTest::newRow("unknown option") << QStringList{"--fast", "@story"};
+    QTest::newRow("two folders") << QStringList{"@story", "@story"};
+}
+
+void TestCheckCommand::cannotRun()
+{
+    QFETCH(QStringList, arguments);
+
+    QTemporaryDir empty;
+    AppFolder story;
+    writeCleanStory(story);
+    arguments.replaceInStrings(QStringLiteral("@empty"), empty.path());
+    arguments.replaceInStrings(QStringLiteral("@story"), story.path());
+    const Run run = check(arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+}
+
+QTEST_MAIN(TestCheckCommand)
+#include "test_checker_command.moc"

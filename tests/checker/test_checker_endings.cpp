@@ -1,0 +1,252 @@
+#include "checker/ending_analysis.h"
+#include "checker/event_checker.h"
+#include "engine/runner.h"
+#include "progress/progress_record.h"
+#include "stage/form1.h"
+#include "story_fixture.h"
+#include "support/autoplayer.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Checker;
+
+namespace {
+
+// Writes days 1 to 7 (missing ones as a lone Z) and the other events as Z.
+Story writeStory(AppFolder &folder, const QMap<int, QString> &days)
+{
+    for (int n = 0; n <= 10; ++n)
+        folder.writeEvent(n, days.value(n, QStringLiteral("Z\n")));
+    QList<Diagnostic> ignored;
+    return readStory(folder.path(), ignored);
+}
+
+QString answers(const AnswerSequence &a)
+{
+    return a.toString();
+}
+
+} // namespace
+
+class TestEndingAnalysis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetGameState(); }
+    void cleanup() { resetGameState(); }
+
+    void threeDayStory();
+    void daySevenFlagRule_data();
+    void daySevenFlagRule();
+    void dayScores_data();
+    void dayScores();
+    void fortyChoicesADay();
+    void everyEndReplaysOnTheRunner();
+    void stateLimitStopsTheAnalysis();
+};
+
+// Worked out by hand. Day 1: 5 or 2. Day 2: the first answer sets flag 1 and the
+// branch then adds 1, the second adds 9. Day 3: 8 with flag 1, 3 without, then 2
+// or nothing. Ends after day 3: 11 13 14 (flag 1), 14 16 17 19 (no flag) and 16
+// (flag 1).
+void TestEndingAnalysis::threeDayStory()
+{
+    AppFolder folder;
+    const Story story = writeStory(folder, {{1, "F0101\na\nb\nG5\nG2\n"},
+                                            {2, "F0101\na\nb\nL11\nZ\nK10101\nG9\nG1\n"},
+                                            {3, "K10101\nG3\nG8\nF0101\na\nb\nG2\nZ\n"}});
+    const EndingAnalysis a = analyseEndings(story);
+    QVERIFY(a.complete);
+    const QList<QPair<int, int>> ranges{{2, 5},   {3, 14},  {11, 19}, {11, 19},
+                                        {11, 19}, {11, 19}, {11, 19}};
+    for (int day = 1; day <= 7; ++day) {
+        QCOMPARE(a.days[size_t(day)].lowest, ranges[day - 1].first);
+        QCOMPARE(a.days[size_t(day)].highest, ranges[day - 1].second);
+    }
+    QCOMPARE(a.days[3].states, 8);
+
+    QVERIFY(a.normal[1].reachable);
+    QCOMPARE(answers(a.normal[1].answers),
+             "day 1: 2, day 2: 1, day 3: 2, day 4: -, day 5: -, day 6: -, day 7: -");
+    QVERIFY(a.normal[2].reachable);
+    QCOMPARE(answers(a.normal[2].answers),
+             "day 1: 2, day 2: 2, day 3: 1, day 4: -, day 5: -, day 6: -, day 7: -");
+    QVERIFY(!a.normal[3].reachable);
+
+    // A replay of day 7 starts from the same scores; 11 is no longer rank 1.
+    QCOMPARE(a.replayLowest, 11);
+    QCOMPARE(a.replayHighest, 19);
+    QVERIFY(!a.replay[1].reachable);
+    QVERIFY(a.replay[2].reachable);
+    QVERIFY(a.replay[2].answers.replay);
+    QVERIFY(!a.replay[3].reachable);
+}
+
+void TestEndingAnalysis::daySevenFlagRule_data()
+{
+    QTest::addColumn<QString>("dayThree");
+    QTest::addColumn<bool>("rankThree");
+
+    QTest::newRow("24 sets flag 2") << "F0101\na\nb\nG8\nZ\n" << true;
+    QTest::newRow("23 leaves it") << "F0101\na\nb\nG7\nZ\n" << false;
+}
+
+// Day 7 adds 4 only when flag 2 is set, and nothing else sets it: 28 is reached
+// only through the rule.
+void TestEndingAnalysis::daySevenFlagRule()
+{
+    QFETCH(QString, dayThree);
+    QFETCH(bool, rankThree);
+
+    AppFolder folder;
+    const QString day = QStringLiteral("F0101\na\nb\nG8\nZ\n");
+    const Story story =
+        writeStory(folder, {{1, day}, {2, day}, {3, dayThree}, {7, "K20101\nZ\nG4\n"}});
+    const EndingAnalysis a = analyseEndings(story);
+    QCOMPARE(a.normal[3].reachable, rankThree);
+    QCOMPARE(a.replay[3].reachable, rankThree);
+    if (rankThree)
+        QCOMPARE(answers(a.normal[3].answers),
+                 "day 1: 1, day 2: 1, day 3: 1, day 4: -, day 5: -, day 6: -, day 7: -");
+}
+
+void TestEndingAnalysis::dayScores_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+
+    QTest::newRow("G after a sprite set adds its tag") << "J205\nG\n" << 205 << 205;
+    QTest::newRow("G inside a block starts from 0") << "G3\nF0100\na\nb\nG\n" << 3 << 3;
+    QTest::newRow("G carries the last amount") << "G3\nGx\n" << 6 << 6;
+    QTest::newRow("carried flag index out of range runs block 1") << "L01\nD30\nKx0101\nG1\nG2\n"
+                                                                  << 1 << 1;
+    QTest::newRow("a choice leaves the number value at 2") << "L21\nF0000\na\nb\nKx0101\nG1\nG2\n"
+                                                           << 2 << 2;
+    QTest::newRow("flag value carried from a message") << "H05hi\nL1x\nK10101\nG1\nG2\n" << 2 << 2;
+    QTest::newRow("wrong block length runs the wrong lines")
+        << "F0102\na\nb\nK00101\nG1\nG2\nG3\nG4\n"
+        << 1 << 10;
+    QTest::newRow("block past the end repeats its last line") << "F0300\na\nb\nG2\n" << 0 << 6;
+    QTest::newRow("only the thirteen letters count") << "g9\nＧ9\n G9\nG1\n" << 1 << 1;
+    // The second answer skips only the inner choice's own line and runs the rest
+    // of it at the top level: 1 or 2 with the first answer, 1 + 2 + 4 with the second.
+    QTest::newRow("nested choice") << "F0101\na\nb\nF0101\nc\nd\nG1\nG2\nG4\n" << 1 << 7;
+}
+
+void TestEndingAnalysis::dayScores()
+{
+    QFETCH(QString, script);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+
+    AppFolder folder;
+    const EndingAnalysis a = analyseEndings(writeStory(folder, {{1, script}}));
+    QCOMPARE(int(a.days[1].lowest), lowest);
+    QCOMPARE(int(a.days[1].highest), highest);
+}
+
+// 2^280 answer sequences; only the merging of equal states gets through them.
+void TestEndingAnalysis::fortyChoicesADay()
+{
+    AppFolder folder;
+    const QString day = QStringLiteral("F0101\na\nb\nG1\nZ\n").repeated(40);
+    QMap<int, QString> days;
+    for (int d = 1; d <= 7; ++d)
+        days[d] = day;
+    const EndingAnalysis a = analyseEndings(writeStory(folder, days));
+    QVERIFY(a.complete);
+    QCOMPARE(a.days[7].lowest, 0);
+    QCOMPARE(a.days[7].highest, 280);
+    for (int rank = 1; rank <= 3; ++rank)
+        QVERIFY(a.normal[size_t(rank)].reachable);
+    // The answers found for the best ending reach its lowest score: 28 upper buttons.
+    int upper = 0;
+    for (int d = 1; d <= 7; ++d) {
+        QCOMPARE(a.normal[3].answers.days[size_t(d)].size(), 40);
+        upper += int(a.normal[3].answers.days[size_t(d)].count(1));
+    }
+    QCOMPARE(upper, 28);
+}
+
+namespace {
+
+QString randomScript(QRandomGenerator &rng)
+{
+    static const char *const Shapes[] = {
+        "G1",     "G2",       "G9",    "G",      "Gx",     "L11",    "L21",   "L10",
+        "L3",     "Lx5",      "L15",   "K10101", "K20102", "K00201", "K1",    "Kx0101",
+        "K30100", "F0101",    "F0102", "F0201",  "F0000",  "F0200",  "F",     "F-101",
+        "J105",   "J2050000", "J",     "D2",     "D30",    "Dx",     "H05hi", "H",
+        "Z",      "#c",       "",      "E",      "A00",    "I",      "L2x"};
+    QStringList lines;
+    const int count = rng.bounded(1, 30);
+    for (int i = 0; i < count; ++i)
+        lines += QString::fromLatin1(Shapes[rng.bounded(int(std::size(Shapes)))]);
+    return lines.join(u'\n') + u'\n';
+}
+
+// Plays event 1 on the real runner with the given answers (1 or 2).
+void runWithAnswers(const QList<int> &answers)
+{
+    Module1::t_Love = 0;
+    Module1::ev_Flag.fill(0);
+    QList<int> buttons;
+    for (int a : answers)
+        buttons += a - 1;
+    AutoPlayer player(buttons);
+    QCOMPARE(Module1::RunEvent(1), Module1::RunResult::Completed);
+}
+
+} // namespace
+
+// The analysis plays files the way the runner does: every end it finds, replayed
+// on the runner with its answers, ends with that score and those flags, and any
+// other answers end in one of the ends it found.
+void TestEndingAnalysis::everyEndReplaysOnTheRunner()
+{
+    QRandomGenerator rng(7411);
+    AppFolder folder;
+    Form1::showWindow();
+    for (int round = 0; round < 120; ++round) {
+        const QString script = randomScript(rng);
+        folder.writeEvent(1, script);
+        QList<Diagnostic> ignored;
+        const Story story = readStory(folder.path(), ignored);
+        const QList<EventEnd> ends = playEvent(story.events[1].lines, 0, {});
+        QVERIFY(!ends.isEmpty());
+        for (const EventEnd &end : ends) {
+            runWithAnswers(end.answers);
+            QVERIFY2(Module1::t_Love == end.score, qPrintable(script));
+            QVERIFY2(Module1::ev_Flag == end.flags, qPrintable(script));
+        }
+        for (int trial = 0; trial < 4; ++trial) {
+            QList<int> answers;
+            for (int i = 0; i < 24; ++i)
+                answers += rng.bounded(1, 3);
+            runWithAnswers(answers);
+            const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
+                return e.score == Module1::t_Love && e.flags == Module1::ev_Flag;
+            });
+            QVERIFY2(found, qPrintable(script));
+        }
+    }
+}
+
+void TestEndingAnalysis::stateLimitStopsTheAnalysis()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    CheckOptions options;
+    options.stateLimit = 1;
+    const std::optional<CheckReport> report = checkAppFolder(folder.path(), options);
+    QVERIFY(report);
+    QVERIFY(!report->endings.complete);
+    QCOMPARE(report->lines(), QStringList{"ibent/01: warning: too many distinct scores and flags "
+                                          "to follow; the endings were not analysed"});
+}
+
+QTEST_MAIN(TestEndingAnalysis)
+#include "test_checker_endings.moc"

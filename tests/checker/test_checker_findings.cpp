@@ -1,0 +1,349 @@
+#include "checker/event_checker.h"
+#include "engine/runner.h"
+#include "stage/form1.h"
+#include "story_fixture.h"
+#include "support/autoplayer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Checker;
+
+namespace {
+
+// A full sprite set: the given triples from slot 0 on, character 0 in the rest.
+QString spriteSet(const QStringList &triples)
+{
+    QString line = QStringLiteral("J") + triples.join(QString());
+    while (line.size() < 61)
+        line += QStringLiteral("000");
+    return line;
+}
+
+// Writes "path=content" entries over the clean story: event files in cp932, any
+// other file as it is.
+void writeFiles(AppFolder &folder, const QStringList &files)
+{
+    for (const QString &file : files) {
+        const qsizetype eq = file.indexOf(u'=');
+        const QString path = file.left(eq);
+        const QString content = file.mid(eq + 1);
+        if (path.startsWith(QStringLiteral("ibent/")))
+            folder.writeEvent(path.mid(6).toInt(), content);
+        else
+            folder.writeFile(path, content.toUtf8());
+    }
+}
+
+QByteArray bmp(QRgb colour)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class TestEventChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetGameState(); }
+    void cleanup() { resetGameState(); }
+
+    void cleanStoryHasNoFindings();
+    void findings_data();
+    void findings();
+    void bytesThatAreNotCp932();
+    void missingEventFile();
+    void noEventFolderIsNoReport();
+    void referencedFilesAreTheOnesTheGameLoads();
+};
+
+void TestEventChecker::cleanStoryHasNoFindings()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->lines(), QStringList());
+    QCOMPARE(report->errors(true), 0);
+    QVERIFY(report->messagesMeasured);
+}
+
+void TestEventChecker::findings_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString blockNote = QStringLiteral(
+        "; a block length counts statements when the block runs, lines when it is skipped");
+
+    // ---- block lengths ----
+    QTest::newRow("answer 2 goes on inside block 1")
+        << QStringList{"ibent/00=L11\nF0102\nyes\nno\nK10101\nG1\nG2\nG3\nG4\nZ"}
+        << QStringList{"ibent/00:2:2: error: with answer 2 the choice goes on at line 6 instead "
+                       "of line 8: block 1 spans 3 lines, but skipping it passes over 1",
+                       "ibent/00:5:1: note: the flag branch in block 1 spans 3 lines" + blockNote};
+    QTest::newRow("answer 1 goes on inside block 2")
+        << QStringList{"ibent/00=L11\nF0101\nyes\nno\nG1\nK10101\nG2\nG3\nZ"}
+        << QStringList{"ibent/00:2:4: error: with answer 1 the choice goes on at line 7 instead "
+                       "of line 9: block 2 spans 3 lines, but skipping it passes over 1",
+                       "ibent/00:6:1: note: the flag branch in block 2 spans 3 lines" + blockNote};
+    QTest::newRow("a set flag goes on inside block 1")
+        << QStringList{"ibent/00=L11\nK10101\nF0101\nyes\nno\nG1\nG2\nG3\nZ"}
+        << QStringList{"ibent/00:2:3: error: when flag 1 is set the flag branch goes on at line 4 "
+                       "instead of line 8: block 1 spans 5 lines, but skipping it passes over 1",
+                       "ibent/00:3:1: note: the choice in block 1 spans 5 lines" + blockNote};
+    QTest::newRow("a length that counts the nested lines is wrong when run")
+        << QStringList{"ibent/00=L11\nF0301\nyes\nno\nK10101\nG1\nG2\nG3\nZ"}
+        << QStringList{"ibent/00:2:2: error: with answer 2 the choice goes on at line 8 instead "
+                       "of the end of the file: block 1 spans 5 lines, but skipping it passes "
+                       "over 3",
+                       "ibent/00:5:1: note: the flag branch in block 1 spans 3 lines" + blockNote,
+                       "ibent/00:2:4: error: block 2 of the choice runs past the end of the file: "
+                       "its length is 1 but the file ends after 0 of its statements"};
+    QTest::newRow("single-line blocks agree")
+        << QStringList{"ibent/00=F0203\nyes\nno\nG1\nH00a\nG2\nZ\nE\nZ"} << QStringList{};
+    QTest::newRow("block past the end of the file")
+        << QStringList{"ibent/00=F0203\nyes\nno\nG1"}
+        << QStringList{"ibent/00:1:2: error: block 1 of the choice runs past the end of the file: "
+                       "its length is 2 but the file ends after 1 of its statements"};
+    QTest::newRow("captions past the end of the file")
+        << QStringList{"ibent/00=F0000\nyes"}
+        << QStringList{"ibent/00:1:1: error: the file ends before the 2 caption lines of the "
+                       "choice"};
+
+    // ---- fields ----
+    QTest::newRow("non-digit field, nothing before it")
+        << QStringList{"ibent/00=Gx"}
+        << QStringList{"ibent/00:1:2: error: the amount \"x\" (column 2) is not a number; the "
+                       "runner uses 0 instead, as nothing earlier in the event has set it"};
+    QTest::newRow("non-digit field after a sprite set")
+        << QStringList{"ibent/00=" + spriteSet({"205"}) + "\nGx", "img/tani05="}
+        << QStringList{"ibent/00:2:2: error: the amount \"x\" (column 2) is not a number; the "
+                       "runner uses 205 instead, left by line 1"};
+    QTest::newRow("non-digit field inside a block")
+        << QStringList{"ibent/00=F0100\nyes\nno\nGx"}
+        << QStringList{"ibent/00:4:2: error: the amount \"x\" (column 2) is not a number; the "
+                       "runner uses 0 instead: a statement inside a block starts from fresh "
+                       "working values"};
+    QTest::newRow("flag index after a pause")
+        << QStringList{"ibent/00=D30\nKx0101\nG1\nG2"}
+        << QStringList{"ibent/00:2:2: error: the flag index \"x\" (column 2) is not a number; the "
+                       "runner uses 30 instead, left by line 1"};
+    QTest::newRow("line too short for its last field")
+        << QStringList{"ibent/00=B001"}
+        << QStringList{"ibent/00:1:5: error: the line ends before the stage column (column 5); "
+                       "the runner uses 0 instead, as nothing earlier in the event has set it"};
+    QTest::newRow("message too short for its text")
+        << QStringList{"ibent/00=Ihello\nH0"}
+        << QStringList{"ibent/00:2:3: error: the line ends before the speaker column (column 3); "
+                       "the runner uses 0 instead, as nothing earlier in the event has set it",
+                       "ibent/00:2:4: error: the line ends before the message text (columns 4 "
+                       "to the end); the runner shows \"hello\" instead, left by line 1"};
+    QTest::newRow("number that is not digits of its width")
+        << QStringList{"ibent/00=D 3\nF1 00\nyes\nno"}
+        << QStringList{"ibent/00:1:2: warning: the seconds \" 3\" (columns 2 to the end) is not "
+                       "decimal digits; the runner reads it as 3",
+                       "ibent/00:2:2: warning: the block 1 length \"1 \" (columns 2-3) is not 2 "
+                       "digits; the runner reads it as 1",
+                       "ibent/00:2:2: error: block 1 of the choice runs past the end of the "
+                       "file: its length is 1 but the file ends after 0 of its statements"};
+    QTest::newRow("unknown letters are comments")
+        << QStringList{"ibent/00=hello\nＨ00x\n#x\n\n  G"} << QStringList{};
+
+    // ---- files ----
+    QTest::newRow("missing scene")
+        << QStringList{"ibent/00=A01"}
+        << QStringList{"ibent/00:1:2: error: the scene picture img/scene01 does not exist"};
+    QTest::newRow("scene 00 reads no file") << QStringList{"ibent/00=A00\nC000"} << QStringList{};
+    QTest::newRow("scene name in another case")
+        << QStringList{"ibent/00=A01", "img/Scene01="}
+        << QStringList{"ibent/00:1:2: error: the scene picture img/scene01 does not exist; "
+                       "img/Scene01 differs only in case"};
+    QTest::newRow("missing view mask for view type 1")
+        << QStringList{"ibent/00=C021", "img/view02="}
+        << QStringList{"ibent/00:1:2: error: the view mask img/mask_view02 does not exist"};
+    QTest::newRow("view type 0 needs no mask")
+        << QStringList{"ibent/00=C020", "img/view02="} << QStringList{};
+    QTest::newRow("missing sprite file")
+        << QStringList{"ibent/00=" + spriteSet({"105", "000", "312"}), "img/ruf05="}
+        << QStringList{"ibent/00:1:8: error: the sprite img/other12 does not exist (slot 2)"};
+    QTest::newRow("missing sound")
+        << QStringList{"ibent/00=Echime.wav"}
+        << QStringList{"ibent/00:1:2: error: the sound snd/chime.wav does not exist"};
+    QTest::newRow("sound in a folder of snd")
+        << QStringList{"ibent/00=Ese\\chime.wav", "snd/se/chime.wav="} << QStringList{};
+    QTest::newRow("sound outside snd")
+        << QStringList{"ibent/00=E..\\ibent\\01"}
+        << QStringList{"ibent/00:1:2: error: the sound name \"..\\ibent\\01\" leaves snd/; "
+                       "nothing is played"};
+
+    // ---- sprites and the slot walk ----
+    const QString newWindowNote = QStringLiteral(
+        "note: day select can start any day on a new game window, so an event loads the "
+        "sprites it shows itself");
+    QTest::newRow("character with no sprite set")
+        << QStringList{"ibent/00=B1052"}
+        << QStringList{"ibent/00:1:2: error: sprite 105 (img/ruf05) is not in a slot the "
+                       "character statement reaches: its search stops at slot 0, which no "
+                       "earlier J statement of this event fills, so the column shows no character",
+                       "ibent/00:1:1: " + newWindowNote};
+    QTest::newRow("sprite behind an empty slot")
+        << QStringList{"ibent/00=" + spriteSet({"000", "105"}) + "\nB1052", "img/ruf05="}
+        << QStringList{"ibent/00:2:2: error: sprite 105 (img/ruf05) is not in a slot the "
+                       "character statement reaches: its search stops at slot 0, which no "
+                       "earlier J statement of this event fills, so the column shows no character",
+                       "ibent/00:1:1: note: this sprite set loads it into slot 1"};
+    QTest::newRow("sprite loaded for one answer only")
+        << QStringList{"ibent/00=F0101\nyes\nno\n" + spriteSet({"105"}) + "\nZ\nB1052",
+                       "img/ruf05="}
+        << QStringList{"ibent/00:6:2: error: sprite 105 (img/ruf05) is not in a slot the "
+                       "character statement reaches: its search stops at slot 0, which no "
+                       "earlier J statement of this event fills, so the column shows no "
+                       "character (after answer 2 at line 1)",
+                       "ibent/00:4:1: note: this sprite set loads it into slot 0"};
+    QTest::newRow("all slots hold other sprites")
+        << QStringList{"ibent/00=J" + QString("201").repeated(20) + "\nB1050", "img/tani01="}
+        << QStringList{"ibent/00:2:2: error: sprite 105 (img/ruf05) is in none of the 20 slots, "
+                       "so the character statement shows the sprite of slot 0",
+                       "ibent/00:2:1: " + newWindowNote};
+    QTest::newRow("sprite found") << QStringList{"ibent/00=" + spriteSet({"201", "105"}) +
+                                                     "\nB1051\nB0000",
+                                                 "img/ruf05=", "img/tani01="}
+                                  << QStringList{};
+    QTest::newRow("short sprite set fills the later slots")
+        << QStringList{"ibent/00=J201105", "img/ruf05=", "img/tani01="}
+        << QStringList{"ibent/00:1:8: warning: the sprite set is 7 characters long and names "
+                       "slots 0 to 1, but it also loads img/ruf05 into slots 2 to 19; give the "
+                       "later slots character 0 (61 characters in all) to leave them alone"};
+    QTest::newRow("short sprite set ending in character 0")
+        << QStringList{"ibent/00=J105000", "img/ruf05="} << QStringList{};
+
+    // ---- flags ----
+    QTest::newRow("flag set, never tested")
+        << QStringList{"ibent/00=L31\nL32"}
+        << QStringList{"ibent/00:1:2: warning: flag 3 is set here but no K statement of the story "
+                       "tests it"};
+    QTest::newRow("flag tested, never set")
+        << QStringList{"ibent/00=L40\nK40000"}
+        << QStringList{"ibent/00:2:2: warning: flag 4 is tested here but no L statement of the "
+                       "story sets it to a value other than 0, so block 2 never runs"};
+    QTest::newRow("flag 2 is set by the day-7 rule")
+        << QStringList{"ibent/00=K20000"} << QStringList{};
+    QTest::newRow("flag set on one day and tested on another")
+        << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/09=K50000"} << QStringList{};
+
+    // ---- endings ----
+    QTest::newRow("unreachable ending")
+        << QStringList{"ibent/07=Z"}
+        << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
+                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more"};
+    QTest::newRow("ending reachable only by a replay")
+        << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/07=K50101\nG5\nZ"}
+        << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
+                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more",
+                       "ibent/08: note: a replay of day 7 from day select reaches it: day 1: 1, "
+                       "day 2: 1, day 3: 1, day 4: 1, day 5: 1, day 6: 1, restart, day select, "
+                       "day 7: -"};
+}
+
+void TestEventChecker::findings()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, expected);
+
+    AppFolder folder;
+    writeCleanStory(folder);
+    writeFiles(folder, files);
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->lines(), expected);
+}
+
+void TestEventChecker::bytesThatAreNotCp932()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    // 0x85 0x40 lies in a row cp932 leaves empty; 0x82 at the end of a line is a
+    // lead byte without its partner. Columns count the decoded characters.
+    folder.writeEventBytes(0, cp932(QStringLiteral("H00あab")) + "\x85\x40" + "cd\r\nZ\x82\r\n");
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->lines(),
+             (QStringList{"ibent/00:1:7: error: bytes that are not code page 932; the game shows "
+                          "U+FFFD here",
+                          "ibent/00:2:2: error: bytes that are not code page 932; the game shows "
+                          "U+FFFD here"}));
+}
+
+void TestEventChecker::missingEventFile()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    QVERIFY(QFile::remove(folder.path() + QStringLiteral("/ibent/05")));
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->lines(),
+             (QStringList{"ibent/05: warning: event file missing: day 5 plays as an empty event",
+                          "ibent/08: warning: the rank 3 ending cannot be reached by playing days "
+                          "1 to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}));
+    QCOMPARE(report->errors(), 0);
+    QCOMPARE(report->errors(true), 2);
+}
+
+void TestEventChecker::noEventFolderIsNoReport()
+{
+    AppFolder folder;
+    QVERIFY(checkAppFolder(folder.path()));
+    QVERIFY(QDir(folder.path() + QStringLiteral("/ibent")).removeRecursively());
+    QVERIFY(!checkAppFolder(folder.path()));
+    QVERIFY(!checkAppFolder(folder.path() + QStringLiteral("/none")));
+}
+
+// The checker names the files a statement reads; the game must read exactly
+// those. Whatever the checker reports missing is written, and then the real run
+// has to find every one of them.
+void TestEventChecker::referencedFilesAreTheOnesTheGameLoads()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(0, QStringLiteral("A07\nC121\n") +
+                             spriteSet({"105", "212", "000", "301", "499"}) + "\nEse\\bell.wav\n");
+
+    const std::optional<CheckReport> before = checkAppFolder(folder.path());
+    QVERIFY(before);
+    const QRegularExpression missing(QStringLiteral(" ((img|snd)/\\S+) does not exist"));
+    QStringList names;
+    for (const QString &line : before->lines()) {
+        const QRegularExpressionMatch m = missing.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        names += m.captured(1);
+    }
+    QCOMPARE(names.size(), 8);
+    for (const QString &name : names)
+        folder.writeFile(name, name.startsWith(u's') ? QByteArray("RIFF") : bmp(qRgb(9, 9, 9)));
+    QCOMPARE(checkAppFolder(folder.path())->lines(), QStringList());
+
+    AutoPlayer player;
+    Form1::showWindow();
+    QCOMPARE(Module1::RunEvent(0), Module1::RunResult::Completed);
+    StageLayers &layers = Form1::instance()->layers();
+    QVERIFY(!layers.back.picture().isNone());
+    QVERIFY(!layers.view.picture().isNone());
+    QVERIFY(!layers.view_mask.picture().isNone());
+    for (int slot : {0, 1, 3, 4})
+        QVERIFY2(!layers.chara[size_t(slot)].picture().isNone(), qPrintable(QString::number(slot)));
+    QVERIFY(layers.chara[2].picture().isNone());
+}
+
+QTEST_MAIN(TestEventChecker)
+#include "test_checker_findings.moc"
