@@ -166,8 +166,8 @@ private slots:
     void blocksHoldSingleLineStatements_data() { addEventFiles(); }
     void fieldsNameWhatTheStageHas();
     void fieldsNameWhatTheStageHas_data() { addEventFiles(); }
-    void speakersStandWhereTheMarkerPoints();
-    void speakersStandWhereTheMarkerPoints_data() { addEventFiles(); }
+    void stageIsRightOnEveryWayThrough();
+    void stageIsRightOnEveryWayThrough_data() { addEventFiles(); }
     void textsFitTheWindow();
     void textsFitTheWindow_data() { addEventFiles(); }
 
@@ -295,9 +295,9 @@ void TestStoryFiles::fieldsNameWhatTheStageHas()
 }
 
 // Walks every way through the file with the stage's three columns in mind: a
-// sprite must have been loaded by a J on the way, and a balloon marker must
-// point at the character who speaks.
-void TestStoryFiles::speakersStandWhereTheMarkerPoints()
+// sprite must have been loaded by a J on the way, nobody stands in two columns,
+// and a balloon marker points at the character who speaks.
+void TestStoryFiles::stageIsRightOnEveryWayThrough()
 {
     QFETCH(QString, name);
     const QStringList lines = readOrFail(name);
@@ -333,6 +333,14 @@ void TestStoryFiles::speakersStandWhereTheMarkerPoints()
                     problems << where +
                                     QStringLiteral("sprite %1 not loaded by a J before").arg(tag);
                 column[col] = tag;
+                // Moving a character means emptying the column it stood in.
+                for (int other = 0; other < 3; ++other)
+                    if (tag && other != col && column[other] / 100 == id)
+                        problems << where + QStringLiteral("character %1 stands in columns %2 "
+                                                           "and %3 at once")
+                                                .arg(id)
+                                                .arg(other)
+                                                .arg(col);
                 break;
             }
             case u'H': {
