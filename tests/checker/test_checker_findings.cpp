@@ -143,6 +143,10 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/00=B001"}
         << QStringList{"ibent/00:1:5: error: the line ends before the stage column (column 5); "
                        "the runner uses 0 instead, as nothing earlier in the event has set it"};
+    QTest::newRow("sprite pose carried from the slot before")
+        << QStringList{"ibent/00=" + spriteSet({"105", "1x5"}), "img/ruf05="}
+        << QStringList{"ibent/00:1:6: error: the slot 1 pose number \"x5\" (columns 6-7) is not "
+                       "a number; the runner uses 5 instead, left by the slot before it"};
     QTest::newRow("message too short for its text")
         << QStringList{"ibent/00=Ihello\nH0"}
         << QStringList{"ibent/00:2:3: error: the line ends before the speaker column (column 3); "
