@@ -2,18 +2,20 @@
 
 #include "engine/app_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
-
-#include <memory>
 
 namespace Module1 {
 
 namespace {
-std::unique_ptr<QSoundEffect> g_effect;
-}
+// Owned by the application object, so the effect and its audio backend go
+// before the application does; a static would be destroyed after it.
+QPointer<QSoundEffect> g_effect;
+} // namespace
 
 std::optional<QString> soundPath(const QString &name)
 {
@@ -37,7 +39,7 @@ void PlaySound(const QString &name)
     if (!path || !QFileInfo(*path).isFile())
         return;
     if (!g_effect)
-        g_effect = std::make_unique<QSoundEffect>();
+        g_effect = new QSoundEffect(QCoreApplication::instance());
     // Never wait for the effect's signals: without an audio device they may not come.
     g_effect->setSource(QUrl::fromLocalFile(*path));
     g_effect->play();
