@@ -16,18 +16,12 @@ HotSpot::HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun)
 
 void HotSpot::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    event->accept();
+    m_click.press(event);
 }
 
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->accept();
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (!click)
+    if (!m_click.release(event, this))
         return;
     // The screens underneath the game window stay clickable while a day plays;
     // one of these would start a second run or pull the progress record from

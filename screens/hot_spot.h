@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stage/click_tracker.h"
+
 #include <QLabel>
 
 /// A click area of a screen: transparent and captionless over an option drawn
@@ -30,5 +32,5 @@ protected:
 
 private:
     DuringRun m_duringRun;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

@@ -4,6 +4,7 @@
 #include "progress/progress_record.h"
 #include "screens/screen_window.h"
 #include "screens/ui_resources.h"
+#include "stage/click_tracker.h"
 #include "stage/stage_view.h"
 
 #include <QAccessible>
@@ -45,24 +46,16 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        m_pressed = e->button() == Qt::LeftButton;
-        e->accept();
-    }
+    void mousePressEvent(QMouseEvent *e) override { m_click.press(e); }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        const bool click =
-            m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-        m_pressed = false;
-        e->accept();
-        if (click)
+        if (m_click.release(e, this))
             m_onClick();
     }
 
 private:
     std::function<void()> m_onClick;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 // Space asks for the next message whichever control of the game window has the

@@ -2,7 +2,6 @@
 
 #include "stage/picture_surface.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 StageCanvas::StageCanvas(const PictureSurface &surface, QWidget *parent)
@@ -23,17 +22,12 @@ void StageCanvas::paintEvent(QPaintEvent *)
 
 void StageCanvas::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    m_click.press(event);
 }
 
 void StageCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (m_click.release(event, this))
         emit clicked();
 }
 
@@ -54,16 +48,11 @@ StageView::StageView(const PictureSurface &surface, QWidget *parent)
 // The border belongs to the stage too: a click on it asks for the next message.
 void StageView::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    m_click.press(event);
 }
 
 void StageView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (m_click.release(event, this))
         emit clicked();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stage/click_tracker.h"
+
 #include <QFrame>
 #include <QWidget>
 
@@ -25,7 +27,7 @@ protected:
 
 private:
     const PictureSurface &m_surface;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
 
 /// `main`: the stage with its sunken border two pixels wide.
@@ -47,5 +49,5 @@ protected:
 
 private:
     StageCanvas *m_canvas;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
