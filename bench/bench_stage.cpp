@@ -40,13 +40,13 @@ constexpr qint64 ShowCharacterBytes =
 // erase and invert, work to main. Reading and decoding the two files comes on top.
 constexpr qint64 ShowViewBytes = (2 * ViewPixels + 2 * StagePixels + 2 * ViewPixels) * 4;
 
-QImage patterned(int w, int h, quint32 seed)
+QImage patterned(int w, int h, quint32 salt)
 {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y,
-                           qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed) & 0xFF, (x ^ y) & 0xFF));
+                           qRgb((x * 7 + salt) & 0xFF, (y * 5 + salt) & 0xFF, (x ^ y) & 0xFF));
     return image;
 }
 

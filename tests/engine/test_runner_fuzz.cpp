@@ -1,6 +1,6 @@
 // Event files written by hand contain every kind of mistake. Whatever the bytes,
 // a run must reach the end of the file and return: no crash, no hang, no wait
-// that nothing can answer. The inputs are generated from a fixed seed, so a
+// that nothing can answer. The inputs are generated from a fixed start value, so a
 // failure can be replayed.
 
 #include "engine/runner.h"

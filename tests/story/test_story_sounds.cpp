@@ -182,7 +182,7 @@ void TestStorySounds::recipeRendersTheSameBytesEveryTime()
     const QString source = dir.filePath(QStringLiteral("hiss.recipe"));
     QFile f(source);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("rate 22050\nlength 0.5\npeak 0.5\nseed 9\nnoise at=0 len=0.5 lowpass=2000\n"
+    f.write("rate 22050\nlength 0.5\npeak 0.5\nnoiseStart 9\nnoise at=0 len=0.5 lowpass=2000\n"
             "tone at=0.1 len=0.2 freq=880\n");
     f.close();
     QByteArray first;

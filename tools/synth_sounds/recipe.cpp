@@ -99,7 +99,7 @@ struct Line
 struct Random
 {
     std::uint32_t state;
-    explicit Random(std::uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
+    explicit Random(std::uint32_t start) : state(start ? start : 0x9E3779B9u) {}
     double next() // -1..1
     {
         state ^= state << 13;
@@ -194,7 +194,7 @@ bool parse(const std::string &text, const std::string &name, Recipe &recipe, std
         for (std::string w; words >> w;)
             args.push_back(w);
 
-        if (command == "rate" || command == "length" || command == "peak" || command == "seed") {
+        if (command == "rate" || command == "length" || command == "peak" || command == "noiseStart") {
             double v = 0;
             if (args.size() != 1 || !toNumber(args[0], v))
                 return fail(command + " takes one number");
@@ -213,8 +213,8 @@ bool parse(const std::string &text, const std::string &name, Recipe &recipe, std
                 recipe.peak = v;
             } else {
                 if (v < 0 || v > 4294967295.0 || v != std::floor(v))
-                    return fail("seed must be a whole number");
-                recipe.seed = std::uint32_t(v);
+                    return fail("noiseStart must be a whole number");
+                recipe.noiseStart = std::uint32_t(v);
             }
             continue;
         }
@@ -302,7 +302,7 @@ std::vector<double> render(const Recipe &recipe)
         }
     }
 
-    Random random(recipe.seed);
+    Random random(recipe.noiseStart);
     for (const Noise &noise : recipe.noises) {
         std::size_t first, count;
         span(noise.shape, first, count);

@@ -11,7 +11,7 @@
 //   rate 22050              sample rate: 22050 or 44100
 //   length 1.6              seconds, 0.3 to 4
 //   peak 0.45               the loudest sample, as a fraction of full scale
-//   seed 7                  noise generator start (the same recipe always gives the same file)
+//   noiseStart 7            noise generator start (the same recipe always gives the same file)
 //   tone  at=0 len=1.2 freq=659 [to=440] [partials=1:1,2:0.3] [attack= decay= release= gain=]
 //   noise at=0 len=0.3 [lowpass=Hz] [highpass=Hz] [band=Hz:q] [density=per second]
 //         [tremolo=Hz:depth] [attack= decay= release= gain=]
@@ -63,7 +63,7 @@ struct Recipe
     int rate = 22050;
     double length = 0;
     double peak = 0.5;
-    std::uint32_t seed = 1;
+    std::uint32_t noiseStart = 1;
     std::vector<Tone> tones;
     std::vector<Noise> noises;
 };
