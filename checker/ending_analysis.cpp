@@ -266,14 +266,13 @@ private:
     const qint64 m_limit;
 };
 
-// Before day 7 runs, a score of 24 or more sets flag 2.
+// The day-7 flag rule over every state that goes into day 7.
 States applyDaySevenRule(const States &states)
 {
     States out;
     for (const auto &[start, trail] : states) {
         GameState game = start;
-        if (game.score >= 24)
-            game.flags[2] = 1;
+        applyDaySevenFlagRule(game.score, game.flags);
         out.try_emplace(game, trail);
     }
     return out;
@@ -293,23 +292,16 @@ void findEndings(const States &states, EndingRule rule, std::array<EndingReach, 
 
 } // namespace
 
-int endingRank(qint16 score, EndingRule rule)
-{
-    if (score >= 28)
-        return 3;
-    return score <= (rule == EndingRule::Normal ? 15 : 8) ? 1 : 2;
-}
-
 QString endingBand(int rank, EndingRule rule)
 {
-    const int low = rule == EndingRule::Normal ? 15 : 8;
+    const int middle = middleEndingScore(rule);
     switch (rank) {
     case 1:
-        return QStringLiteral("%1 or less").arg(low);
+        return QStringLiteral("%1 or less").arg(middle - 1);
     case 2:
-        return QStringLiteral("%1 to 27").arg(low + 1);
+        return QStringLiteral("%1 to %2").arg(middle).arg(BestEndingScore - 1);
     default:
-        return QStringLiteral("28 or more");
+        return QStringLiteral("%1 or more").arg(BestEndingScore);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checker/story.h"
+#include "progress/game_rules.h"
 
 #include <QList>
 #include <QString>
@@ -13,12 +14,9 @@ namespace Checker {
 
 /// Normal: day 7 reached through the next-day dialog. Replay: day 7 played again
 /// from day select.
-enum class EndingRule { Normal, Replay };
+using EndingRule = Module1::EndingRule;
 
-/// The rank (1 to 3) the score gives under a rule.
-int endingRank(qint16 score, EndingRule rule);
-
-/// "15 or less", "16 to 27", "28 or more".
+/// The score band of a rank under a rule: "15 or less", "16 to 27", "28 or more".
 QString endingBand(int rank, EndingRule rule);
 
 /// The answers of one way through the story: for each day the answer to each

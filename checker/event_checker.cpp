@@ -7,6 +7,7 @@
 #include "engine/script_file.h"
 #include "engine/sound.h"
 #include "engine/statement_layout.h"
+#include "progress/game_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -371,7 +372,7 @@ void checkFlags(const std::vector<EventLayout> &layouts, QList<Diagnostic> &find
         int line;
     };
     std::map<int, std::vector<Use>> written, tested;
-    std::set<int> set{2}; // the day-7 rule sets flag 2 at a score of 24 or more
+    std::set<int> set{DaySevenFlag}; // set by the day-7 rule at a high enough score
     for (const EventLayout &layout : layouts) {
         for (const StatementNode &node : layout.nodes) {
             if (node.letter == u'L' && node.values.first >= 0 && node.values.first <= 10) {

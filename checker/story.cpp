@@ -1,15 +1,11 @@
 #include "checker/story.h"
 
 #include "engine/script_file.h"
+#include "progress/game_rules.h"
 
 #include <QDir>
 
 namespace Checker {
-
-int endingEvent(int rank)
-{
-    return 11 - rank;
-}
 
 QString eventRole(int number)
 {
@@ -17,7 +13,11 @@ QString eventRole(int number)
         return QStringLiteral("the introductions");
     if (number >= FirstDay && number <= LastDay)
         return QStringLiteral("day %1").arg(number);
-    return QStringLiteral("the rank %1 ending").arg(11 - number);
+    for (qint16 rank = 1; rank <= 3; ++rank) {
+        if (number == Module1::endingEvent(rank))
+            return QStringLiteral("the rank %1 ending").arg(rank);
+    }
+    return QStringLiteral("event %1").arg(number);
 }
 
 Story readStory(const QString &folder, QList<Diagnostic> &findings)

@@ -16,9 +16,6 @@ constexpr int EventCount = 11;
 constexpr int FirstDay = 1;
 constexpr int LastDay = 7;
 
-/// The event file of an ending rank (1 to 3).
-int endingEvent(int rank);
-
 /// What an event is to the player: "day 3", "the rank 2 ending", "the introductions".
 QString eventRole(int number);
 

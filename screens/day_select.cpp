@@ -1,5 +1,6 @@
 #include "screens/day_select.h"
 
+#include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/ending_window.h"

@@ -16,25 +16,12 @@ namespace {
 QPointer<Form4> g_form;
 }
 
-qint16 Module1::endingRank(qint16 score, EndingRule rule)
-{
-    const qint16 lowestGood = rule == EndingRule::Normal ? 16 : 9;
-    if (score >= 28)
-        return 3;
-    if (score >= lowestGood)
-        return 2;
-    return 1;
-}
-
 void Module1::PlayEnding(EndingRule rule)
 {
     const qint16 rank = endingRank(t_Love, rule);
     game_Rank = rank;
     // The ending's event number rides in day_Cnt; the store keeps 8.
-    if (rank == 1)
-        day_Cnt = 10;
-    else if (rank == 2)
-        day_Cnt = 9;
+    day_Cnt = endingEvent(rank);
     Form1::showWindow();
     if (!runCompleted(RunEvent(day_Cnt)))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progress/game_rules.h"
 #include "screens/screen_window.h"
 
 #include <QtGlobal>
@@ -37,13 +38,6 @@ private:
 };
 
 namespace Module1 {
-
-/// Which score bands choose the ending: Normal after day 7 played through the
-/// next-day dialog, Replay after day 7 played again from day select.
-enum class EndingRule { Normal, Replay };
-
-/// The ending rank 1 to 3 for a score under a rule.
-qint16 endingRank(qint16 score, EndingRule rule);
 
 /// The ending step, with day 7 played and stored (day_Cnt 8) and the game window
 /// hidden: chooses the rank, plays the ending's event file (10, 9 or 8, held in

@@ -1,5 +1,6 @@
 #include "screens/next_day_dialog.h"
 
+#include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/ending_window.h"
@@ -14,12 +15,6 @@ using namespace Module1;
 
 namespace {
 QPointer<Form3> g_form;
-}
-
-void Module1::applyDaySevenFlagRule(qint16 day)
-{
-    if (day == 7 && t_Love >= 24)
-        ev_Flag[2] = 1;
 }
 
 Form3 *Form3::instance()

@@ -34,11 +34,3 @@ private:
     HotSpot *m_label1 = nullptr;
     HotSpot *m_label2 = nullptr;
 };
-
-namespace Module1 {
-
-/// Just before day 7 plays: a score of 24 or more sets ev_Flag(2) to 1; a lower
-/// score leaves the flag as it is. Other days change nothing.
-void applyDaySevenFlagRule(qint16 day);
-
-} // namespace Module1

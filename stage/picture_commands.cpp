@@ -1,6 +1,7 @@
 #include "stage/picture_commands.h"
 
 #include "engine/app_folder.h"
+#include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
 #include "stage/picture_loader.h"
 #include "stage/raster.h"
@@ -77,41 +78,14 @@ void overlayView(StageLayers &stage, int stageX, int width, int viewX, qint16 vi
     copy(stage.work, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcInvert);
 }
 
-QString spritePrefix(qint16 characterId)
-{
-    switch (characterId) {
-    case 1:
-        return QStringLiteral("ruf");
-    case 2:
-        return QStringLiteral("tani");
-    default:
-        return QStringLiteral("other");
-    }
-}
-
-// The pose with at least two digits, zero-padded; a sign stays in front.
-QString poseName(qint16 pose)
-{
-    const QString digits = QString::number(qAbs(int(pose))).rightJustified(2, u'0');
-    return pose < 0 ? u'-' + digits : digits;
-}
-
-std::optional<qint16> spriteTag(qint16 characterId, qint16 pose)
-{
-    const std::optional<qint16> hundreds = checkedMul(characterId, 100);
-    if (!hundreds)
-        return std::nullopt;
-    return checkedAdd(*hundreds, pose);
-}
-
 } // namespace
 
 void ShowScene(StageLayers &stage, const QString &sceneName)
 {
     // "00" names no scene: nothing is loaded and the stage keeps what it shows.
-    if (sceneName == u"00")
+    if (isEmptyPictureName(sceneName))
         return;
-    assignFile(stage.back, QStringLiteral("img/scene") + sceneName);
+    assignFile(stage.back, scenePictureFile(sceneName));
     copyStage(stage.main, stage.back);
     stage.main.refresh();
 }
@@ -149,7 +123,7 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
 
 void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
 {
-    if (viewName == u"00") {
+    if (isEmptyPictureName(viewName)) {
         view_On = 0;
         copyStage(stage.main, stage.back);
         stage.main.refresh();
@@ -158,13 +132,13 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
 
     view_On = -1;
     view_Type = viewType;
-    assignFile(stage.view, QStringLiteral("img/view") + viewName);
+    assignFile(stage.view, viewPictureFile(viewName));
     // A type other than 0 and 1 brings no mask of its own: the cleared mask is
     // black (the view opaque) until a type-1 view has assigned one, and then that
     // mask again. Scripts rely on this to show a second picture through the same
     // shape.
     if (viewType == 1)
-        assignFile(stage.view_mask, QStringLiteral("img/mask_view") + viewName);
+        assignFile(stage.view_mask, viewMaskFile(viewName));
     else
         stage.view_mask.clear();
 
@@ -174,32 +148,27 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
     stage.main.refresh();
 }
 
+// The J walk hands out slot numbers; the stage must have every one of them.
+static_assert(StageLayers::SpriteSlots == SpriteSlots);
+
 void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
 {
     // A short line repeats its last triple into the later slots, so one statement
     // may load the same file many times; it is read once.
     QHash<QString, std::optional<Picture>> loaded;
 
-    for (int s = 0; s < StageLayers::SpriteSlots; ++s) {
-        storeInto(values.first, numberField(line, 2 + 3 * s, 1));
-        storeInto(values.second, numberField(line, 3 + 3 * s, 2));
-        if (values.first <= 0)
-            continue;
-
-        PictureSurface &slot = stage.chara[size_t(s)];
-        values.text = spritePrefix(values.first);
-        const QString relative = QStringLiteral("img/") + values.text + poseName(values.second);
-        auto known = loaded.constFind(relative);
+    walkSpriteSet(line, values, [&](const SpriteLoad &load) {
+        PictureSurface &slot = stage.chara[size_t(load.slot)];
+        auto known = loaded.constFind(load.file);
         if (known == loaded.constEnd())
-            known = loaded.insert(relative, LoadPicture(appPath(relative)));
+            known = loaded.insert(load.file, LoadPicture(appPath(load.file)));
         if (*known)
             slot.assign(**known);
 
         // The tag is set even when the picture could not be loaded, so a later
         // character statement finds the slot and draws its old picture.
-        storeInto(values.sum, spriteTag(values.first, values.second));
-        slot.tag = QString::number(values.sum);
-    }
+        slot.tag = QString::number(load.tag);
+    });
 }
 
 } // namespace Module1

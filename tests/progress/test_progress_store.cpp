@@ -3,12 +3,12 @@
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "support/store_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,37 +17,6 @@
 using namespace Module1;
 
 namespace {
-
-// A store of its own for one test: QSettings is pointed at a fresh folder.
-struct FreshStore
-{
-    FreshStore() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path()); }
-    QString folder() const { return dir.filePath(QStringLiteral("Rufunari")); }
-    QString file() const { return dir.filePath(QStringLiteral("Rufunari/Rufunari.ini")); }
-    QTemporaryDir dir;
-};
-
-// The [setting] group as it stands in the file, read without QSettings, so the
-// exact text of every value is seen.
-QMap<QString, QString> storedText(const QString &file)
-{
-    QMap<QString, QString> values;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return values;
-    bool inGroup = false;
-    while (!in.atEnd()) {
-        const QString line = QString::fromUtf8(in.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QLatin1String("[setting]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inGroup && eq > 0)
-            values.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return values;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -115,7 +84,7 @@ void TestProgressStore::storeLivesInXdgConfigHome()
 
 void TestProgressStore::emptyStoreReadsDefaults()
 {
-    FreshStore store;
+    StoreFixture store;
     fillRecord(5);
     LoadProgress();
     QCOMPARE(day_Cnt, qint16(1));
@@ -131,7 +100,7 @@ void TestProgressStore::emptyStoreReadsDefaults()
 
 void TestProgressStore::newGameResetsAndKeepsStoredScore()
 {
-    FreshStore store;
+    StoreFixture store;
     writeFile(store.file(), "[setting]\nt_Love=17\ngame_Rank=3\nday_Cnt=8\n"
                             "t_Love21=4\nt_Love22=5\nt_Love23=6\nt_Love24=7\n"
                             "t_Love25=8\nt_Love26=9\nt_Love27=30\n");
@@ -183,7 +152,7 @@ void TestProgressStore::endDay()
     QFETCH(int, score);
     QFETCH(QString, scoreText);
 
-    FreshStore store;
+    StoreFixture store;
     writeFile(store.file(), "[setting]\nday_Cnt=1\nt_Love=99\n");
     for (int d = 1; d <= 6; ++d)
         t_Love2[d] = qint16(100 + d);
@@ -209,7 +178,7 @@ void TestProgressStore::endDay()
 
 void TestProgressStore::negativeScoreRoundTrip()
 {
-    FreshStore store;
+    StoreFixture store;
     NewGame();
     t_Love = -4;
     EndDay(); // day 1
@@ -257,7 +226,7 @@ void TestProgressStore::storedValue()
     QFETCH(QByteArray, line);
     QFETCH(int, expected);
 
-    FreshStore store;
+    StoreFixture store;
     // The same text under every key: a bad value of one key must not disturb the
     // others, and "game_Rank" and "t_Love" fall back to 0.
     QByteArray file = "[setting]\n" + line + "\n";
@@ -275,7 +244,7 @@ void TestProgressStore::storedValue()
 
 void TestProgressStore::brokenFileReadsDefaults()
 {
-    FreshStore store;
+    StoreFixture store;
     QByteArray junk(4096, '\0');
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = char((i * 37 + 11) % 256);
@@ -305,7 +274,7 @@ void TestProgressStore::refusedWrite()
 {
     QFETCH(bool, readOnlyFolder);
 
-    FreshStore store;
+    StoreFixture store;
     bool immutable = false;
     auto restore = qScopeGuard([&] {
         if (immutable)

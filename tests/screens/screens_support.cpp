@@ -18,23 +18,12 @@ ScreensFixture::ScreensFixture()
 {
     destroyAllWindows();
     resetGameState();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
 }
 
 ScreensFixture::~ScreensFixture()
 {
     destroyAllWindows();
     resetGameState();
-}
-
-QString ScreensFixture::storeFolder() const
-{
-    return QDir(m_config.path()).filePath(QStringLiteral("Rufunari"));
-}
-
-QString ScreensFixture::storeFile() const
-{
-    return QDir(storeFolder()).filePath(QStringLiteral("Rufunari.ini"));
 }
 
 void ScreensFixture::writeStore(const QMap<QString, QString> &values)
@@ -46,26 +35,6 @@ void ScreensFixture::writeStore(const QMap<QString, QString> &values)
     out.write("[setting]\n");
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         out.write((it.key() + u'=' + it.value() + u'\n').toUtf8());
-}
-
-QMap<QString, QString> ScreensFixture::storedText() const
-{
-    QMap<QString, QString> values;
-    QFile in(storeFile());
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return values;
-    bool inGroup = false;
-    while (!in.atEnd()) {
-        const QString line = QString::fromUtf8(in.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QLatin1String("[setting]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inGroup && eq > 0)
-            values.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return values;
 }
 
 void ScreensFixture::writeStory()

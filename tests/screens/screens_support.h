@@ -1,13 +1,12 @@
 #pragma once
 
 #include "support/fixtures.h"
+#include "support/store_fixture.h"
 
 #include <QImage>
 #include <QMap>
 #include <QMessageBox>
-#include <QSettings>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -30,9 +29,9 @@ public:
     /// Writes the store file as given ("key=value" lines of the group).
     void writeStore(const QMap<QString, QString> &values);
     /// The group as the file holds it, read as text.
-    QMap<QString, QString> storedText() const;
-    QString storeFolder() const;
-    QString storeFile() const;
+    QMap<QString, QString> storedText() const { return ::storedText(storeFile()); }
+    QString storeFolder() const { return m_store.folder(); }
+    QString storeFile() const { return m_store.file(); }
 
     /// Day files 1 to 7: a message "day N" and a choice whose upper answer adds
     /// 4 and lower answer adds 1; day 7 first tells whether ev_Flag(2) is set.
@@ -40,7 +39,7 @@ public:
     void writeStory();
 
 private:
-    QTemporaryDir m_config;
+    StoreFixture m_store;
 };
 
 /// Destroys every screen and the game window, deferred deletes included.

@@ -1,0 +1,40 @@
+#include "support/store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+StoreFixture::StoreFixture()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+}
+
+QString StoreFixture::folder() const
+{
+    return QDir(m_config.path()).filePath(QStringLiteral("Rufunari"));
+}
+
+QString StoreFixture::file() const
+{
+    return QDir(folder()).filePath(QStringLiteral("Rufunari.ini"));
+}
+
+QMap<QString, QString> storedText(const QString &file)
+{
+    QMap<QString, QString> values;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    bool inGroup = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line == QLatin1String("[setting]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inGroup && eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return values;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+/// A settings store of its own for one test: QSettings is pointed at a fresh,
+/// empty folder for as long as this exists, so no test sees another's keys.
+class StoreFixture
+{
+public:
+    StoreFixture();
+
+    QString folder() const;
+    QString file() const;
+
+private:
+    QTemporaryDir m_config;
+};
+
+/// The [setting] group as it stands in a store file, read without QSettings, so
+/// the exact text of every value is seen. Empty when the file cannot be read.
+QMap<QString, QString> storedText(const QString &file);
