@@ -11,14 +11,13 @@
 // colour, fully opaque, and every other pixel becomes the key colour. Edges are
 // thereby anti-aliased against the figure, never blended towards the key.
 
-#include <QCoreApplication>
-#include <QFile>
+#include "tools/picture_tool.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstdio>
 
 namespace {
 
@@ -34,16 +33,14 @@ bool parseColor(const QString &text, QRgb &out)
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "render_svg: %s\n", qPrintable(message));
-    return 1;
+    return PictureTool::fail("render_svg", message);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PictureTool::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
 
     QStringList args = app.arguments().mid(1);
@@ -117,13 +114,7 @@ int main(int argc, char **argv)
         out = canvas.convertToFormat(QImage::Format_RGB32);
     }
 
-    // Write beside the target and rename, so an interrupted build never leaves a
-    // half-written picture that a later build would take as up to date.
-    const QString temporary = output + QStringLiteral(".part");
-    if (!out.save(temporary, format.constData(), format == "jpg" ? 92 : -1))
-        return fail(QStringLiteral("%1: cannot write").arg(output));
-    QFile::remove(output);
-    if (!QFile::rename(temporary, output))
+    if (!PictureTool::saveReplacing(out, output, format.constData(), format == "jpg" ? 92 : -1))
         return fail(QStringLiteral("%1: cannot write").arg(output));
     return 0;
 }

@@ -8,26 +8,23 @@
 // rather than drawing it separately means the two can never disagree along an
 // edge. MASK is written as a BMP without extension, only black and white.
 
-#include <QFile>
+#include "tools/picture_tool.h"
+
 #include <QGuiApplication>
 #include <QImage>
-
-#include <cstdio>
 
 namespace {
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "view_mask: %s\n", qPrintable(message));
-    return 1;
+    return PictureTool::fail("view_mask", message);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PictureTool::useOffscreenPlatform();
     QGuiApplication app(argc, argv);
 
     const QStringList args = app.arguments().mid(1);
@@ -46,11 +43,7 @@ int main(int argc, char **argv)
             dst[x] = (src[x] & 0x00FFFFFFu) == 0x00FFFFFFu ? 0xFFFFFFFFu : 0xFF000000u;
     }
 
-    const QString temporary = args[1] + QStringLiteral(".part");
-    if (!mask.save(temporary, "bmp"))
-        return fail(QStringLiteral("%1: cannot write").arg(args[1]));
-    QFile::remove(args[1]);
-    if (!QFile::rename(temporary, args[1]))
+    if (!PictureTool::saveReplacing(mask, args[1], "bmp"))
         return fail(QStringLiteral("%1: cannot write").arg(args[1]));
     return 0;
 }
