@@ -51,6 +51,9 @@ ScreenWindow::ScreenWindow(QSize clientSize)
 
 void ScreenWindow::showOnTop()
 {
+    // Which screen is up, for a trace of a session (and for the installed
+    // package's test, which has no screen to look at).
+    qCDebug(lcScreens) << "showing" << windowTitle();
     show();
     raise();
     activateWindow();
