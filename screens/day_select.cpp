@@ -7,8 +7,8 @@
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
-#include "screens/ui_resources.h"
-#include "stage/form1.h"
+#include "ui/ui_resources.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -109,7 +109,7 @@ void Form2::onDayClicked(int k)
     const qint16 day = qint16(k + 1);
     t_Love = day == 1 ? qint16(0) : t_Love2[day - 1];
     applyDaySevenFlagRule(day);
-    Form1::showWindow();
+    showGameWindow();
     day_Cnt = day;
     if (!runCompleted(RunEvent(day)))
         return;

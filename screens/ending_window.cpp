@@ -5,7 +5,7 @@
 #include "screens/day_select.h"
 #include "screens/hot_spot.h"
 #include "screens/title_screen.h"
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -22,7 +22,7 @@ void Module1::PlayEnding(EndingRule rule)
     game_Rank = rank;
     // The ending's event number rides in day_Cnt; the store keeps 8.
     day_Cnt = endingEvent(rank);
-    Form1::showWindow();
+    showGameWindow();
     if (!runCompleted(RunEvent(day_Cnt)))
         return;
     Form1::unload();

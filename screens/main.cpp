@@ -2,7 +2,7 @@
 
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QApplication>
 

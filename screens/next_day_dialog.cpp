@@ -6,7 +6,7 @@
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
 #include "screens/title_screen.h"
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -64,7 +64,7 @@ void Form3::onNextDay()
 {
     applyDaySevenFlagRule(day_Cnt);
     unload();
-    Form1::showWindow();
+    showGameWindow();
     if (!runCompleted(RunEvent(day_Cnt)))
         return;
     Form1::hideWindow();

@@ -3,7 +3,8 @@
 #include "engine/runner.h"
 #include "engine/sound.h"
 #include "progress/progress_store.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,6 +118,18 @@ void quitGame()
     for (QWidget *window : windows)
         window->hide();
     QCoreApplication::quit();
+}
+
+Form1 *showGameWindow()
+{
+    Form1 *form = Form1::instance();
+    // Once per window: the window is made anew after every unload.
+    if (!form->property("rufunariCloseBox").toBool()) {
+        form->setProperty("rufunariCloseBox", true);
+        QObject::connect(form, &Form1::closeBoxClicked, form, &quitGame);
+    }
+    Form1::showWindow();
+    return form;
 }
 
 void installStoreWarning()

@@ -7,6 +7,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 
+class Form1;
 class QLabel;
 
 /// The look the title screen, day select, the next-day dialog and the ending
@@ -46,6 +47,10 @@ bool runCompleted(Module1::RunResult result);
 /// Ends the program at once, as the title screen's quit does: every wait of a run
 /// ends, nothing more is stored, every window goes, the event loop stops.
 void quitGame();
+
+/// Shows the game window, creating it if needed, with its close box ending the
+/// game through quitGame().
+Form1 *showGameWindow();
 
 /// From here on the player is told, once, in a message box naming the file, when
 /// progress cannot be saved.

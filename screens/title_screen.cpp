@@ -7,7 +7,7 @@
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "stage/draw_transparent.h"
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -132,7 +132,7 @@ void Form0::applyTitlePicture()
 void Form0::onNewGame()
 {
     NewGame();
-    Form1::showWindow();
+    showGameWindow();
     if (!runCompleted(RunEvent(1)))
         return;
     EndDay();
@@ -147,7 +147,7 @@ void Form0::onContinue()
 
 void Form0::onIntroductions()
 {
-    Form1::showWindow();
+    showGameWindow();
     if (!runCompleted(RunEvent(0)))
         return;
     Form1::unload();

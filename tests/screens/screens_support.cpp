@@ -5,7 +5,8 @@
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
-#include "stage/form1.h"
+#include "support/game_state.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

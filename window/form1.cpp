@@ -1,16 +1,15 @@
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "screens/screen_window.h"
-#include "screens/ui_resources.h"
-#include "stage/click_tracker.h"
-#include "stage/stage_view.h"
+#include "ui/game_font.h"
+#include "ui/ui_resources.h"
+#include "window/click_tracker.h"
+#include "window/stage_view.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QTimer>
 
 using namespace Module1;
+using UiResources::gameFont;
 
 namespace {
 
@@ -79,17 +79,6 @@ protected:
     }
 };
 
-void ensureFontSubstitute()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QString family = QStringLiteral("ＭＳ Ｐゴシック");
-    if (!QFontDatabase::hasFamily(family))
-        QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
-}
-
 struct ProviderRegistration
 {
     ProviderRegistration()
@@ -99,17 +88,6 @@ struct ProviderRegistration
 } g_registration;
 
 } // namespace
-
-QFont Form1::gameFont(qreal pointSize)
-{
-    ensureFontSubstitute();
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSizeF(pointSize);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    return font;
-}
 
 Form1 *Form1::instance()
 {
@@ -206,11 +184,11 @@ Form1::Form1()
         m_talk[i] = button;
     }
 
-    m_main = new StageView(m_layers.main, this);
+    m_main = new StageView(layers().main, this);
     m_main->setObjectName(QStringLiteral("main"));
     m_main->move(0, 0);
     connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
-    m_layers.main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
+    layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
 
     QWidget *stage = m_main->canvas();
     m_huki[0] = new SolidLabel(stage);
@@ -249,7 +227,7 @@ Form1::Form1()
 Form1::~Form1()
 {
     // The layers go with the window; a sound from its stage does not outlive it.
-    m_layers.main.setRefreshHandler({});
+    layers().main.setRefreshHandler({});
 }
 
 void Form1::centreOnScreen()
@@ -284,10 +262,10 @@ void Form1::onTimerTick()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // The close box ends the program, the same way as the title screen's quit:
-    // a day in progress is not stored.
+    // Accepted here and reported upward: the screens end the game on it, the
+    // same way as the title screen's quit, so a day in progress is not stored.
     event->accept();
-    quitGame();
+    emit closeBoxClicked();
 }
 
 void Form1::setMessage(const QString &text)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/game_window_port.h"
-#include "stage/stage_layers.h"
+#include "stage/stage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +15,8 @@ class StageView;
 
 /// The game window: the stage, the message area with its next-prompt and answer
 /// buttons, the wait timer, and the off-screen layers the picture statements draw
-/// with. Its input handlers only set the runner's signals.
+/// with. Its input handlers only set the runner's signals, and its close box is
+/// reported by closeBoxClicked(); the window never decides what that means.
 class Form1 : public QWidget, public Module1::GameWindowPort
 {
     Q_OBJECT
@@ -47,7 +48,10 @@ public:
     int timerInterval() const override;
     void setTimerEnabled(bool enabled) override;
     bool focusStage() override;
-    StageLayers &layers() override { return m_layers; }
+    Module1::StagePort &stage() override { return m_stage; }
+
+    /// The stage's layers, for painting and for the tests that look at pixels.
+    StageLayers &layers() { return m_stage.layers(); }
 
     // Controls, by their names, for the screens and the tests.
     StageView *main() const { return m_main; }
@@ -59,14 +63,15 @@ public:
     QPushButton *btn_Talk(int i) const { return m_talk[i]; }
     QTimer *Timer1() const { return m_timer; }
 
-    /// The font of the game window's texts at a point size.
-    static QFont gameFont(qreal pointSize);
-
     // Input handlers: each only sets the runner's signals.
     void onStageClicked();
     void onAnswerClicked(int index);
     /// Timer1's tick; public so a test can deliver a tick without waiting.
     void onTimerTick();
+
+signals:
+    /// The player clicked the window's close box (or the desktop asked it to close).
+    void closeBoxClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,7 +80,7 @@ private:
     Form1();
     void centreOnScreen();
 
-    StageLayers m_layers;
+    Stage m_stage;
     StageView *m_main = nullptr;
     std::array<QLabel *, 2> m_huki{};
     QLabel *m_title = nullptr;
