@@ -22,8 +22,6 @@ using UiResources::gameFont;
 
 namespace {
 
-QPointer<Form1> g_form;
-
 // Labels of the window take their clicks: a click on a shown marker or on the
 // title card is not a click on the stage underneath.
 class SolidLabel : public QLabel
@@ -69,11 +67,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && g_form && watched->isWidgetType()) {
+        if (event->type() == QEvent::KeyPress && Form1::exists() && watched->isWidgetType()) {
             auto *key = static_cast<QKeyEvent *>(event);
             auto *widget = static_cast<QWidget *>(watched);
-            if (key->key() == Qt::Key_Space && widget->window() == g_form.data())
-                g_form->onStageClicked();
+            if (key->key() == Qt::Key_Space && widget->window() == Form1::instance())
+                Form1::instance()->onStageClicked();
         }
         return false;
     }
@@ -88,37 +86,6 @@ struct ProviderRegistration
 } g_registration;
 
 } // namespace
-
-Form1 *Form1::instance()
-{
-    if (!g_form)
-        g_form = new Form1;
-    return g_form;
-}
-
-bool Form1::exists()
-{
-    return !g_form.isNull();
-}
-
-void Form1::showWindow()
-{
-    Form1 *form = instance();
-    form->show();
-    form->raise();
-    form->activateWindow();
-}
-
-void Form1::hideWindow()
-{
-    if (g_form)
-        g_form->hide();
-}
-
-void Form1::unload()
-{
-    delete g_form.data();
-}
 
 Form1::Form1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

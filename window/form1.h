@@ -2,6 +2,7 @@
 
 #include "engine/game_window_port.h"
 #include "stage/stage.h"
+#include "ui/window_lifetime.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,22 +18,17 @@ class StageView;
 /// buttons, the wait timer, and the off-screen layers the picture statements draw
 /// with. Its input handlers only set the runner's signals, and its close box is
 /// reported by closeBoxClicked(); the window never decides what that means.
-class Form1 : public QWidget, public Module1::GameWindowPort
+///
+/// Unloading destroys it at once: its layers go with it, and the next use makes
+/// it anew from its design.
+class Form1 : public QWidget,
+              public Module1::GameWindowPort,
+              public WindowLifetime<Form1, Unload::Now>
 {
     Q_OBJECT
+    friend class WindowLifetime<Form1, Unload::Now>;
 
 public:
-    /// The game window, created in its design state if it does not exist
-    /// (using a control of a window creates it, without showing it).
-    static Form1 *instance();
-    static bool exists();
-    /// Creates the window if needed, makes it visible and brings it to the front.
-    static void showWindow();
-    /// Makes the window invisible; it keeps everything on it.
-    static void hideWindow();
-    /// Destroys the window; the next use creates it anew from its design.
-    static void unload();
-
     ~Form1() override;
 
     // GameWindowPort

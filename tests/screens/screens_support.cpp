@@ -2,6 +2,7 @@
 
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
+#include "screens/game_flow.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
@@ -19,6 +20,7 @@ ScreensFixture::ScreensFixture()
 {
     destroyAllWindows();
     resetGameState();
+    installGameFlow();
 }
 
 ScreensFixture::~ScreensFixture()

@@ -2,6 +2,7 @@
 // to each ending and back to the title, and the ending table at its borders.
 
 #include "engine/runner.h"
+#include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
