@@ -3,6 +3,7 @@
 #include "checker/event_checker.h"
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
+#include "engine/app_folder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -92,8 +93,21 @@ int main(int argc, char **argv)
         print(stderr, parser.helpText());
         return CannotRun;
     }
-    const QString folder =
-        positional.isEmpty() ? QCoreApplication::applicationDirPath() : positional.first();
+    // The folder is taken as the bytes it was given: a name that is not UTF-8
+    // still names the folder to check.
+    QString folder = Module1::executableFolder();
+    if (!positional.isEmpty()) {
+        folder = positional.first();
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray raw(argv[i]);
+            if (QString::fromLocal8Bit(raw) == positional.first()) {
+                const QString reached = Module1::folderForNativePath(raw);
+                if (!reached.isEmpty())
+                    folder = reached;
+                break;
+            }
+        }
+    }
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);
     if (!report) {

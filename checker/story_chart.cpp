@@ -47,9 +47,10 @@ void readFlags(const EventFile &file, ChartDay &day)
     QList<Diagnostic> ignored;
     const EventLayout layout = layOutEvent(file, ignored);
     for (const StatementNode &node : layout.nodes) {
-        if (node.letter == u'L' && node.values.first >= 0 && node.values.first <= 9)
+        if (node.command == Command::SetFlag && node.values.first >= 0 && node.values.first <= 9)
             day.flagsSet += node.values.first;
-        else if (node.letter == u'K' && node.values.number >= 0 && node.values.number <= 9)
+        else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
+                 node.values.number <= 9)
             day.flagsTested += node.values.number;
     }
     day.flagsSet = sortedUnique(day.flagsSet);

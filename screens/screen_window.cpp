@@ -1,9 +1,7 @@
 #include "screens/screen_window.h"
 
-#include "engine/runner.h"
-#include "engine/sound.h"
 #include "progress/progress_store.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,12 +49,17 @@ ScreenWindow::ScreenWindow(QSize clientSize)
 
 void ScreenWindow::showOnTop()
 {
-    // Which screen is up, for a trace of a session (and for the installed
-    // package's test, which has no screen to look at).
-    qCDebug(lcScreens) << "showing" << windowTitle();
     show();
     raise();
     activateWindow();
+}
+
+void ScreenWindow::showEvent(QShowEvent *event)
+{
+    // Which screen is up, for a trace of a session (and for the installed
+    // package's test, which has no screen to look at).
+    qCDebug(lcScreens) << "showing" << windowTitle();
+    QWidget::showEvent(event);
 }
 
 QLabel *ScreenWindow::addPicture(const QString &name, const QRect &geometry)
@@ -88,50 +91,26 @@ void ScreenWindow::paintEvent(QPaintEvent *)
 void ScreenWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // There is no close box; a close asked for by the desktop (Alt+F4, a window
-    // list) ends the game like the quit option, storing nothing.
+    // A close of our own (quitting hides every window) is no request to quit.
     if (event->spontaneous())
-        quitGame();
-}
-
-bool runCompleted(Module1::RunResult result)
-{
-    switch (result) {
-    case Module1::RunResult::Completed:
-        return true;
-    case Module1::RunResult::Refused:
-        // The hot spots that start runs refuse clicks during one, so this is a
-        // path that forgot to; stopping here keeps the record as it is.
-        qCWarning(lcScreens) << "a run was refused: another event file is playing";
-        return false;
-    case Module1::RunResult::Aborted:
-        return false;
-    }
-    return false;
-}
-
-void quitGame()
-{
-    qCInfo(lcScreens) << "quit";
-    Module1::requestQuit();
-    Module1::stopSound();
-    // Hidden, not closed: no window's own close handling runs on the way out.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        window->hide();
-    QCoreApplication::quit();
+        emit desktopClosed();
 }
 
 void installStoreWarning()
 {
     Module1::setStoreFailureObserver([](const QString &file) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("ルフナリ"),
-                        QStringLiteral("進行状況を保存できません。\n\n%1\n\n"
-                                       "このファイルに書き込めませんでした。"
-                                       "ゲームはこのまま続けられますが、進行は保存されません。")
-                            .arg(QDir::toNativeSeparators(file)),
-                        QMessageBox::Ok, QApplication::activeWindow());
-        box.setObjectName(QStringLiteral("storeWarning"));
-        box.exec();
+        // Opened, not run: the write that failed is one of several, and the keys
+        // after it are written while the box is up, not when the player closes it.
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("ルフナリ"),
+                            QStringLiteral("進行状況を保存できません。\n\n%1\n\n"
+                                           "このファイルに書き込めませんでした。"
+                                           "ゲームはこのまま続けられますが、進行は保存されません。")
+                                .arg(QDir::toNativeSeparators(file)),
+                            QMessageBox::Ok, QApplication::activeWindow());
+        box->setObjectName(QStringLiteral("storeWarning"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     });
 }

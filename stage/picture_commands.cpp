@@ -3,7 +3,7 @@
 #include "engine/app_folder.h"
 #include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
-#include "stage/picture_loader.h"
+#include "stage/picture_cache.h"
 #include "stage/raster.h"
 
 #include <QHash>
@@ -62,7 +62,7 @@ void copyStage(PictureSurface &to, PictureSurface &from)
 // One step: a picture that cannot be loaded leaves the surface with the one it had.
 void assignFile(PictureSurface &surface, const QString &relative)
 {
-    if (const std::optional<Picture> picture = LoadPicture(appPath(relative)))
+    if (const std::optional<Picture> picture = LoadPictureCached(appPath(relative)))
         surface.assign(*picture);
 }
 
@@ -161,7 +161,7 @@ void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
         PictureSurface &slot = stage.chara[size_t(load.slot)];
         auto known = loaded.constFind(load.file);
         if (known == loaded.constEnd())
-            known = loaded.insert(load.file, LoadPicture(appPath(load.file)));
+            known = loaded.insert(load.file, LoadPictureCached(appPath(load.file)));
         if (*known)
             slot.assign(**known);
 

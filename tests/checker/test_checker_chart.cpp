@@ -68,8 +68,6 @@ class TestStoryChart : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetGameState(); }
-    void cleanup() { resetGameState(); }
 
     void days_data();
     void days();

@@ -62,6 +62,7 @@ link() {
 }
 app=usr/lib/games/rufunari
 [[ -x $root/$app/rufunari && -x $root/$app/rufunari-check ]] || fail "no executables in /$app"
+[[ -f $root/$app/rufunari_sound.so ]] || fail "no sound player module beside the game in /$app"
 link usr/games/rufunari $app/rufunari
 link usr/bin/rufunari-check $app/rufunari-check
 for folder in ibent img snd; do
@@ -79,7 +80,8 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [[ -f ${metainfo[0]} ]] || fail "no AppStream metadata in /usr/share/metainfo"
 appstreamcli validate --no-net "${metainfo[0]}" || fail "the installed metadata is not valid"
 desktop-file-validate "$root/usr/share/applications/rufunari.desktop" || fail "the menu entry is not valid"
-missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" | grep 'not found' || true)
+missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufunari_sound.so" |
+          grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"
 
 step "the installed checker over the installed story"
