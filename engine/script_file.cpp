@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
 
 namespace Module1 {
 
@@ -118,9 +119,26 @@ ScriptFile::~ScriptFile()
     close();
 }
 
+ScriptFile::ScriptFile(ScriptFile &&other) noexcept
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_lineNumber(std::exchange(other.m_lineNumber, 0))
+{
+}
+
+ScriptFile &ScriptFile::operator=(ScriptFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_file = std::exchange(other.m_file, nullptr);
+        m_lineNumber = std::exchange(other.m_lineNumber, 0);
+    }
+    return *this;
+}
+
 bool ScriptFile::open(const QString &path)
 {
     close();
+    m_lineNumber = 0;
     m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (m_file) {
         // A folder opens on some systems; reading it fails at once. Treat it as
@@ -173,6 +191,7 @@ bool ScriptFile::readRawLine(QByteArray &bytes)
             std::ungetc(next, m_file);
     }
     bytes = line;
+    ++m_lineNumber;
     return true;
 }
 
