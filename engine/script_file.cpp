@@ -1,9 +1,12 @@
 #include "engine/script_file.h"
 
+#include "engine/app_folder.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <iconv.h>
+#include <unistd.h>
 #include <utility>
 
 namespace Module1 {
@@ -139,18 +142,15 @@ bool ScriptFile::open(const QString &path)
 {
     close();
     m_lineNumber = 0;
-    m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (m_file) {
-        // A folder opens on some systems; reading it fails at once. Treat it as
-        // a file that cannot be opened.
-        const int c = std::fgetc(m_file);
-        if (c == EOF && std::ferror(m_file)) {
-            close();
-            return false;
-        }
-        if (c != EOF)
-            std::ungetc(c, m_file);
-    }
+    // Only a regular file is an event file: a FIFO would hold the game until
+    // something writes to it, and /dev/zero or /dev/urandom never end. Anything
+    // else, a folder included, is a file that cannot be opened.
+    const int fd = openDataFile(path);
+    if (fd < 0)
+        return false;
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file)
+        ::close(fd);
     return m_file != nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/runner.h"
 #include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
-#include "stage/picture_loader.h"
+#include "stage/picture_cache.h"
 #include "stage/raster.h"
 
 #include <QHash>
@@ -72,7 +72,7 @@ void skipped(const QString &relative, const char *keeps)
 // One step: a picture that cannot be loaded leaves the surface with the one it had.
 void assignFile(PictureSurface &surface, const QString &relative, const char *keeps)
 {
-    if (const std::optional<Picture> picture = LoadPicture(appPath(relative)))
+    if (const std::optional<Picture> picture = LoadPictureCached(appPath(relative)))
         surface.assign(*picture);
     else
         skipped(relative, keeps);
@@ -173,7 +173,7 @@ void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
         PictureSurface &slot = stage.chara[size_t(load.slot)];
         auto known = loaded.constFind(load.file);
         if (known == loaded.constEnd()) {
-            known = loaded.insert(load.file, LoadPicture(appPath(load.file)));
+            known = loaded.insert(load.file, LoadPictureCached(appPath(load.file)));
             if (!*known)
                 skipped(load.file, "its slots keep their pictures");
         }

@@ -1,7 +1,8 @@
 #include "stage/picture_loader.h"
 
+#include "engine/app_folder.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -218,11 +219,13 @@ std::optional<Picture> loadIcon(QImageReader &reader)
 
 std::optional<Picture> LoadPicture(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only, and none larger than the largest picture the stage
+    // takes could need: a FIFO or /dev/zero under a picture's name cannot hold
+    // up or exhaust the game.
+    std::optional<QByteArray> bytes = Module1::readDataFile(path, MaxPictureFileBytes);
+    if (!bytes)
         return std::nullopt;
-    QByteArray data = file.readAll();
-    file.close();
+    QByteArray data = std::move(*bytes);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

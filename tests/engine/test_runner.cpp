@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Module1;
 
@@ -51,6 +55,17 @@ Played play(const QString &script, QList<int> answers = {},
     return {player.messages, player.markerLefts, player.choices, player.titles, player.pauses};
 }
 
+// Puts something that is not a regular file at `path`.
+bool makeSpecial(const QString &path, const QString &kind)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == u"fifo")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    return QFile::link(kind, path);
+}
+
 } // namespace
 
 class TestRunner : public QObject
@@ -80,6 +95,8 @@ private slots:
     void pauseWaitsOnTheRealTimer();
     void zeroPauseEndsAtOnce();
     void missingOrEmptyFileReturnsAtOnce();
+    void specialFilesCannotBeOpened_data();
+    void specialFilesCannotBeOpened();
     void fileEndingInABranchDoesNotRecurse();
     void secondRunIsRefused();
     void quitEndsTheRunAtOnce();
@@ -334,6 +351,39 @@ void TestRunner::missingOrEmptyFileReturnsAtOnce()
     folder.writeEventBytes(6, QByteArray());
     QCOMPARE(RunEvent(6), RunResult::Completed);
     QVERIFY(!isRunning());
+}
+
+void TestRunner::specialFilesCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "/dev/zero";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom";
+    QTest::newRow("folder") << "folder";
+}
+
+// A FIFO would hold the run until something wrote to it, /dev/zero and
+// /dev/urandom never end: each is a file that cannot be opened.
+void TestRunner::specialFilesCannotBeOpened()
+{
+    QFETCH(QString, kind);
+    AppFolder folder;
+    Form1::showWindow();
+    AutoPlayer player;
+
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/ibent/05"), kind));
+    QCOMPARE(RunEvent(5), RunResult::Completed);
+    QCOMPARE(player.messages, QStringList());
+
+    // A picture and a sound of that kind: the steps fail, the run goes on.
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/img/scene01"), kind));
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/img/ruf01"), kind));
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/snd/bell"), kind));
+    folder.writeEvent(6, QStringLiteral("A01\nJ101\nEbell\nH00after\nZ"));
+    QCOMPARE(RunEvent(6), RunResult::Completed);
+    QCOMPARE(player.messages, QStringList{"after"});
+    QVERIFY(Form1::instance()->layers().back.picture().isNone());
+    QVERIFY(Form1::instance()->layers().chara[0].picture().isNone());
 }
 
 void TestRunner::fileEndingInABranchDoesNotRecurse()
