@@ -214,6 +214,26 @@ void colourToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, 
     }
 }
 
+// Mono bits to colours for one row: 1 becomes `one`, 0 becomes `zero`.
+void expandRow(const quint32 *bits, int w, quint32 one, quint32 zero, quint32 *__restrict out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: each lane tests its own bit of the nibble.
+    const __m128i lanes = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i ones = _mm_set1_epi32(int(one));
+    const __m128i zeros = _mm_set1_epi32(int(zero));
+    for (; i + 4 <= w; i += 4) {
+        const int nibble = int((bits[i >> 5] >> (i & 31)) & 15u);
+        const __m128i set = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(nibble), lanes), lanes);
+        const __m128i colour = _mm_or_si128(_mm_and_si128(set, ones), _mm_andnot_si128(set, zeros));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), colour);
+    }
+#endif
+    for (; i < w; ++i)
+        out[i] = monoBit(bits, i) ? one : zero;
+}
+
 template <typename Op>
 void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
@@ -222,25 +242,17 @@ void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op
     const qsizetype dStride = di.bytesPerLine() / 4;
     quint32 *d = reinterpret_cast<quint32 *>(di.bits()) + r.y * dStride + r.x;
 
-    // 1 becomes the background colour, 0 the text colour: four pixels at a time
-    // from a table of every nibble.
-    quint32 table[16][4];
-    for (int n = 0; n < 16; ++n)
-        for (int b = 0; b < 4; ++b)
-            table[n][b] = ((n >> b) & 1) ? dst.backColor() : dst.textColor();
-
+    // 1 becomes the background colour, 0 the text colour; the row of colours is
+    // then combined like a colour source.
     std::vector<quint32> bits(size_t(wordsFor(r.w)));
+    std::vector<quint32> colours(size_t(r.w));
     for (int j = 0; j < r.h; ++j, d += dStride) {
         gatherBits(sm, r.sy + j, r.sx, r.w, bits.data());
+        expandRow(bits.data(), r.w, dst.backColor(), dst.textColor(), colours.data());
         quint32 *__restrict dr = d;
-        int i = 0;
-        for (; i + 4 <= r.w; i += 4) {
-            const quint32 *c = table[(bits[size_t(i >> 5)] >> (i & 31)) & 15u];
-            for (int b = 0; b < 4; ++b)
-                dr[i + b] = op(dr[i + b], c[b]) | AlphaBits;
-        }
-        for (; i < r.w; ++i)
-            dr[i] = op(dr[i], table[monoBit(bits.data(), i)][0]) | AlphaBits;
+        const quint32 *__restrict sr = colours.data();
+        for (int i = 0; i < r.w; ++i)
+            dr[i] = op(dr[i], sr[i]) | AlphaBits;
     }
 }
 
@@ -336,18 +348,18 @@ QRgb DeviceContext::setTextColor(QRgb colour)
     return std::exchange(m_text, colour | AlphaBits);
 }
 
-static QImage blackColourBitmap(int width, int height)
+static QImage newColourBitmap(int width, int height, MemoryContext::Contents contents)
 {
     if (!makeable(width, height))
         return QImage();
     QImage image(width, height, QImage::Format_RGB32);
-    if (!image.isNull())
+    if (!image.isNull() && contents == MemoryContext::Contents::Cleared)
         image.fill(Black);
     return image;
 }
 
-MemoryContext::MemoryContext(Kind kind, int width, int height)
-    : m_colour(kind == Kind::Colour ? blackColourBitmap(width, height) : QImage()),
+MemoryContext::MemoryContext(Kind kind, int width, int height, Contents contents)
+    : m_colour(kind == Kind::Colour ? newColourBitmap(width, height, contents) : QImage()),
       m_mono(kind == Kind::Mono ? MonoBitmap(width, height) : MonoBitmap()),
       m_dc(kind == Kind::Colour ? DeviceContext(m_colour) : DeviceContext(m_mono))
 {
