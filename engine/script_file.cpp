@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Module1 {
 
@@ -121,9 +122,26 @@ ScriptFile::~ScriptFile()
     close();
 }
 
+ScriptFile::ScriptFile(ScriptFile &&other) noexcept
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_lineNumber(std::exchange(other.m_lineNumber, 0))
+{
+}
+
+ScriptFile &ScriptFile::operator=(ScriptFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_file = std::exchange(other.m_file, nullptr);
+        m_lineNumber = std::exchange(other.m_lineNumber, 0);
+    }
+    return *this;
+}
+
 bool ScriptFile::open(const QString &path)
 {
     close();
+    m_lineNumber = 0;
     // Only a regular file is an event file: a FIFO would hold the game until
     // something writes to it, and /dev/zero or /dev/urandom never end. Anything
     // else, a folder included, is a file that cannot be opened.
@@ -173,6 +191,7 @@ bool ScriptFile::readRawLine(QByteArray &bytes)
             std::ungetc(next, m_file);
     }
     bytes = line;
+    ++m_lineNumber;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sound.h"
 
 #include "engine/app_folder.h"
+#include "engine/runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,15 @@ void PlaySound(const QString &name)
     const std::optional<QString> path = soundPath(name);
     // A sound that cannot play still stops the one before it.
     if (!path || dataFileKind(*path) != DataFileKind::Regular) {
+        if (!name.isEmpty()) {
+            const QString place = scriptPlace();
+            qCInfo(lcEngine).noquote()
+                << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
+                       (path ? QStringLiteral("snd/%1 cannot be played; nothing is heard").arg(name)
+                             : QStringLiteral("the sound name \"%1\" leaves snd/; nothing is "
+                                              "heard")
+                                   .arg(name));
+        }
         stopSound();
         return;
     }

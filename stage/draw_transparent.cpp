@@ -1,15 +1,13 @@
 #include "stage/draw_transparent.h"
 
+#include "stage/stage_state.h"
+
 #include <cstdlib>
 #include <optional>
 
 namespace DrawEffect {
 
 using namespace Raster;
-
-// The title screen sets this again when it loads; starting with the same value
-// keeps sprites keyed for anything that draws before it (tools, tests).
-QRgb key_Color = qRgb(255, 0, 128);
 
 namespace {
 
@@ -107,7 +105,7 @@ void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 wi
 void DrawTransparent(DeviceContext &destination, qint32 x, qint32 y, qint32 width, qint32 height,
                      const Picture &picture)
 {
-    const QRgb key = deviceColour(key_Color);
+    const QRgb key = deviceColour(Module1::stageState().key_Color);
     switch (picture.type) {
     case Picture::Bitmap:
         drawBitmapPicture(destination, x, y, width, height, picture, key);

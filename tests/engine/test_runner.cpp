@@ -158,7 +158,7 @@ void TestRunner::messageLeavesTheWindowClean()
     QCOMPARE(form->lbl_Msg()->text(), QString());
     QVERIFY(!form->huki(1)->isVisible());
     QVERIFY(!form->lbl_Next()->isVisible());
-    QCOMPARE(f_Next, False);
+    QCOMPARE(runnerSignals().f_Next, False);
 }
 
 void TestRunner::lineBreaksInMessages()
@@ -197,8 +197,8 @@ void TestRunner::choices()
                           {answer});
     QCOMPARE(p.choices, (QList<QStringList>{{"Yes", "H09Not a statement"}}));
     QCOMPARE(p.messages, messages);
-    QCOMPARE(int(t_Love), love);
-    QCOMPARE(int(talk_No), answer);
+    QCOMPARE(int(progress().t_Love), love);
+    QCOMPARE(int(runnerSignals().talk_No), answer);
     Form1 *form = Form1::instance();
     QVERIFY(!form->btn_Talk(0)->isVisible());
     QVERIFY(!form->btn_Talk(1)->isVisible());
@@ -210,8 +210,8 @@ void TestRunner::twoChoicesWaitForTheirOwnAnswers()
     const Played p =
         play(QStringLiteral("F0101\na\nb\nG1\nG2\nF0101\nc\nd\nG4\nG8\nF0000\ne\nf"), {1, 0, 1});
     QCOMPARE(p.choices.size(), 3);
-    QCOMPARE(int(t_Love), 2 + 4);
-    QCOMPARE(int(talk_No), 1);
+    QCOMPARE(int(progress().t_Love), 2 + 4);
+    QCOMPARE(int(runnerSignals().talk_No), 1);
 }
 
 void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
@@ -224,14 +224,14 @@ void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
                                           "H03block two\nH03end");
     const Played upper = play(script, {0, 0});
     QCOMPARE(upper.messages, QStringList{"end"});
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
 
     resetGameState();
     const Played lower = play(script, {1});
     // Block 2 is "inner a"; then "inner b", "G1" and the message meant for
     // block 2 run at the top.
     QCOMPARE(lower.messages, (QStringList{"block two", "end"}));
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
     QCOMPARE(lower.choices.size(), 1);
 }
 
@@ -258,7 +258,7 @@ void TestRunner::flagBranches()
 
 void TestRunner::branchInsideAChoiceRunsNested()
 {
-    ev_Flag[3] = 1;
+    progress().ev_Flag[3] = 1;
     const Played p = play(QStringLiteral("F0200\nyes\nno\nK30101\nH03clear\nH03set\nH03in block\n"
                                          "H03after"),
                           {0});
@@ -270,7 +270,7 @@ void TestRunner::commentsAndZDoNothing()
     const Played p = play(QStringLiteral("h01lower case\n\n   \n# comment\nZ\nＨ01full width\n"
                                          "H03after Z"));
     QCOMPARE(p.messages, QStringList{"after Z"});
-    QCOMPARE(int(t_Love), 0);
+    QCOMPARE(int(progress().t_Love), 0);
 }
 
 void TestRunner::titleCardBlacksOutTheStage()
@@ -334,7 +334,7 @@ void TestRunner::zeroPauseEndsAtOnce()
     folder.writeEvent(1, QStringLiteral("D0\nD99\nH03after"));
     AutoPlayer player;
     player.setInterceptor([] {
-        return !Module1::isRunning() || f_Timer != False ||
+        return !Module1::isRunning() || runnerSignals().f_Timer != False ||
                !Form1::instance()->Timer1()->isActive();
     });
     Form1::showWindow();
@@ -391,7 +391,7 @@ void TestRunner::fileEndingInABranchDoesNotRecurse()
     // The missing block lines would execute the branch itself again and again.
     AutoPlayer player;
     const Played p = play(QStringLiteral("G1\nK00101"));
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
     resetGameState();
     const Played c = play(QStringLiteral("F0101"));
     QCOMPARE(c.choices, (QList<QStringList>{{"F0101", "F0101"}}));
@@ -411,7 +411,7 @@ void TestRunner::secondRunIsRefused()
     Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(second, RunResult::Refused);
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
 }
 
 void TestRunner::quitEndsTheRunAtOnce()
@@ -425,7 +425,7 @@ void TestRunner::quitEndsTheRunAtOnce()
     });
     Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Aborted);
-    QCOMPARE(int(t_Love), 0);
+    QCOMPARE(int(progress().t_Love), 0);
     QCOMPARE(player.messages, QStringList{"first"});
     QCOMPARE(RunEvent(1), RunResult::Aborted);
 }

@@ -220,8 +220,7 @@ void TestPictureCommands::init()
     m_stage->main.setRefreshHandler([this] { ++m_refreshes; });
     m_values = WorkingValues();
     m_refreshes = 0;
-    view_On = 0;
-    view_Type = 0;
+    Module1::stageState() = {};
 }
 
 // Decodes a statement's fields the way the runner does at the top level and hands
@@ -283,8 +282,8 @@ void TestPictureCommands::sceneFillsStage()
     QCOMPARE(m_stage->main.image(), scene(1));
     QCOMPARE(m_refreshes, 1);
     // The view and the characters are gone from the stage, not from the state.
-    QCOMPARE(view_On, qint16(-1));
-    QCOMPARE(view_Type, qint16(1));
+    QCOMPARE(Module1::stageState().view_On, qint16(-1));
+    QCOMPARE(Module1::stageState().view_Type, qint16(1));
 }
 
 void TestPictureCommands::missingSceneRedrawsPrevious_data()
@@ -431,8 +430,8 @@ void TestPictureCommands::viewRemoved()
     run(QStringLiteral("C003"));
     QCOMPARE(m_stage->main.image(), scene(1));
     QCOMPARE(m_refreshes, 1);
-    QCOMPARE(view_On, qint16(0));
-    QCOMPARE(view_Type, qint16(1));
+    QCOMPARE(Module1::stageState().view_On, qint16(0));
+    QCOMPARE(Module1::stageState().view_Type, qint16(1));
     // A character now brings no part of the view back.
     run(QStringLiteral("B0001"));
     QCOMPARE(m_stage->main.image(), scene(1));
@@ -463,8 +462,8 @@ void TestPictureCommands::missingViewOrMask()
 
     for (const QString &s : statements)
         run(s);
-    QCOMPARE(view_On, qint16(-1));
-    QCOMPARE(view_Type, qint16(statements.last().mid(3, 1).toInt()));
+    QCOMPARE(Module1::stageState().view_On, qint16(-1));
+    QCOMPARE(Module1::stageState().view_Type, qint16(statements.last().mid(3, 1).toInt()));
     for (int y = 0; y < 320; y += 7)
         for (int x = 0; x < 320; x += 3) {
             QRgb v = White;
@@ -493,8 +492,8 @@ void TestPictureCommands::viewPartAfterUnload()
 {
     // The stage state outlives the game window; its new layers are empty.
     QFETCH(int, type);
-    view_On = -1;
-    view_Type = qint16(type);
+    Module1::stageState().view_On = -1;
+    Module1::stageState().view_Type = qint16(type);
     run(QStringLiteral("A01"));
     run(QStringLiteral("B0000"));
     for (int y = 0; y < 320; y += 5) {
@@ -715,8 +714,8 @@ void TestPictureCommands::stageState()
 
     for (const QString &s : statements)
         run(s);
-    QCOMPARE(int(view_On), viewOn);
-    QCOMPARE(int(view_Type), viewType);
+    QCOMPARE(int(Module1::stageState().view_On), viewOn);
+    QCOMPARE(int(Module1::stageState().view_Type), viewType);
     QCOMPARE(m_refreshes, refreshes);
 }
 
