@@ -34,32 +34,12 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{2, 3}, {6, 7}});
-const QStringList kOpaqueViews = numbered("view", {{1, 1}, {4, 5}});
+const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 21}});
+const QStringList kOpaqueViews = numbered("view", {{4, 4}});
 
-// A day sprite and the same figure at night.
-struct NightPair
-{
-    QString day;
-    QString night;
-};
-
-QList<NightPair> nightPairs()
-{
-    QList<NightPair> pairs;
-    auto add = [&](const char *prefix, int first, int last, int offset) {
-        const QStringList days = numbered(prefix, {{first, last}});
-        const QStringList nights = numbered(prefix, {{first + offset, last + offset}});
-        for (int i = 0; i < days.size(); ++i)
-            pairs.append({days[i], nights[i]});
-    };
-    add("ruf", 1, 8, 20);    // uniform and yukata
-    add("tani", 1, 6, 20);   // gakuran
-    add("tani", 11, 16, 40); // Saturday clothes
-    add("tani", 31, 36, 10); // festival jinbei
-    add("other", 3, 4, 20);  // the old lady of the bookshop
-    return pairs;
-}
+// Figures seen only at night: each is its drawing rendered in night light.
+const QStringList kNightSprites =
+    numbered("ruf", {{7, 11}, {18, 20}}) + numbered("tani", {{11, 12}}) + numbered("other", {{5, 6}});
 
 // Every name the story's picture statements may use.
 QList<Expected> expectedPictures()
@@ -74,26 +54,24 @@ QList<Expected> expectedPictures()
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
-    add(numbered("ruf", {{1, 8}}), Family::Sprite);
-    add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
-    add(numbered("other", {{1, 4}}), Family::Sprite);
-    for (const NightPair &pair : nightPairs())
-        all.append({pair.night, Family::Sprite});
+    add(numbered("ruf", {{1, 21}}), Family::Sprite);
+    add(numbered("tani", {{1, 12}}), Family::Sprite);
+    add(numbered("other", {{1, 6}}), Family::Sprite);
     return all;
 }
 
 const QList<Expected> kPictures = expectedPictures();
 
 // Poses that must share one head, so switching between them does not jump:
-// by day and by night, every outfit of one character.
+// every outfit of one character, by day and (apart) by night.
 const QList<QStringList> kCharacters = {
-    numbered("ruf", {{1, 8}}),
-    numbered("ruf", {{21, 28}}),
-    numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
-    numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
+    numbered("ruf", {{1, 6}, {12, 17}, {21, 21}}),
+    numbered("ruf", {{7, 11}, {18, 20}}),
+    numbered("tani", {{1, 10}}),
+    numbered("tani", {{11, 12}}),
     numbered("other", {{1, 2}}),
     numbered("other", {{3, 4}}),
-    numbered("other", {{23, 24}}),
+    numbered("other", {{5, 6}}),
 };
 
 constexpr QRgb kKey = 0xFF0080;
@@ -362,23 +340,32 @@ void TestShippedPictures::posesShareOneHead()
 
 void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight_data()
 {
-    QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("night");
-    for (const NightPair &pair : nightPairs())
-        QTest::newRow(qPrintable(pair.night)) << pair.day << pair.night;
+    for (const QString &name : kNightSprites)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight()
 {
-    QFETCH(QString, day);
     QFETCH(QString, night);
-    const QImage light = load(imgPath(day));
+    // The figure's drawing rendered by day, as any day sprite is made.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dayPath = dir.filePath(QStringLiteral("day"));
+    QProcess render;
+    render.start(QStringLiteral(RUFUNARI_RENDER_SVG),
+                 {QStringLiteral(RUFUNARI_IMG_SVG_DIR "/") + night + QStringLiteral(".svg"), dayPath,
+                  QStringLiteral("bmp"), QStringLiteral("200"), QStringLiteral("320"),
+                  QStringLiteral("--key"), QStringLiteral("FF0080")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage light = load(dayPath);
     const QImage dark = load(imgPath(night));
     QVERIFY(!light.isNull());
     QVERIFY(!dark.isNull());
     QCOMPARE(dark.size(), light.size());
 
-    // The same outline (the key exactly where the day sprite has it), every
+    // The same outline (the key exactly where the day figure has it), every
     // figure pixel darkened by the same light, and no figure pixel turned into
     // the key on the way.
     bool ok = false;
