@@ -129,8 +129,8 @@ void TestShippedStory::playthrough()
     QCOMPARE(player.choices.size(), answers.size());
     QCOMPARE(player.titles.size(), 8); // seven days and the ending
 
-    QCOMPARE(int(game_Rank), rank);
-    QCOMPARE(int(t_Love), score);
+    QCOMPARE(int(progress().game_Rank), rank);
+    QCOMPARE(int(progress().t_Love), score);
     const QMap<QString, QString> stored = fixture.storedText();
     QCOMPARE(stored.value("day_Cnt"), QStringLiteral("8"));
     QCOMPARE(stored.value("game_Rank"), QString::number(rank));
@@ -186,7 +186,7 @@ void TestShippedStory::replayedDaySeven()
     clickHotSpot(Form2::instance()->menu(6));
 
     QCOMPARE(player.choices.size(), answers.size());
-    QCOMPARE(int(game_Rank), rank);
+    QCOMPARE(int(progress().game_Rank), rank);
     QCOMPARE(fixture.storedText().value("game_Rank"), QString::number(rank));
     QVERIFY(Form4::exists());
     QCOMPARE(shownImage(Form4::instance()->pic_end(3 - rank)), builtIn(kCards[3 - rank]));

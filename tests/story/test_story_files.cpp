@@ -66,18 +66,19 @@ bool isSprite(int id, int pose)
 }
 
 // A message starting "NAME：" must stand over that character, in one of its poses.
+// The "other" sprites are shared, so those speakers name their poses (a pose
+// drawn at night is 20 more than its day pose).
 struct Speaker
 {
     QString name;
     int id;
-    int firstPose;
-    int lastPose;
+    QSet<int> poses; ///< empty: every pose of the character
 };
 const Speaker kSpeakers[] = {
-    {QStringLiteral("ルフナ"), 1, 1, 99},
-    {QStringLiteral("ハヤト"), 2, 1, 99},
-    {QStringLiteral("真鍋先生"), 3, 1, 2},
-    {QStringLiteral("おばあさん"), 3, 3, 6},
+    {QStringLiteral("ルフナ"), 1, {}},
+    {QStringLiteral("ハヤト"), 2, {}},
+    {QStringLiteral("真鍋先生"), 3, {1, 2, 21, 22}},
+    {QStringLiteral("おばあさん"), 3, {3, 4, 23, 24}},
 };
 
 QString eventPath(const QString &name)
@@ -395,7 +396,7 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
                         continue;
                     const int id = column[col] / 100;
                     const int pose = column[col] % 100;
-                    if (id != sp.id || pose < sp.firstPose || pose > sp.lastPose)
+                    if (id != sp.id || (!sp.poses.isEmpty() && !sp.poses.contains(pose)))
                         problems << where + QStringLiteral("%1 speaks, but sprite %2 stands there")
                                                 .arg(sp.name)
                                                 .arg(column[col]);
