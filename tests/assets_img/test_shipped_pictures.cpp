@@ -37,9 +37,29 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
 const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 21}});
 const QStringList kOpaqueViews = numbered("view", {{4, 4}});
 
-// Figures seen only at night: each is its drawing rendered in night light.
-const QStringList kNightSprites =
-    numbered("ruf", {{7, 11}, {18, 20}}) + numbered("tani", {{11, 12}}) + numbered("other", {{5, 6}});
+// A day sprite and the same figure at night.
+struct NightPair
+{
+    QString day;
+    QString night;
+};
+
+QList<NightPair> nightPairs()
+{
+    QList<NightPair> pairs;
+    auto add = [&](const char *prefix, int first, int last, int offset) {
+        const QStringList days = numbered(prefix, {{first, last}});
+        const QStringList nights = numbered(prefix, {{first + offset, last + offset}});
+        for (int i = 0; i < days.size(); ++i)
+            pairs.append({days[i], nights[i]});
+    };
+    add("ruf", 1, 18, 20);   // uniform, yukata, her own clothes
+    add("tani", 1, 6, 20);   // gakuran
+    add("tani", 11, 16, 40); // Saturday clothes
+    add("tani", 31, 36, 10); // festival jinbei
+    add("other", 3, 4, 20);  // the old lady of the bookshop
+    return pairs;
+}
 
 // Every name the story's picture statements may use.
 QList<Expected> expectedPictures()
@@ -54,9 +74,11 @@ QList<Expected> expectedPictures()
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
-    add(numbered("ruf", {{1, 21}}), Family::Sprite);
-    add(numbered("tani", {{1, 12}}), Family::Sprite);
-    add(numbered("other", {{1, 6}}), Family::Sprite);
+    add(numbered("ruf", {{1, 18}}), Family::Sprite);
+    add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
+    add(numbered("other", {{1, 4}}), Family::Sprite);
+    for (const NightPair &pair : nightPairs())
+        all.append({pair.night, Family::Sprite});
     return all;
 }
 
@@ -65,13 +87,13 @@ const QList<Expected> kPictures = expectedPictures();
 // Poses that must share one head, so switching between them does not jump:
 // every outfit of one character, by day and (apart) by night.
 const QList<QStringList> kCharacters = {
-    numbered("ruf", {{1, 6}, {12, 17}, {21, 21}}),
-    numbered("ruf", {{7, 11}, {18, 20}}),
-    numbered("tani", {{1, 10}}),
-    numbered("tani", {{11, 12}}),
+    numbered("ruf", {{1, 18}}),
+    numbered("ruf", {{21, 38}}),
+    numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
+    numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
     numbered("other", {{1, 2}}),
     numbered("other", {{3, 4}}),
-    numbered("other", {{5, 6}}),
+    numbered("other", {{23, 24}}),
 };
 
 constexpr QRgb kKey = 0xFF0080;
@@ -340,26 +362,17 @@ void TestShippedPictures::posesShareOneHead()
 
 void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight_data()
 {
+    QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("night");
-    for (const QString &name : kNightSprites)
-        QTest::newRow(qPrintable(name)) << name;
+    for (const NightPair &pair : nightPairs())
+        QTest::newRow(qPrintable(pair.night)) << pair.day << pair.night;
 }
 
 void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight()
 {
+    QFETCH(QString, day);
     QFETCH(QString, night);
-    // The figure's drawing rendered by day, as any day sprite is made.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString dayPath = dir.filePath(QStringLiteral("day"));
-    QProcess render;
-    render.start(QStringLiteral(RUFUNARI_RENDER_SVG),
-                 {QStringLiteral(RUFUNARI_IMG_SVG_DIR "/") + night + QStringLiteral(".svg"), dayPath,
-                  QStringLiteral("bmp"), QStringLiteral("200"), QStringLiteral("320"),
-                  QStringLiteral("--key"), QStringLiteral("FF0080")});
-    QVERIFY(render.waitForFinished(60000));
-    QCOMPARE(render.exitCode(), 0);
-    const QImage light = load(dayPath);
+    const QImage light = load(imgPath(day));
     const QImage dark = load(imgPath(night));
     QVERIFY(!light.isNull());
     QVERIFY(!dark.isNull());
