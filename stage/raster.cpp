@@ -457,29 +457,60 @@ void stretchBlt(DeviceContext &dst, int x, int y, int w, int h, const DeviceCont
     std::vector<Span> cols(static_cast<size_t>(nw));
     for (int i = 0; i < nw; ++i)
         cols[size_t(i)] = clampSpan(sourceSpan(i0 + i, w, sw, sx), src.width());
+    // The spans are monotonic, so the source columns read are one run.
+    const qint64 uLo = cols.front().lo;
+    const qint64 uHi = std::max(cols.back().hi, uLo);
 
-    for (int j = 0; j < nh; ++j) {
-        const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
-        if (src.isMono()) {
-            const MonoBitmap &sm = *src.monoSurface();
-            MonoBitmap &out = scaled.monoBitmap();
+    // AND is done in two passes: the source rows of a destination row into one
+    // row, then that row's columns into destination pixels. Each source pixel is
+    // read once (a row span shared by several destination rows is reused), so a
+    // tall thin picture squeezed into a sprite costs its pixels, not its rows
+    // times the sprite's columns.
+    Span lastRows{-1, -1};
+    if (src.isMono()) {
+        const MonoBitmap &sm = *src.monoSurface();
+        MonoBitmap &out = scaled.monoBitmap();
+        const qint64 wLo = uLo >> 5;
+        const qint64 wHi = uHi > uLo ? ((uHi - 1) >> 5) + 1 : wLo;
+        std::vector<quint32> acc(size_t(wHi - wLo));
+        for (int j = 0; j < nh; ++j) {
+            const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
+            if (rows.lo != lastRows.lo || rows.hi != lastRows.hi) {
+                std::fill(acc.begin(), acc.end(), ~0u);
+                for (qint64 v = rows.lo; v < rows.hi; ++v) {
+                    const quint32 *row = sm.row(int(v));
+                    for (qint64 k = wLo; k < wHi; ++k)
+                        acc[size_t(k - wLo)] &= row[k];
+                }
+                lastRows = rows;
+            }
             for (int i = 0; i < nw; ++i) {
                 quint32 bit = 1;
-                for (qint64 v = rows.lo; v < rows.hi && bit; ++v)
-                    for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi && bit; ++u)
-                        bit &= monoBit(sm.row(int(v)), int(u));
+                for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi && bit; ++u)
+                    bit &= (acc[size_t((u >> 5) - wLo)] >> (u & 31)) & 1u;
                 out.setPixel(i, j, bit);
             }
-        } else {
-            const QImage &si = *src.colourSurface();
+        }
+    } else {
+        const QImage &si = *src.colourSurface();
+        std::vector<quint32> acc(size_t(uHi - uLo));
+        for (int j = 0; j < nh; ++j) {
+            const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
+            if (rows.lo != lastRows.lo || rows.hi != lastRows.hi) {
+                std::fill(acc.begin(), acc.end(), ~0u);
+                for (qint64 v = rows.lo; v < rows.hi; ++v) {
+                    const quint32 *row =
+                        reinterpret_cast<const quint32 *>(si.constScanLine(int(v))) + uLo;
+                    for (size_t k = 0; k < acc.size(); ++k)
+                        acc[k] &= row[k];
+                }
+                lastRows = rows;
+            }
             quint32 *out = reinterpret_cast<quint32 *>(scaled.colourBitmap().scanLine(j));
             for (int i = 0; i < nw; ++i) {
                 quint32 c = ~0u;
-                for (qint64 v = rows.lo; v < rows.hi; ++v) {
-                    const quint32 *s = reinterpret_cast<const quint32 *>(si.constScanLine(int(v)));
-                    for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi; ++u)
-                        c &= s[u];
-                }
+                for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi; ++u)
+                    c &= acc[size_t(u - uLo)];
                 out[i] = c | AlphaBits;
             }
         }
