@@ -1,6 +1,6 @@
 #include "checker/message_fit.h"
 
-#include "stage/form1.h"
+#include "ui/game_font.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -8,7 +8,7 @@
 
 namespace Checker {
 
-MessageFit::MessageFit() : MessageFit(Form1::gameFont(12)) {}
+MessageFit::MessageFit() : MessageFit(UiResources::gameFont(12)) {}
 
 MessageFit::MessageFit(const QFont &font) : m_font(font) {}
 

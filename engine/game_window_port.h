@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/stage_port.h"
+
 #include <QString>
 
 #include <functional>
-
-struct StageLayers;
 
 namespace Module1 {
 
@@ -32,8 +32,8 @@ public:
     virtual void setTimerEnabled(bool enabled) = 0;
     /// Gives the stage the keyboard focus; false when it cannot take it.
     virtual bool focusStage() = 0;
-    /// The stage and its off-screen layers.
-    virtual StageLayers &layers() = 0;
+    /// The stage the picture statements draw on.
+    virtual StagePort &stage() = 0;
 };
 
 /// The game window the runner plays in. The provider creates the window when it

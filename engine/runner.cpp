@@ -6,7 +6,6 @@
 #include "engine/sound.h"
 #include "engine/statement_layout.h"
 #include "progress/progress_record.h"
-#include "stage/picture_commands.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -97,19 +96,19 @@ bool isFlagIndex(qint16 index)
 
 void showScene(Statement &s)
 {
-    ShowScene(window().layers(), s.values.text);
+    window().stage().showScene(s.values.text);
 }
 
 void showCharacter(Statement &s)
 {
     WorkingValues &v = s.values;
-    ShowCharacter(window().layers(), v.number, v.first, v.second, v.wantedTag);
+    window().stage().showCharacter(v.number, v.first, v.second, v.wantedTag);
 }
 
 void showView(Statement &s)
 {
     WorkingValues &v = s.values;
-    ShowView(window().layers(), v.text, v.number);
+    window().stage().showView(v.text, v.number);
 }
 
 void pause(Statement &s)
@@ -190,9 +189,7 @@ void message(Statement &s)
 void titleCard(Statement &s)
 {
     GameWindowPort &w = window();
-    StageLayers &stage = w.layers();
-    stage.main.clear();
-    stage.main.refresh();
+    w.stage().blackOut();
     w.setTitle(s.values.text);
     w.setTitleVisible(true);
     w.setTimerInterval(2000);
@@ -207,7 +204,7 @@ void titleCard(Statement &s)
 
 void spriteSet(Statement &s)
 {
-    SetSprites(window().layers(), s.line, s.values);
+    window().stage().setSprites(s.line, s.values);
 }
 
 void flagBranch(Statement &s)

@@ -142,6 +142,12 @@ void EndDay()
     saveProgressValue(QStringLiteral("day_Cnt"), day_Cnt);
 }
 
+void storeEnding(qint16 rank)
+{
+    saveProgressValue(QStringLiteral("t_Love"), t_Love);
+    saveProgressValue(QStringLiteral("game_Rank"), rank);
+}
+
 void setStoreFailureObserver(StoreFailureObserver observer)
 {
     g_failureObserver = std::move(observer);

@@ -24,8 +24,11 @@ void LoadProgress();
 /// stores it.
 void EndDay();
 
+/// After an ending of rank `rank` has been played: stores "t_Love", then
+/// "game_Rank" as `rank`.
+void storeEnding(qint16 rank);
+
 /// Stores one key of the group as the decimal text of `value`, by itself.
-/// The ending step uses it for "t_Love" and "game_Rank".
 void saveProgressValue(const QString &key, qint16 value);
 
 /// Reads one key of the group; `fallback` when it is absent or not the decimal

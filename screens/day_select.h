@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/screen_window.h"
+#include "ui/window_lifetime.h"
 
 #include <array>
 
@@ -9,22 +10,16 @@ class QLabel;
 
 /// Day select: an open notebook listing the days reached, days 1 to 4 on the
 /// left page and 5 to 7 on the right, and the way back to the title screen.
-class Form2 : public ScreenWindow
+/// Made with every day image hidden; hiding it keeps the day images shown.
+class Form2 : public ScreenWindow, public WindowLifetime<Form2>
 {
     Q_OBJECT
+    friend class WindowLifetime<Form2>;
 
 public:
-    /// Day select, created with every day image hidden if it does not exist.
-    static Form2 *instance();
-    static bool exists();
-    static void showWindow();
-    /// Makes the window invisible; it keeps the day images made visible.
-    static void hideWindow();
-    static void unload();
-
-    /// The continue option of the title screen: reads the progress record,
-    /// destroys the title screen, offers the days reached and shows day select.
-    static void enter();
+    /// Shows the images of days 1 to `days`. Only ever shown, never hidden: a
+    /// window kept from earlier in the run still offers the days it offered then.
+    void offerDays(int days);
 
     QLabel *Image1() const { return m_image1; }
     QLabel *Image2() const { return m_image2; }
@@ -33,10 +28,13 @@ public:
     /// The image of day k + 1.
     HotSpot *menu(int k) const { return m_menu[k]; }
 
+signals:
+    /// The image of day `day` (1 to 7) was clicked.
+    void dayClicked(qint16 day);
+    void backToTitleClicked();
+
 private:
     Form2();
-    void onDayClicked(int k);
-    void onBackToTitle();
 
     QLabel *m_image1 = nullptr;
     QLabel *m_image2 = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "progress/game_rules.h"
 #include "screens/screen_window.h"
+#include "ui/window_lifetime.h"
 
 #include <QtGlobal>
 
@@ -12,37 +12,26 @@ class QLabel;
 
 /// The ending window: the card of the ending reached, with the way back to the
 /// title screen. Exactly one card is shown, since the window is made anew for
-/// every ending.
-class Form4 : public ScreenWindow
+/// every ending, with all three cards hidden.
+class Form4 : public ScreenWindow, public WindowLifetime<Form4>
 {
     Q_OBJECT
+    friend class WindowLifetime<Form4>;
 
 public:
-    /// The ending window, created with all three cards hidden if it does not
-    /// exist.
-    static Form4 *instance();
-    static bool exists();
-    static void showWindow();
-    static void unload();
+    /// Shows the card of ending rank `rank` (1 to 3).
+    void showCard(qint16 rank);
 
     /// 0 the best grade, 1 the middle grade, 2 the lowest.
     QLabel *pic_end(int index) const { return m_picEnd[index]; }
     HotSpot *Label2() const { return m_label2; }
 
+signals:
+    void backToTitleClicked();
+
 private:
     Form4();
-    void onBackToTitle();
 
     std::array<QLabel *, 3> m_picEnd{};
     HotSpot *m_label2 = nullptr;
 };
-
-namespace Module1 {
-
-/// The ending step, with day 7 played and stored (day_Cnt 8) and the game window
-/// hidden: chooses the rank, plays the ending's event file (10, 9 or 8, held in
-/// day_Cnt meanwhile), stores "t_Love" and "game_Rank" and shows the ending
-/// window with the rank's card.
-void PlayEnding(EndingRule rule);
-
-} // namespace Module1

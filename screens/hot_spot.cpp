@@ -2,7 +2,7 @@
 
 #include "engine/runner.h"
 #include "screens/screen_window.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stage/click_tracker.h"
+#include "window/click_tracker.h"
 
 #include <QLabel>
 

@@ -1,8 +1,9 @@
 // The game starts on its title screen; there is nothing else to start.
 
+#include "screens/game_flow.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
     installStoreWarning();
+    installGameFlow();
 
     Form0::showWindow();
     const int result = QApplication::exec();

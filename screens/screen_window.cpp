@@ -1,9 +1,7 @@
 #include "screens/screen_window.h"
 
-#include "engine/runner.h"
-#include "engine/sound.h"
 #include "progress/progress_store.h"
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,38 +83,9 @@ void ScreenWindow::paintEvent(QPaintEvent *)
 void ScreenWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // There is no close box; a close asked for by the desktop (Alt+F4, a window
-    // list) ends the game like the quit option, storing nothing.
+    // A close of our own (quitting hides every window) is no request to quit.
     if (event->spontaneous())
-        quitGame();
-}
-
-bool runCompleted(Module1::RunResult result)
-{
-    switch (result) {
-    case Module1::RunResult::Completed:
-        return true;
-    case Module1::RunResult::Refused:
-        // The hot spots that start runs refuse clicks during one, so this is a
-        // path that forgot to; stopping here keeps the record as it is.
-        qCWarning(lcScreens) << "a run was refused: another event file is playing";
-        return false;
-    case Module1::RunResult::Aborted:
-        return false;
-    }
-    return false;
-}
-
-void quitGame()
-{
-    qCInfo(lcScreens) << "quit";
-    Module1::requestQuit();
-    Module1::stopSound();
-    // Hidden, not closed: no window's own close handling runs on the way out.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        window->hide();
-    QCoreApplication::quit();
+        emit desktopClosed();
 }
 
 void installStoreWarning()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/runner.h"
-
 #include <QLoggingCategory>
 #include <QWidget>
 
@@ -26,6 +24,11 @@ public:
     /// Makes the window visible and brings it to the front.
     void showOnTop();
 
+signals:
+    /// The desktop asked the window to close (Alt+F4, a window list): there is
+    /// no close box, and the game flow ends the game on it.
+    void desktopClosed();
+
 protected:
     explicit ScreenWindow(QSize clientSize);
 
@@ -38,14 +41,6 @@ protected:
 private:
     QWidget *m_client = nullptr;
 };
-
-/// Whether the screen goes on after a run: only when the event file was played.
-/// After Aborted the program is ending and nothing more may happen.
-bool runCompleted(Module1::RunResult result);
-
-/// Ends the program at once, as the title screen's quit does: every wait of a run
-/// ends, nothing more is stored, every window goes, the event loop stops.
-void quitGame();
 
 /// From here on the player is told, once, in a message box naming the file, when
 /// progress cannot be saved.

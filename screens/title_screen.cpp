@@ -1,53 +1,14 @@
 #include "screens/title_screen.h"
 
-#include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
-#include "screens/day_select.h"
 #include "screens/hot_spot.h"
-#include "screens/next_day_dialog.h"
 #include "stage/draw_transparent.h"
-#include "stage/form1.h"
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 
 using namespace Module1;
-
-namespace {
-QPointer<Form0> g_form;
-}
-
-Form0 *Form0::instance()
-{
-    if (!g_form) {
-        g_form = new Form0;
-        g_form->load();
-    }
-    return g_form;
-}
-
-bool Form0::exists()
-{
-    return !g_form.isNull();
-}
-
-void Form0::showWindow()
-{
-    instance()->showOnTop();
-}
-
-void Form0::unload()
-{
-    if (!g_form)
-        return;
-    Form0 *form = g_form;
-    g_form = nullptr;
-    form->hide();
-    // Later: the window may be unloading itself from one of its own hot spots.
-    form->deleteLater();
-}
 
 void Form0::SetTitlePicture()
 {
@@ -96,14 +57,14 @@ Form0::Form0() : ScreenWindow(QSize(221, 301))
         m_label[i] = new HotSpot(client(), spots[i].geometry, spots[i].duringRun);
         m_label[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     }
-    connect(m_label[0], &HotSpot::clicked, this, &Form0::onNewGame);
-    connect(m_label[1], &HotSpot::clicked, this, &Form0::onContinue);
-    connect(m_label[2], &HotSpot::clicked, this, &Form0::onIntroductions);
-    connect(m_label[3], &HotSpot::clicked, this, &quitGame);
+    connect(m_label[0], &HotSpot::clicked, this, &Form0::newGameClicked);
+    connect(m_label[1], &HotSpot::clicked, this, &Form0::continueClicked);
+    connect(m_label[2], &HotSpot::clicked, this, &Form0::introductionsClicked);
+    connect(m_label[3], &HotSpot::clicked, this, &Form0::quitClicked);
     connect(m_label[4], &HotSpot::clicked, this, &Form0::onVersion);
 }
 
-void Form0::load()
+void Form0::made()
 {
     DrawEffect::key_Color = qRgb(255, 0, 128);
     LoadProgress();
@@ -127,31 +88,6 @@ void Form0::applyTitlePicture()
         break;
     }
     m_picTitle[0]->setPixmap(m_picTitle[source]->pixmap());
-}
-
-void Form0::onNewGame()
-{
-    NewGame();
-    Form1::showWindow();
-    if (!runCompleted(RunEvent(1)))
-        return;
-    EndDay();
-    Form1::hideWindow();
-    Form3::showWindow();
-}
-
-void Form0::onContinue()
-{
-    Form2::enter();
-}
-
-void Form0::onIntroductions()
-{
-    Form1::showWindow();
-    if (!runCompleted(RunEvent(0)))
-        return;
-    Form1::unload();
-    showWindow();
 }
 
 void Form0::onVersion()

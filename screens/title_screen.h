@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/screen_window.h"
+#include "ui/window_lifetime.h"
 
 #include <array>
 
@@ -10,20 +11,15 @@ class QLabel;
 /// The title screen, the program's first window and its home: the cover of the
 /// diary with new game, continue, character introductions, quit and the version
 /// box. Creating it runs its load step, which reads the progress record from the
-/// store.
-class Form0 : public ScreenWindow
+/// store. Unloading destroys it; the next use creates it anew, running the
+/// load step again. What its options lead to is the game flow's business: the
+/// window only reports which one was clicked.
+class Form0 : public ScreenWindow, public WindowLifetime<Form0>
 {
     Q_OBJECT
+    friend class WindowLifetime<Form0>;
 
 public:
-    /// The title screen, created (with its load step) if it does not exist.
-    static Form0 *instance();
-    static bool exists();
-    /// Creates the window if needed, makes it visible and brings it to the front.
-    static void showWindow();
-    /// Destroys the window; the next use creates it anew, running the load step.
-    static void unload();
-
     /// Shows in pic_title(0) the title picture for game_Rank, creating the title
     /// screen first when it does not exist.
     static void SetTitlePicture();
@@ -38,14 +34,17 @@ public:
     HotSpot *Label4() const { return m_label[3]; }
     HotSpot *Label5() const { return m_label[4]; }
 
+signals:
+    void newGameClicked();
+    void continueClicked();
+    void introductionsClicked();
+    void quitClicked();
+
 private:
     Form0();
-    void load();
+    /// The load step, run whenever the title screen is made.
+    void made();
     void applyTitlePicture();
-
-    void onNewGame();
-    void onContinue();
-    void onIntroductions();
     void onVersion();
 
     std::array<QLabel *, 5> m_picTitle{};

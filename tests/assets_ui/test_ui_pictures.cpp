@@ -3,7 +3,7 @@
 // option drawn a few pixels off, a grade mark over a menu word or a day strip
 // whose ruling does not meet its page's is a fault a player sees.
 
-#include "screens/ui_resources.h"
+#include "ui/ui_resources.h"
 
 #include <QImage>
 #include <QRect>

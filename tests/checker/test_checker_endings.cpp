@@ -2,9 +2,10 @@
 #include "checker/event_checker.h"
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "stage/form1.h"
 #include "story_fixture.h"
 #include "support/autoplayer.h"
+#include "support/game_state.h"
+#include "window/form1.h"
 
 #include <QRandomGenerator>
 #include <QTest>

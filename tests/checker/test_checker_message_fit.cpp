@@ -1,8 +1,10 @@
 #include "checker/event_checker.h"
 #include "checker/message_fit.h"
 #include "engine/statement_layout.h"
-#include "stage/form1.h"
 #include "story_fixture.h"
+#include "support/game_state.h"
+#include "ui/game_font.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QTest>
@@ -29,7 +31,7 @@ void TestMessageFit::boxIsTheGameWindowsLabel()
     QCOMPARE(label->contentsRect().size(), QSize(MessageFit::BoxWidth, MessageFit::BoxHeight));
     QVERIFY(label->wordWrap());
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    QCOMPARE(label->font(), Form1::gameFont(12));
+    QCOMPARE(label->font(), UiResources::gameFont(12));
 }
 
 void TestMessageFit::measureMatchesTheLabel_data()

@@ -5,9 +5,10 @@
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "stage/form1.h"
 #include "support/autoplayer.h"
 #include "support/fixtures.h"
+#include "support/game_state.h"
+#include "window/form1.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,10 +2,12 @@
 
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
+#include "screens/game_flow.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
-#include "stage/form1.h"
+#include "support/game_state.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +20,7 @@ ScreensFixture::ScreensFixture()
 {
     destroyAllWindows();
     resetGameState();
+    installGameFlow();
 }
 
 ScreensFixture::~ScreensFixture()

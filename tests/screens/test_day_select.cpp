@@ -9,8 +9,8 @@
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
-#include "stage/form1.h"
 #include "support/autoplayer.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,6 +2,7 @@
 // to each ending and back to the title, and the ending table at its borders.
 
 #include "engine/runner.h"
+#include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -9,8 +10,8 @@
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
-#include "stage/form1.h"
 #include "support/autoplayer.h"
+#include "window/form1.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -5,8 +5,8 @@
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
-#include "screens/ui_resources.h"
 #include "screens_support.h"
+#include "ui/ui_resources.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -10,8 +10,8 @@
 #include "screens/title_screen.h"
 #include "screens_support.h"
 #include "stage/draw_transparent.h"
-#include "stage/form1.h"
 #include "support/autoplayer.h"
+#include "window/form1.h"
 
 #include <QFile>
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "engine/fields.h"
 #include "engine/script_file.h"
-#include "stage/form1.h"
+#include "ui/game_font.h"
 
 #include <QDir>
 #include <QFile>
@@ -381,9 +381,9 @@ void TestStoryFiles::textsFitTheWindow()
     QFETCH(QString, name);
     const QStringList lines = readOrFail(name);
     const Structure s = analyse(lines);
-    const QFontMetrics message(Form1::gameFont(12));
-    const QFontMetrics title(Form1::gameFont(18));
-    const QFontMetrics answer(Form1::gameFont(11.25));
+    const QFontMetrics message(UiResources::gameFont(12));
+    const QFontMetrics title(UiResources::gameFont(18));
+    const QFontMetrics answer(UiResources::gameFont(11.25));
     QStringList problems;
     for (int i = 0; i < lines.size(); ++i) {
         const QString where = QStringLiteral("ibent/%1:%2: ").arg(name).arg(i + 1);

@@ -1,8 +1,8 @@
 #include "support/autoplayer.h"
 
 #include "engine/runner.h"
-#include "stage/form1.h"
-#include "stage/stage_view.h"
+#include "window/form1.h"
+#include "window/stage_view.h"
 
 #include <QLabel>
 #include <QPointer>

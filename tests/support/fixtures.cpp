@@ -1,11 +1,7 @@
 #include "support/fixtures.h"
 
 #include "engine/app_folder.h"
-#include "engine/runner.h"
 #include "engine/script_file.h"
-#include "progress/progress_record.h"
-#include "stage/form1.h"
-#include "stage/picture_commands.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,16 +52,4 @@ void AppFolder::writeFile(const QString &relative, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write fixture %s", qPrintable(full));
     f.write(bytes);
-}
-
-void resetGameState()
-{
-    Form1::unload();
-    Module1::resetProgressRecord();
-    Module1::f_Next = Module1::f_Talk = Module1::f_Timer = 0;
-    Module1::talk_No = 0;
-    Module1::view_On = 0;
-    Module1::view_Type = 0;
-    Module1::clearQuitRequest();
-    Module1::setWaitObserver({});
 }

@@ -25,9 +25,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-/// Puts the program-wide state back to a program start: progress record, runner
-/// signals, stage state, quit request; destroys the game window.
-void resetGameState();
-
 /// Text encoded to cp932 (fails the calling test when a character has no form).
 QByteArray cp932(const QString &text);

@@ -1,9 +1,10 @@
-#include "screens/ui_resources.h"
-
-#include "screens/screen_window.h"
+#include "ui/ui_resources.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSet>
+
+Q_LOGGING_CATEGORY(lcUi, "rufunari.ui")
 
 namespace UiResources {
 
@@ -21,7 +22,7 @@ QIcon programIcon()
     static bool reported = false;
     if (icon.isNull() && !reported) {
         reported = true;
-        qCWarning(lcScreens) << "no program icon is built in";
+        qCWarning(lcUi) << "no program icon is built in";
     }
     return icon;
 }
@@ -43,7 +44,7 @@ QPixmap picture(const QString &name)
         static QSet<QString> reported;
         if (!reported.contains(name)) {
             reported.insert(name);
-            qCWarning(lcScreens) << "cannot read the built-in picture" << path;
+            qCWarning(lcUi) << "cannot read the built-in picture" << path;
         }
     }
     return pixmap;

@@ -1,16 +1,15 @@
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "screens/screen_window.h"
-#include "screens/ui_resources.h"
-#include "stage/click_tracker.h"
-#include "stage/stage_view.h"
+#include "ui/game_font.h"
+#include "ui/ui_resources.h"
+#include "window/click_tracker.h"
+#include "window/stage_view.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,10 +18,9 @@
 #include <QTimer>
 
 using namespace Module1;
+using UiResources::gameFont;
 
 namespace {
-
-QPointer<Form1> g_form;
 
 // Labels of the window take their clicks: a click on a shown marker or on the
 // title card is not a click on the stage underneath.
@@ -69,26 +67,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && g_form && watched->isWidgetType()) {
+        if (event->type() == QEvent::KeyPress && Form1::exists() && watched->isWidgetType()) {
             auto *key = static_cast<QKeyEvent *>(event);
             auto *widget = static_cast<QWidget *>(watched);
-            if (key->key() == Qt::Key_Space && widget->window() == g_form.data())
-                g_form->onStageClicked();
+            if (key->key() == Qt::Key_Space && widget->window() == Form1::instance())
+                Form1::instance()->onStageClicked();
         }
         return false;
     }
 };
-
-void ensureFontSubstitute()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QString family = QStringLiteral("ＭＳ Ｐゴシック");
-    if (!QFontDatabase::hasFamily(family))
-        QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
-}
 
 struct ProviderRegistration
 {
@@ -99,48 +86,6 @@ struct ProviderRegistration
 } g_registration;
 
 } // namespace
-
-QFont Form1::gameFont(qreal pointSize)
-{
-    ensureFontSubstitute();
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSizeF(pointSize);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    return font;
-}
-
-Form1 *Form1::instance()
-{
-    if (!g_form)
-        g_form = new Form1;
-    return g_form;
-}
-
-bool Form1::exists()
-{
-    return !g_form.isNull();
-}
-
-void Form1::showWindow()
-{
-    Form1 *form = instance();
-    form->show();
-    form->raise();
-    form->activateWindow();
-}
-
-void Form1::hideWindow()
-{
-    if (g_form)
-        g_form->hide();
-}
-
-void Form1::unload()
-{
-    delete g_form.data();
-}
 
 Form1::Form1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -206,11 +151,11 @@ Form1::Form1()
         m_talk[i] = button;
     }
 
-    m_main = new StageView(m_layers.main, this);
+    m_main = new StageView(layers().main, this);
     m_main->setObjectName(QStringLiteral("main"));
     m_main->move(0, 0);
     connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
-    m_layers.main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
+    layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
 
     QWidget *stage = m_main->canvas();
     m_huki[0] = new SolidLabel(stage);
@@ -249,7 +194,7 @@ Form1::Form1()
 Form1::~Form1()
 {
     // The layers go with the window; a sound from its stage does not outlive it.
-    m_layers.main.setRefreshHandler({});
+    layers().main.setRefreshHandler({});
 }
 
 void Form1::centreOnScreen()
@@ -284,10 +229,10 @@ void Form1::onTimerTick()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // The close box ends the program, the same way as the title screen's quit:
-    // a day in progress is not stored.
+    // Accepted here and reported upward: the screens end the game on it, the
+    // same way as the title screen's quit, so a day in progress is not stored.
     event->accept();
-    quitGame();
+    emit closeBoxClicked();
 }
 
 void Form1::setMessage(const QString &text)

@@ -1,9 +1,10 @@
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "stage/form1.h"
-#include "stage/stage_view.h"
 #include "support/autoplayer.h"
 #include "support/fixtures.h"
+#include "support/game_state.h"
+#include "window/form1.h"
+#include "window/stage_view.h"
 
 #include <QAccessible>
 #include <QApplication>

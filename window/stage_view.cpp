@@ -1,4 +1,4 @@
-#include "stage/stage_view.h"
+#include "window/stage_view.h"
 
 #include "stage/picture_surface.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/game_window_port.h"
-#include "stage/stage_layers.h"
+#include "stage/stage.h"
+#include "ui/window_lifetime.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,23 +16,19 @@ class StageView;
 
 /// The game window: the stage, the message area with its next-prompt and answer
 /// buttons, the wait timer, and the off-screen layers the picture statements draw
-/// with. Its input handlers only set the runner's signals.
-class Form1 : public QWidget, public Module1::GameWindowPort
+/// with. Its input handlers only set the runner's signals, and its close box is
+/// reported by closeBoxClicked(); the window never decides what that means.
+///
+/// Unloading destroys it at once: its layers go with it, and the next use makes
+/// it anew from its design.
+class Form1 : public QWidget,
+              public Module1::GameWindowPort,
+              public WindowLifetime<Form1, Unload::Now>
 {
     Q_OBJECT
+    friend class WindowLifetime<Form1, Unload::Now>;
 
 public:
-    /// The game window, created in its design state if it does not exist
-    /// (using a control of a window creates it, without showing it).
-    static Form1 *instance();
-    static bool exists();
-    /// Creates the window if needed, makes it visible and brings it to the front.
-    static void showWindow();
-    /// Makes the window invisible; it keeps everything on it.
-    static void hideWindow();
-    /// Destroys the window; the next use creates it anew from its design.
-    static void unload();
-
     ~Form1() override;
 
     // GameWindowPort
@@ -47,7 +44,10 @@ public:
     int timerInterval() const override;
     void setTimerEnabled(bool enabled) override;
     bool focusStage() override;
-    StageLayers &layers() override { return m_layers; }
+    Module1::StagePort &stage() override { return m_stage; }
+
+    /// The stage's layers, for painting and for the tests that look at pixels.
+    StageLayers &layers() { return m_stage.layers(); }
 
     // Controls, by their names, for the screens and the tests.
     StageView *main() const { return m_main; }
@@ -59,14 +59,15 @@ public:
     QPushButton *btn_Talk(int i) const { return m_talk[i]; }
     QTimer *Timer1() const { return m_timer; }
 
-    /// The font of the game window's texts at a point size.
-    static QFont gameFont(qreal pointSize);
-
     // Input handlers: each only sets the runner's signals.
     void onStageClicked();
     void onAnswerClicked(int index);
     /// Timer1's tick; public so a test can deliver a tick without waiting.
     void onTimerTick();
+
+signals:
+    /// The player clicked the window's close box (or the desktop asked it to close).
+    void closeBoxClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,7 +76,7 @@ private:
     Form1();
     void centreOnScreen();
 
-    StageLayers m_layers;
+    Stage m_stage;
     StageView *m_main = nullptr;
     std::array<QLabel *, 2> m_huki{};
     QLabel *m_title = nullptr;

@@ -1,0 +1,185 @@
+#include "screens/game_flow.h"
+
+#include "engine/sound.h"
+#include "progress/progress_record.h"
+#include "progress/progress_store.h"
+#include "screens/day_select.h"
+#include "screens/ending_window.h"
+#include "screens/next_day_dialog.h"
+#include "screens/title_screen.h"
+#include "window/form1.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+using namespace Module1;
+
+void installGameFlow()
+{
+    // Each connection lives as long as the window it was made for; the next
+    // window of the kind is connected again when it is made.
+    Form0::whenMade([](Form0 *title) {
+        QObject::connect(title, &Form0::newGameClicked, title, &startNewGame);
+        QObject::connect(title, &Form0::continueClicked, title, &enterDaySelect);
+        QObject::connect(title, &Form0::introductionsClicked, title, &playIntroductions);
+        QObject::connect(title, &Form0::quitClicked, title, &quitGame);
+        QObject::connect(title, &ScreenWindow::desktopClosed, title, &quitGame);
+    });
+    Form2::whenMade([](Form2 *daySelect) {
+        QObject::connect(daySelect, &Form2::dayClicked, daySelect, &playSelectedDay);
+        QObject::connect(daySelect, &Form2::backToTitleClicked, daySelect,
+                         &backToTitleFromDaySelect);
+        QObject::connect(daySelect, &ScreenWindow::desktopClosed, daySelect, &quitGame);
+    });
+    Form3::whenMade([](Form3 *dialog) {
+        QObject::connect(dialog, &Form3::nextDayClicked, dialog, &playNextDay);
+        QObject::connect(dialog, &Form3::backToTitleClicked, dialog, &backToTitleFromNextDay);
+        QObject::connect(dialog, &ScreenWindow::desktopClosed, dialog, &quitGame);
+    });
+    Form4::whenMade([](Form4 *ending) {
+        QObject::connect(ending, &Form4::backToTitleClicked, ending, &backToTitleFromEnding);
+        QObject::connect(ending, &ScreenWindow::desktopClosed, ending, &quitGame);
+    });
+    // The close box of the game window ends the game like the quit option: a
+    // day in progress is not stored.
+    Form1::whenMade(
+        [](Form1 *game) { QObject::connect(game, &Form1::closeBoxClicked, game, &quitGame); });
+}
+
+void startNewGame()
+{
+    NewGame();
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(1)))
+        return;
+    EndDay();
+    Form1::hideWindow();
+    Form3::showWindow();
+}
+
+void enterDaySelect()
+{
+    LoadProgress();
+    Form0::unload();
+    Form2::instance()->offerDays(game_Rank != 0 ? 7 : std::min<int>(day_Cnt, 7));
+    Form2::showWindow();
+}
+
+void playIntroductions()
+{
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(0)))
+        return;
+    Form1::unload();
+    Form0::showWindow();
+}
+
+void playSelectedDay(qint16 day)
+{
+    t_Love = day == 1 ? qint16(0) : t_Love2[size_t(day - 1)];
+    applyDaySevenFlagRule(day);
+    Form1::showWindow();
+    day_Cnt = day;
+    if (!runCompleted(RunEvent(day)))
+        return;
+    EndDay();
+
+    // A replay after an ending comes back here.
+    if (day_Cnt != 8 && game_Rank != 0) {
+        Form1::unload();
+        Form2::showWindow();
+        return;
+    }
+    Form1::hideWindow();
+    // Before any ending the game goes on from this day.
+    if (day_Cnt != 8) {
+        Form2::hideWindow();
+        Form3::showWindow();
+        return;
+    }
+    PlayEnding(EndingRule::Replay);
+}
+
+void playNextDay()
+{
+    applyDaySevenFlagRule(day_Cnt);
+    // The dialog is made anew when the day is over.
+    Form3::unload();
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(day_Cnt)))
+        return;
+    Form1::hideWindow();
+    EndDay();
+    if (day_Cnt != 8) {
+        Form3::showWindow();
+        return;
+    }
+    PlayEnding(EndingRule::Normal);
+}
+
+void Module1::PlayEnding(EndingRule rule)
+{
+    const qint16 rank = endingRank(t_Love, rule);
+    game_Rank = rank;
+    // The ending's event number rides in day_Cnt; the store keeps 8.
+    day_Cnt = endingEvent(rank);
+    Form1::showWindow();
+    if (!runCompleted(RunEvent(day_Cnt)))
+        return;
+    Form1::unload();
+    storeEnding(rank);
+    Form4::instance()->showCard(rank);
+    if (rule == EndingRule::Replay)
+        Form2::hideWindow();
+    Form4::showWindow();
+}
+
+void backToTitleFromDaySelect()
+{
+    Form2::unload();
+    Form0::showWindow();
+}
+
+void backToTitleFromNextDay()
+{
+    Form1::unload();
+    Form3::unload();
+    Form0::SetTitlePicture();
+    Form0::showWindow();
+}
+
+void backToTitleFromEnding()
+{
+    Form4::unload();
+    Form0::SetTitlePicture();
+    Form0::showWindow();
+}
+
+bool runCompleted(RunResult result)
+{
+    switch (result) {
+    case RunResult::Completed:
+        return true;
+    case RunResult::Refused:
+        // The hot spots that start runs refuse clicks during one, so this is a
+        // path that forgot to; stopping here keeps the record as it is.
+        qCWarning(lcScreens) << "a run was refused: another event file is playing";
+        return false;
+    case RunResult::Aborted:
+        return false;
+    }
+    return false;
+}
+
+void quitGame()
+{
+    qCInfo(lcScreens) << "quit";
+    requestQuit();
+    stopSound();
+    // Hidden, not closed: no window's own close handling runs on the way out.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,33 @@
+#include "ui/game_font.h"
+
+#include <QFontDatabase>
+
+namespace UiResources {
+
+namespace {
+
+void ensureFontSubstitute()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString family = QStringLiteral("ＭＳ Ｐゴシック");
+    if (!QFontDatabase::hasFamily(family))
+        QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
+}
+
+} // namespace
+
+QFont gameFont(qreal pointSize)
+{
+    ensureFontSubstitute();
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(pointSize);
+    font.setWeight(QFont::Bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
+}
+
+} // namespace UiResources
