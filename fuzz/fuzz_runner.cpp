@@ -8,7 +8,7 @@
 
 #include "engine/app_folder.h"
 #include "engine/runner.h"
-#include "stage/form1.h"
+#include "window/form1.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "stage/form1.h"
 #include "stage/picture_commands.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QFile>
