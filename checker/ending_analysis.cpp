@@ -1,5 +1,6 @@
 #include "checker/ending_analysis.h"
 
+#include "engine/block_rules.h"
 #include "engine/fields.h"
 #include "engine/statement_layout.h"
 
@@ -152,8 +153,7 @@ private:
 
     void skip(Way &w, qint16 length) const
     {
-        for (int i = 0; i < length && read(w); ++i) {
-        }
+        skipBlock(length, [&] { return read(w); });
     }
 
     static Ways merged(const Ways &ways)
@@ -173,22 +173,18 @@ private:
         return out;
     }
 
-    // Runs `length` statements of a block, reading each one.
+    // Runs `length` statements of a block, reading each one. All ways take each
+    // step together, so that those that meet can merge before the next one.
     Ways execute(Ways running, qint16 length, int depth)
     {
         Ways stopped;
         for (int i = 0; i < length && !running.empty() && !exhausted(); ++i) {
             Ways next;
             for (Way &w : running) {
-                // Past the end the buffer keeps its last line and runs it again,
-                // except a choice or branch, which would open its blocks for ever:
-                // the runner stops such a block.
-                if (!read(w)) {
-                    const StatementLayout *layout = statementLayoutOf(m_lines[w.buffer]);
-                    if (layout && layout->opensBlocks) {
-                        stopped.push_back(w);
-                        continue;
-                    }
+                const bool lineRead = read(w);
+                if (blockStopsAt(lineRead, m_lines[w.buffer])) {
+                    stopped.push_back(w);
+                    continue;
                 }
                 const Ways out = runLine(w, depth);
                 next.insert(next.end(), out.begin(), out.end());
@@ -205,7 +201,7 @@ private:
         ++m_played;
         const QString &line = m_lines[w.buffer];
         const StatementLayout *layout = statementLayoutOf(line);
-        if (!layout || depth > MaxBlockNesting)
+        if (!layout || !withinNestingLimit(depth))
             return {w};
         WorkingValues fresh;
         return statement(line, *layout, fresh, w, depth);
@@ -216,44 +212,51 @@ private:
                    int depth)
     {
         decodeFields(layout, line, v);
-        switch (layout.letter.unicode()) {
-        case u'G':
+        switch (layout.command) {
+        case Command::Affection:
             storeInto(w.game.score, checkedAdd(w.game.score, v.sum));
             return {w};
-        case u'L':
+        case Command::SetFlag:
             if (isFlagIndex(v.first))
                 w.game.flags[size_t(v.first)] = v.second;
             return {w};
-        case u'J':
+        case Command::SpriteSet:
             // The tag of the last triple is the sum value a later G falls back on.
             walkSpriteSet(line, v, [](const SpriteLoad &) {});
             return {w};
-        case u'F': {
+        case Command::Choice: {
             v.number = AnswerButtons;
             for (int c = 0; c < layout.captionLines; ++c)
                 read(w);
-            Way upper = w, lower = w;
-            upper.trail = extend(w.trail, m_day, 1);
-            lower.trail = extend(w.trail, m_day, 2);
-            Ways out = execute({upper}, v.first, depth + 1);
-            for (Way &o : out)
-                skip(o, v.second);
-            skip(lower, v.first);
-            const Ways second = execute({lower}, v.second, depth + 1);
-            out.insert(out.end(), second.begin(), second.end());
+            // Both answers, each down its own blocks.
+            Ways out;
+            for (int answer = 0; answer < AnswerButtons; ++answer) {
+                Way way = w;
+                way.trail = extend(w.trail, m_day, answer + 1);
+                Ways ways{way};
+                takeBlock(
+                    answer, v.first, v.second,
+                    [&](qint16 n) { ways = execute(ways, n, depth + 1); },
+                    [&](qint16 n) {
+                        for (Way &o : ways)
+                            skip(o, n);
+                    });
+                out.insert(out.end(), ways.begin(), ways.end());
+            }
             return out;
         }
-        case u'K': {
+        case Command::FlagBranch: {
             // A flag index out of range cannot be tested: block 1 runs.
             const bool set = isFlagIndex(v.number) && w.game.flags[size_t(v.number)] != 0;
-            if (set) {
-                skip(w, v.first);
-                return execute({w}, v.second, depth + 1);
-            }
-            Ways out = execute({w}, v.first, depth + 1);
-            for (Way &o : out)
-                skip(o, v.second);
-            return out;
+            Ways ways{w};
+            takeBlock(
+                set ? 1 : 0, v.first, v.second,
+                [&](qint16 n) { ways = execute(ways, n, depth + 1); },
+                [&](qint16 n) {
+                    for (Way &o : ways)
+                        skip(o, n);
+                });
+            return ways;
         }
         default:
             return {w};

@@ -115,22 +115,22 @@ private:
     void checkFiles(const StatementNode &node)
     {
         const WorkingValues &v = node.values;
-        switch (node.letter.unicode()) {
-        case u'A':
+        switch (node.command) {
+        case Command::Scene:
             if (!isEmptyPictureName(v.text))
                 needFile(node, 2, scenePictureFile(v.text), QStringLiteral("the scene picture"));
             break;
-        case u'C':
+        case Command::View:
             if (isEmptyPictureName(v.text))
                 break;
             needFile(node, 2, viewPictureFile(v.text), QStringLiteral("the view picture"));
             if (v.number == 1)
                 needFile(node, 2, viewMaskFile(v.text), QStringLiteral("the view mask"));
             break;
-        case u'E':
+        case Command::Sound:
             checkSound(node);
             break;
-        case u'J': {
+        case Command::SpriteSet: {
             const int length = int(m_file.lines[node.line].size());
             std::set<QString> seen;
             for (const SpriteLoad &load : node.loads) {
@@ -167,7 +167,7 @@ private:
     // decode nothing, keep the last triple and load it again.
     void checkShortSpriteSet(const StatementNode &node)
     {
-        if (node.letter != u'J')
+        if (node.command != Command::SpriteSet)
             return;
         const int length = int(m_file.lines[node.line].size());
         if (length >= FullSpriteSetLength)
@@ -194,7 +194,7 @@ private:
 
     void checkMessage(const StatementNode &node)
     {
-        if (node.letter != u'H' || !node.ownText || !m_fit)
+        if (node.command != Command::Message || !node.ownText || !m_fit)
             return;
         const MessageFit::Result fit = m_fit->measure(node.values.text);
         if (fit.linesNeeded <= fit.linesShown)
@@ -219,7 +219,7 @@ private:
 
     bool loadsSprites(const StatementNode &node) const
     {
-        if (node.letter == u'J')
+        if (node.command == Command::SpriteSet)
             return true;
         for (const auto &block : node.blocks) {
             for (int child : block) {
@@ -255,13 +255,13 @@ private:
     {
         for (int index : statements) {
             const StatementNode &node = m_layout.nodes[size_t(index)];
-            if (node.letter == u'J') {
+            if (node.command == Command::SpriteSet) {
                 for (Slots &s : states) {
                     for (const SpriteLoad &load : node.loads)
                         s.tags[size_t(load.slot)] = load.tag;
                 }
                 states = distinct(states);
-            } else if (node.letter == u'B' && node.values.number > 0) {
+            } else if (node.command == Command::Character && node.values.number > 0) {
                 checkSearch(node, states);
             } else if (!node.blocks[0].empty() || !node.blocks[1].empty()) {
                 const bool matters = loadsSprites(node);
@@ -283,7 +283,7 @@ private:
 
     QString outcome(const StatementNode &node, int block) const
     {
-        if (node.letter == u'F')
+        if (node.command == Command::Choice)
             return QStringLiteral("answer %1 at line %2").arg(block + 1).arg(node.line + 1);
         return QStringLiteral("flag %1 %2 at line %3")
             .arg(node.values.number)
@@ -336,7 +336,7 @@ private:
 
         QList<Diagnostic> notes;
         for (const StatementNode &other : m_layout.nodes) {
-            if (other.letter != u'J')
+            if (other.command != Command::SpriteSet)
                 continue;
             const auto load = std::find_if(other.loads.begin(), other.loads.end(),
                                            [&](const SpriteLoad &l) { return l.tag == wanted; });
@@ -375,11 +375,13 @@ void checkFlags(const std::vector<EventLayout> &layouts, QList<Diagnostic> &find
     std::set<int> set{DaySevenFlag}; // set by the day-7 rule at a high enough score
     for (const EventLayout &layout : layouts) {
         for (const StatementNode &node : layout.nodes) {
-            if (node.letter == u'L' && node.values.first >= 0 && node.values.first <= 10) {
+            if (node.command == Command::SetFlag && node.values.first >= 0 &&
+                node.values.first <= 10) {
                 written[node.values.first].push_back({layout.file, node.line});
                 if (node.values.second != 0)
                     set.insert(node.values.first);
-            } else if (node.letter == u'K' && node.values.number >= 0 && node.values.number <= 10) {
+            } else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
+                       node.values.number <= 10) {
                 tested[node.values.number].push_back({layout.file, node.line});
             }
         }

@@ -154,7 +154,7 @@ private:
         const StatementLayout *layout = statementLayoutOf(line);
         if (!layout)
             return pos + 1;
-        if (depth > MaxBlockNesting) {
+        if (!withinNestingLimit(depth)) {
             if (!m_reportedNesting)
                 report(Severity::Error, pos, 1,
                        QStringLiteral("blocks nested deeper than %1 levels: the runner does not "
@@ -171,27 +171,27 @@ private:
             node.line = pos;
             node.end = pos + 1;
             node.depth = depth;
-            node.letter = layout->letter;
+            node.command = layout->command;
         }
 
         for (const FieldLayout &f : layout->fields)
             field(f, QString(), pos, ctx);
         WorkingValues &v = ctx.values;
-        switch (layout->letter.unicode()) {
-        case u'B':
+        switch (layout->command) {
+        case Command::Character:
             // The character statement computes the tag it searches for here.
             if (v.number > 0)
                 storeInto(v.wantedTag, spriteTag(v.number, v.first));
             break;
-        case u'F':
+        case Command::Choice:
             v.number = AnswerButtons;
             ctx.setBy[size_t(slotIndex(WorkingSlot::Number))] = pos + 1;
             break;
-        case u'H':
+        case Command::Message:
             m_nodes[size_t(index)].ownText = fieldText(layout->fields.back(), line).has_value();
             breakMessageLines(v.text);
             break;
-        case u'J':
+        case Command::SpriteSet:
             spriteSet(pos, ctx, m_nodes[size_t(index)]);
             break;
         default:
@@ -267,8 +267,8 @@ private:
                      std::pair<int, Block> two)
     {
         const StatementNode &node = m_nodes[size_t(index)];
-        const bool choice = layout.letter == u'F';
-        const QString what = statementWhat(layout.letter);
+        const bool choice = layout.command == Command::Choice;
+        const QString what = statementWhat(layout.command);
         const int lengthField = choice ? 0 : 1;
         const auto skipping = [&](int b) {
             if (choice)
@@ -305,7 +305,7 @@ private:
                         Severity::Note, m_file.name, c.line + 1, 1,
                         QStringLiteral("%1 in block %2 spans %3 lines; a block length counts "
                                        "statements when the block runs, lines when it is skipped")
-                            .arg(statementWhat(c.letter))
+                            .arg(statementWhat(c.command))
                             .arg(b + 1)
                             .arg(c.end - c.line));
                     break;
@@ -332,36 +332,9 @@ private:
 
 } // namespace
 
-QString statementWhat(QChar letter)
+QString statementWhat(Command command)
 {
-    switch (letter.unicode()) {
-    case u'A':
-        return QStringLiteral("the scene statement");
-    case u'B':
-        return QStringLiteral("the character statement");
-    case u'C':
-        return QStringLiteral("the view statement");
-    case u'D':
-        return QStringLiteral("the pause");
-    case u'E':
-        return QStringLiteral("the sound statement");
-    case u'F':
-        return QStringLiteral("the choice");
-    case u'G':
-        return QStringLiteral("the affection statement");
-    case u'H':
-        return QStringLiteral("the message");
-    case u'I':
-        return QStringLiteral("the title card");
-    case u'J':
-        return QStringLiteral("the sprite set");
-    case u'K':
-        return QStringLiteral("the flag branch");
-    case u'L':
-        return QStringLiteral("the flag statement");
-    default:
-        return QStringLiteral("the statement");
-    }
+    return QString::fromLatin1(statementLayout(command).description);
 }
 
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings)

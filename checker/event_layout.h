@@ -2,6 +2,7 @@
 
 #include "checker/diagnostic.h"
 #include "checker/story.h"
+#include "engine/block_rules.h"
 #include "engine/fields.h"
 #include "engine/statement_layout.h"
 
@@ -20,7 +21,7 @@ struct StatementNode
     int line = 0;  ///< 0-based index into the file's lines
     int end = 0;   ///< the line after the statement and all of its blocks
     int depth = 0; ///< 0 at the top level, 1 in a block of a top-level F or K, ...
-    QChar letter;
+    Module1::Command command = Module1::Command::Nothing;
     /// The working values as the statement leaves them: carried over at the top
     /// level, fresh inside a block.
     Module1::WorkingValues values;
@@ -42,7 +43,8 @@ struct EventLayout
 /// outcome go on at the wrong line, and blocks that run past the end of the file.
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings);
 
-/// "the choice", "the flag branch", "the character statement", ...
-QString statementWhat(QChar letter);
+/// "the choice", "the flag branch", "the character statement", ...: the
+/// statement table's description of the command.
+QString statementWhat(Module1::Command command);
 
 } // namespace Checker

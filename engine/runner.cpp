@@ -1,6 +1,7 @@
 #include "engine/runner.h"
 
 #include "engine/app_folder.h"
+#include "engine/block_rules.h"
 #include "engine/game_window_port.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
@@ -9,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <array>
 
 namespace Module1 {
 
@@ -60,29 +63,24 @@ void waitOn(const qint16 &signal, bool focusStep, WaitKind kind)
 // a file of thousands of nested choices from exhausting the stack.
 int g_depth = 0;
 
-bool readsLines(const QString &line)
-{
-    const StatementLayout *layout = statementLayoutOf(line);
-    return layout && layout->opensBlocks;
-}
-
 void executeBlock(QString &line, qint16 length)
 {
-    for (int i = 0; i < length && !g_quit; ++i) {
-        // Past the end of the file the buffer keeps its last line, and each
-        // missing line executes it again. A choice or branch repeated that way
-        // would open the same block again and again without end, so the block
-        // stops there instead.
-        if (!g_file.readLine(line) && readsLines(line))
-            return;
-        RunLine(line);
-    }
+    runBlock(
+        length, line, [&] { return g_file.readLine(line); }, [&] { RunLine(line); },
+        [] { return g_quit; });
 }
 
 void skipBlock(QString &line, qint16 length)
 {
-    for (int i = 0; i < length; ++i)
-        g_file.readLine(line);
+    Module1::skipBlock(length, [&] { return g_file.readLine(line); });
+}
+
+// The blocks of F and K: `taken` runs, the other is passed over.
+void takeBlock(QString &line, int taken, qint16 first, qint16 second)
+{
+    Module1::takeBlock(
+        taken, first, second, [&](qint16 n) { executeBlock(line, n); },
+        [&](qint16 n) { skipBlock(line, n); });
 }
 
 bool isFlagIndex(qint16 index)
@@ -145,15 +143,7 @@ void choice(Statement &s)
         return;
     w.setAnswerVisible(0, false);
     w.setAnswerVisible(1, false);
-    const qint16 n1 = v.first;
-    const qint16 n2 = v.second;
-    if (talk_No == 0) {
-        executeBlock(s.line, n1);
-        skipBlock(s.line, n2);
-    } else {
-        skipBlock(s.line, n1);
-        executeBlock(s.line, n2);
-    }
+    takeBlock(s.line, talk_No == 0 ? 0 : 1, v.first, v.second);
 }
 
 void affection(Statement &s)
@@ -210,17 +200,9 @@ void spriteSet(Statement &s)
 void flagBranch(Statement &s)
 {
     WorkingValues &v = s.values;
-    const qint16 n1 = v.first;
-    const qint16 n2 = v.second;
     // A flag index out of range cannot be tested; that counts as a clear flag.
     const bool set = isFlagIndex(v.number) && ev_Flag[size_t(v.number)] != 0;
-    if (!set) {
-        executeBlock(s.line, n1);
-        skipBlock(s.line, n2);
-    } else {
-        skipBlock(s.line, n1);
-        executeBlock(s.line, n2);
-    }
+    takeBlock(s.line, set ? 1 : 0, v.first, v.second);
 }
 
 void setFlag(Statement &s)
@@ -234,59 +216,48 @@ void nothing(Statement &) {}
 
 using Handler = void (*)(Statement &);
 
-struct Row
+// The handlers by command letter; a letter without one does nothing.
+struct Handlers
 {
-    StatementInfo info;
-    Handler handler;
-};
+    std::array<Handler, 26> byLetter;
 
-// Compared in this order; the first match runs. Any other first character, an
-// empty line included, is a comment.
-const Row kStatements[] = {
-    {{u'A', "scene"}, showScene},
-    {{u'B', "character"}, showCharacter},
-    {{u'C', "view"}, showView},
-    {{u'D', "pause"}, pause},
-    {{u'E', "sound"}, sound},
-    {{u'F', "choice"}, choice},
-    {{u'G', "affection"}, affection},
-    {{u'H', "message"}, message},
-    {{u'I', "title card"}, titleCard},
-    {{u'J', "sprite set"}, spriteSet},
-    {{u'K', "flag branch"}, flagBranch},
-    {{u'L', "set flag"}, setFlag},
-    {{u'Z', "no operation"}, nothing},
+    constexpr Handlers() : byLetter{}
+    {
+        byLetter.fill(nothing);
+        set(Command::Scene, showScene);
+        set(Command::Character, showCharacter);
+        set(Command::View, showView);
+        set(Command::Pause, pause);
+        set(Command::Sound, sound);
+        set(Command::Choice, choice);
+        set(Command::Affection, affection);
+        set(Command::Message, message);
+        set(Command::TitleCard, titleCard);
+        set(Command::SpriteSet, spriteSet);
+        set(Command::FlagBranch, flagBranch);
+        set(Command::SetFlag, setFlag);
+        set(Command::Nothing, nothing);
+    }
+    constexpr void set(Command command, Handler handler)
+    {
+        byLetter[size_t(char16_t(command) - u'A')] = handler;
+    }
+    Handler operator[](Command command) const { return byLetter[size_t(char16_t(command) - u'A')]; }
 };
+constexpr Handlers kHandlers;
 
 void dispatch(Statement &s)
 {
+    // Any first character that is no command letter, an empty line included,
+    // makes the line a comment.
     const StatementLayout *layout = statementLayoutOf(s.line);
     if (!layout)
         return;
-    for (const Row &row : kStatements) {
-        if (row.info.letter == layout->letter) {
-            decodeFields(*layout, s.line, s.values);
-            row.handler(s);
-            return;
-        }
-    }
+    decodeFields(*layout, s.line, s.values);
+    kHandlers[layout->command](s);
 }
 
 } // namespace
-
-const StatementInfo *statementTable(int *count)
-{
-    static StatementInfo infos[std::size(kStatements)];
-    static bool filled = false;
-    if (!filled) {
-        for (size_t i = 0; i < std::size(kStatements); ++i)
-            infos[i] = kStatements[i].info;
-        filled = true;
-    }
-    if (count)
-        *count = int(std::size(kStatements));
-    return infos;
-}
 
 RunResult RunEvent(qint16 n)
 {
@@ -323,7 +294,7 @@ RunResult RunEvent(qint16 n)
 
 void RunLine(QString &line)
 {
-    if (g_quit || g_depth >= MaxBlockNesting)
+    if (g_quit || !withinNestingLimit(g_depth + 1))
         return;
     ++g_depth;
     WorkingValues values;

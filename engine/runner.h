@@ -49,15 +49,4 @@ enum class WaitKind { Message, Choice, Pause, TitleCard };
 using WaitObserver = std::function<void(WaitKind)>;
 void setWaitObserver(WaitObserver observer);
 
-/// One row of the statement table: the command letter and what the statement is
-/// called.
-struct StatementInfo
-{
-    QChar letter;
-    const char *name;
-};
-
-/// The thirteen statements in dispatch order.
-const StatementInfo *statementTable(int *count);
-
 } // namespace Module1

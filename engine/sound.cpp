@@ -5,16 +5,72 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSound, "rufunari.sound")
 
 namespace Module1 {
 
 namespace {
-// Owned by the application object, so the effect and its audio backend go
-// before the application does; a static would be destroyed after it.
-QPointer<QSoundEffect> g_effect;
+
+using PlayFunction = void (*)(const char *utf8Path);
+using StopFunction = void (*)();
+
+// The player module, opened at the first sound and kept until the program ends.
+struct Player
+{
+    PlayFunction play = nullptr;
+    StopFunction stop = nullptr;
+};
+
+bool g_tried = false;
+Player g_player;
+
+QStringList moduleCandidates()
+{
+    const QString file = QStringLiteral(RUFUNARI_SOUND_MODULE);
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(file);
+#ifdef RUFUNARI_SOUND_MODULE_BUILD_DIR
+    // Tests and tools run from the build tree, away from the game's folder.
+    candidates << QDir(QStringLiteral(RUFUNARI_SOUND_MODULE_BUILD_DIR)).filePath(file);
+#endif
+    return candidates;
+}
+
+// A game without its player module is silent; it says so once and plays on.
+const Player *player()
+{
+    if (g_tried)
+        return g_player.play ? &g_player : nullptr;
+    g_tried = true;
+    const QStringList candidates = moduleCandidates();
+    for (const QString &path : candidates) {
+        if (!QFileInfo::exists(path))
+            continue;
+        auto *library = new QLibrary(path);
+        if (!library->load()) {
+            qCWarning(lcSound) << "cannot open the sound player" << library->errorString();
+            delete library;
+            continue;
+        }
+        auto play = reinterpret_cast<PlayFunction>(library->resolve("rufunariSoundPlay"));
+        auto stop = reinterpret_cast<StopFunction>(library->resolve("rufunariSoundStop"));
+        if (!play || !stop) {
+            qCWarning(lcSound) << path << "is not the game's sound player";
+            library->unload();
+            delete library;
+            continue;
+        }
+        g_player = {play, stop};
+        return &g_player;
+    }
+    qCWarning(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<QString> soundPath(const QString &name)
@@ -34,21 +90,25 @@ std::optional<QString> soundPath(const QString &name)
 void PlaySound(const QString &name)
 {
     const std::optional<QString> path = soundPath(name);
-    if (g_effect)
-        g_effect->stop();
-    if (!path || !QFileInfo(*path).isFile())
+    // A sound that cannot play still stops the one before it.
+    if (!path || !QFileInfo(*path).isFile()) {
+        stopSound();
         return;
-    if (!g_effect)
-        g_effect = new QSoundEffect(QCoreApplication::instance());
-    // Never wait for the effect's signals: without an audio device they may not come.
-    g_effect->setSource(QUrl::fromLocalFile(*path));
-    g_effect->play();
+    }
+    if (const Player *p = player())
+        p->play(path->toUtf8().constData());
 }
 
 void stopSound()
 {
-    if (g_effect)
-        g_effect->stop();
+    // Nothing has played before the player is open, so nothing is opened to stop.
+    if (g_player.stop)
+        g_player.stop();
+}
+
+bool soundPlayerLoaded()
+{
+    return g_player.play != nullptr;
 }
 
 } // namespace Module1

@@ -40,21 +40,23 @@ constexpr FieldLayout SetFlagFields[] = {
     {"flag value", 3, 1, true, S::Second},
 };
 
-// J decodes its 20 triples itself, slot by slot (walkSpriteSet).
+// J decodes its 20 triples itself, slot by slot (walkSpriteSet). In letter
+// order, which is also the order the runner compares them in.
+using C = Command;
 const StatementLayout Layouts[] = {
-    {u'A', SceneFields, 0, false},
-    {u'B', CharacterFields, 0, false},
-    {u'C', ViewFields, 0, false},
-    {u'D', PauseFields, 0, false},
-    {u'E', SoundFields, 0, false},
-    {u'F', ChoiceFields, AnswerButtons, true},
-    {u'G', AffectionFields, 0, false},
-    {u'H', MessageFields, 0, false},
-    {u'I', TitleFields, 0, false},
-    {u'J', {}, 0, false},
-    {u'K', FlagBranchFields, 0, true},
-    {u'L', SetFlagFields, 0, false},
-    {u'Z', {}, 0, false},
+    {C::Scene, "scene", "the scene statement", SceneFields, 0, false},
+    {C::Character, "character", "the character statement", CharacterFields, 0, false},
+    {C::View, "view", "the view statement", ViewFields, 0, false},
+    {C::Pause, "pause", "the pause", PauseFields, 0, false},
+    {C::Sound, "sound", "the sound statement", SoundFields, 0, false},
+    {C::Choice, "choice", "the choice", ChoiceFields, AnswerButtons, true},
+    {C::Affection, "affection", "the affection statement", AffectionFields, 0, false},
+    {C::Message, "message", "the message", MessageFields, 0, false},
+    {C::TitleCard, "title card", "the title card", TitleFields, 0, false},
+    {C::SpriteSet, "sprite set", "the sprite set", {}, 0, false},
+    {C::FlagBranch, "flag branch", "the flag branch", FlagBranchFields, 0, true},
+    {C::SetFlag, "set flag", "the flag statement", SetFlagFields, 0, false},
+    {C::Nothing, "nothing", "the empty statement", {}, 0, false},
 };
 
 // The number value a field is decoded into; the sum value for the text slot too,
@@ -80,10 +82,15 @@ template <typename Values> auto &numberSlot(WorkingSlot slot, Values &values)
 const StatementLayout *statementLayout(QChar letter)
 {
     for (const StatementLayout &layout : Layouts) {
-        if (layout.letter == letter)
+        if (layout.letter() == letter)
             return &layout;
     }
     return nullptr;
+}
+
+const StatementLayout &statementLayout(Command command)
+{
+    return *statementLayout(QChar(char16_t(command)));
 }
 
 const StatementLayout *statementLayoutOf(const QString &line)

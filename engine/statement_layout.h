@@ -10,12 +10,31 @@
 #include <optional>
 #include <span>
 
-// The shape of every statement: which columns its fields stand at, which working
-// value each one is decoded into, and which lines and files it reads. The runner
-// decodes by this table and the event checker reads the same table, so the two can
-// never disagree about a column.
+// The statement table: one row per command letter with the statement's name, its
+// fields (which columns they stand at and which working value each one is decoded
+// into) and the lines it reads. The runner dispatches and decodes by this table,
+// its trace names statements by it, and the event checker reads the same rows, so
+// none of them can disagree about a letter or a column.
 
 namespace Module1 {
+
+/// The thirteen statements by their command letters. The letters are spelled
+/// here and nowhere else; every other line of an event file is a comment.
+enum class Command : char16_t {
+    Scene = u'A',
+    Character = u'B',
+    View = u'C',
+    Pause = u'D',
+    Sound = u'E',
+    Choice = u'F',
+    Affection = u'G',
+    Message = u'H',
+    TitleCard = u'I',
+    SpriteSet = u'J',
+    FlagBranch = u'K',
+    SetFlag = u'L',
+    Nothing = u'Z',
+};
 
 /// The working value a field is decoded into.
 enum class WorkingSlot { Text, Number, First, Second, Sum };
@@ -31,17 +50,23 @@ struct FieldLayout
 
 struct StatementLayout
 {
-    QChar letter;
+    Command command;
+    const char *name;        ///< what the statement is called, in traces: "choice"
+    const char *description; ///< how a finding names it: "the choice"
     std::span<const FieldLayout> fields;
     /// Lines read right after the statement before its blocks (the captions of F).
     int captionLines;
     /// True for F and K: two blocks follow, one executed and one skipped.
     bool opensBlocks;
+
+    QChar letter() const { return QChar(char16_t(command)); }
 };
 
-/// The layout of the statement with this command letter; nothing for a letter that
+/// The row of the statement with this command letter; nothing for a letter that
 /// is no command (such lines are comments).
 const StatementLayout *statementLayout(QChar letter);
+/// The row of a command.
+const StatementLayout &statementLayout(Command command);
 
 /// The layout of the statement in `line`; nothing for a comment or an empty line.
 const StatementLayout *statementLayoutOf(const QString &line);
@@ -64,10 +89,6 @@ QString workingValueText(const FieldLayout &field, const WorkingValues &values);
 /// The answer buttons of a choice. The choice counts through them in the number
 /// value, which is left at this count when the captions are read.
 constexpr int AnswerButtons = 2;
-
-/// Nested blocks deeper than this are not executed: the statement at that depth
-/// does nothing.
-constexpr int MaxBlockNesting = 256;
 
 /// H: the message text as lbl_Msg shows it; every "\" becomes a line break.
 void breakMessageLines(QString &text);

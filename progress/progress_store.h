@@ -31,18 +31,26 @@ void storeEnding(qint16 rank);
 /// Stores one key of the group as the decimal text of `value`, by itself.
 void saveProgressValue(const QString &key, qint16 value);
 
-/// Reads one key of the group; `fallback` when it is absent or not the decimal
-/// text of a 16-bit number.
+/// Reads one key of the group from the store file alone; `fallback` when it is
+/// absent or not the decimal text of a 16-bit number.
 qint16 readProgressValue(const QString &key, qint16 fallback);
 
 /// The key of day `day`: "t_Love2" followed by the day, so day 3 is "t_Love23".
 QString dayKey(int day);
 
-/// The file that holds the store.
+/// The file that holds the store: <config>/Rufunari/Rufunari.ini, <config>
+/// being $XDG_CONFIG_HOME (or ~/.config) unless setStoreConfigFolder moved it.
 QString progressStoreFile();
 
-/// Called once, at the first write the store refuses (a read-only folder, a
-/// full disk), with the store's file. The game goes on either way.
+/// Puts the store under another configuration folder (tests); empty for the
+/// player's own.
+void setStoreConfigFolder(const QString &folder);
+
+/// Called once, at the first write that does not reach the disk (a read-only
+/// folder, a full disk, a lock another running copy of the game keeps), with the
+/// store's file. It is called from inside the write, so it must not wait for the
+/// player: the keys that follow are written once it returns. The game goes on
+/// either way.
 using StoreFailureObserver = std::function<void(const QString &file)>;
 void setStoreFailureObserver(StoreFailureObserver observer);
 /// True once a write has been refused since start (or since the last reset).

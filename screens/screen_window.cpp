@@ -91,13 +91,18 @@ void ScreenWindow::closeEvent(QCloseEvent *event)
 void installStoreWarning()
 {
     Module1::setStoreFailureObserver([](const QString &file) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("ルフナリ"),
-                        QStringLiteral("進行状況を保存できません。\n\n%1\n\n"
-                                       "このファイルに書き込めませんでした。"
-                                       "ゲームはこのまま続けられますが、進行は保存されません。")
-                            .arg(QDir::toNativeSeparators(file)),
-                        QMessageBox::Ok, QApplication::activeWindow());
-        box.setObjectName(QStringLiteral("storeWarning"));
-        box.exec();
+        // Opened, not run: the write that failed is one of several, and the keys
+        // after it are written while the box is up, not when the player closes it.
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("ルフナリ"),
+                            QStringLiteral("進行状況を保存できません。\n\n%1\n\n"
+                                           "このファイルに書き込めませんでした。"
+                                           "ゲームはこのまま続けられますが、進行は保存されません。")
+                                .arg(QDir::toNativeSeparators(file)),
+                            QMessageBox::Ok, QApplication::activeWindow());
+        box->setObjectName(QStringLiteral("storeWarning"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     });
 }

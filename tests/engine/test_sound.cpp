@@ -1,9 +1,54 @@
 #include "engine/app_folder.h"
+#include "engine/runner.h"
 #include "engine/sound.h"
+#include "support/fixtures.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QFile>
 #include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// Whether the audio stack is in the process, as the system sees it.
+bool multimediaMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("libQt6Multimedia");
+}
+
+// A tenth of a second of quiet, plain 16-bit mono PCM.
+QByteArray quietWave()
+{
+    const quint32 samples = 800;
+    QByteArray wave;
+    auto put32 = [&wave](quint32 v) {
+        const quint32 le = qToLittleEndian(v);
+        wave.append(reinterpret_cast<const char *>(&le), 4);
+    };
+    auto put16 = [&wave](quint16 v) {
+        const quint16 le = qToLittleEndian(v);
+        wave.append(reinterpret_cast<const char *>(&le), 2);
+    };
+    wave.append("RIFF");
+    put32(36 + samples * 2);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(samples * 2);
+    wave.append(QByteArray(int(samples * 2), '\0'));
+    return wave;
+}
+
+} // namespace
 
 using namespace Module1;
 
@@ -12,10 +57,35 @@ class TestSound : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it watches the player being opened, which happens once a process.
+    void audioStackOpensAtTheFirstSoundWithAFile();
     void namesStayInsideTheSoundFolder_data();
     void namesStayInsideTheSoundFolder();
     void missingAndUnreadableFilesPlayNothing();
 };
+
+void TestSound::audioStackOpensAtTheFirstSoundWithAFile()
+{
+    QVERIFY2(!multimediaMapped(), "the audio stack is linked in, not opened when needed");
+
+    AppFolder app;
+    app.writeFile(QStringLiteral("snd/quiet.wav"), quietWave());
+    // Statements before the first sound, and sounds with nothing to play, leave
+    // the audio stack out: an event file that ends on a missing sound.
+    app.writeEvent(1, QStringLiteral("Z\nG1\nEmissing.wav\nE..\\ibent\\01\nE"));
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    stopSound();
+    QVERIFY(!soundPlayerLoaded());
+    QVERIFY(!multimediaMapped());
+
+    // The first sound that has a file opens it, and the run goes straight on.
+    app.writeEvent(2, QStringLiteral("Equiet.wav\nG1"));
+    QCOMPARE(RunEvent(2), RunResult::Completed);
+    QVERIFY(soundPlayerLoaded());
+    QVERIFY(multimediaMapped());
+    PlaySound(QStringLiteral("quiet.wav"));
+    stopSound();
+}
 
 void TestSound::namesStayInsideTheSoundFolder_data()
 {

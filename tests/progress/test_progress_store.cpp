@@ -7,11 +7,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace Module1;
@@ -31,6 +36,18 @@ QByteArray readFile(const QString &path)
     QFile in(path);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
+
+// What the game's earlier versions read the store with, and other INI readers
+// the player may use: the store stays readable by them.
+QString readByIniReader(const QString &file, const QString &key)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    return settings.value(QStringLiteral("setting/") + key).toString();
+}
+
+// Where the system-wide settings files would be looked for; main() fills it with
+// a store that must never answer for the player's.
+QString g_systemFolder;
 
 void fillRecord(qint16 value)
 {
@@ -59,8 +76,15 @@ private slots:
     void storedValue_data();
     void storedValue();
     void brokenFileReadsDefaults();
+    void damagedStore_data();
+    void damagedStore();
     void refusedWrite_data();
     void refusedWrite();
+    void writesAfterARefusedOneReachTheDisk();
+    void lockLeftBehind_data();
+    void lockLeftBehind();
+    void liveLockIsRespected();
+    void leftoverTemporariesRemoved();
 };
 
 void TestProgressStore::init()
@@ -85,6 +109,12 @@ void TestProgressStore::storeLivesInXdgConfigHome()
 void TestProgressStore::emptyStoreReadsDefaults()
 {
     StoreFixture store;
+    // Other settings files of the same names, beside the player's own folder and
+    // system-wide (main() made those), hold a finished game: none answers for a
+    // key the player's store lacks.
+    const QByteArray finished = "[setting]\nday_Cnt=8\ngame_Rank=3\nt_Love=40\nt_Love21=9\n";
+    writeFile(QFileInfo(store.folder()).absolutePath() + QStringLiteral("/Rufunari.ini"), finished);
+    QVERIFY(QFile::exists(g_systemFolder + QStringLiteral("/Rufunari/Rufunari.ini")));
     fillRecord(5);
     LoadProgress();
     QCOMPARE(day_Cnt, qint16(1));
@@ -96,6 +126,14 @@ void TestProgressStore::emptyStoreReadsDefaults()
         QCOMPARE(ev_Flag[flag], qint16(5));
     // Reading writes nothing, not even an empty file.
     QVERIFY(!QFile::exists(store.file()));
+
+    // A store holding some keys: the absent ones still read their defaults.
+    writeFile(store.file(), "[setting]\nt_Love=6\n");
+    LoadProgress();
+    QCOMPARE(t_Love, qint16(6));
+    QCOMPARE(day_Cnt, qint16(1));
+    QCOMPARE(game_Rank, qint16(0));
+    QCOMPARE(t_Love2[1], qint16(0));
 }
 
 void TestProgressStore::newGameResetsAndKeepsStoredScore()
@@ -263,6 +301,75 @@ void TestProgressStore::brokenFileReadsDefaults()
     QCOMPARE(storedText(store.file()).value(QStringLiteral("t_Love26")), QStringLiteral("0"));
 }
 
+void TestProgressStore::damagedStore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept"); // damaged text that must still be in the file
+
+    // Every row holds day 4 and score 12 in its real group, plus something that
+    // must not hide them or be taken for them.
+    const QByteArray real = "[setting]\nday_Cnt=4\nt_Love=12\nt_Love23=5\n";
+    QTest::newRow("stray [setting/] before")
+        << "[setting/]\nday_Cnt=9\n" + real << QByteArray("[setting/]");
+    QTest::newRow("unclosed [setting\\ before")
+        << "[setting\\\nday_Cnt=9\n" + real << QByteArray("[setting\\");
+    QTest::newRow("unclosed [setting before")
+        << "[setting\nt_Love=99\n" + real << QByteArray("[setting\n");
+    QTest::newRow("stray [/setting] after") << real + "[/setting]\nday_Cnt=9\n"
+                                            << QByteArray("[/setting]");
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + real << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("CR LF") << QByteArray(real).replace("\n", "\r\n")
+                           << QByteArray("t_Love23=5\r\n");
+    QTest::newRow("line without =")
+        << QByteArray("[setting]\nday_Cnt=4\nrubbish\nt_Love=12\nt_Love23=5\n")
+        << QByteArray("rubbish");
+    QTest::newRow("no final newline") << real.chopped(1) << QByteArray("t_Love23=5");
+    QTest::newRow("same keys in another group")
+        << "[other]\nday_Cnt=9\nt_Love=99\n" + real << QByteArray("[other]\nday_Cnt=9");
+    QTest::newRow("group given twice")
+        << "[setting]\nday_Cnt=2\nt_Love=1\n" + real << QByteArray("day_Cnt=2");
+    QByteArray junk;
+    for (int i = 0; i < 2048; ++i)
+        junk += char((i * 37 + 11) % 256);
+    QTest::newRow("binary junk after, by another program") << real + junk << junk.left(40);
+}
+
+void TestProgressStore::damagedStore()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+
+    StoreFixture store;
+    writeFile(store.file(), bytes);
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+
+    fillRecord(9);
+    LoadProgress();
+    QCOMPARE(day_Cnt, qint16(4));
+    QCOMPARE(t_Love, qint16(12));
+    QCOMPARE(t_Love2[3], qint16(5));
+    QCOMPARE(t_Love2[1], qint16(0));
+
+    // The next end of day lands on the real group and is no failure.
+    EndDay();
+    QCOMPARE(told, QStringList());
+    QVERIFY(!storeWriteFailed());
+    fillRecord(9);
+    LoadProgress();
+    QCOMPARE(day_Cnt, qint16(5));
+    QCOMPARE(t_Love2[4], qint16(12));
+    QCOMPARE(t_Love2[3], qint16(5));
+
+    // Nothing of the damaged text is dropped, and a general INI reader now sees
+    // the same values the game does.
+    const QByteArray after = readFile(store.file());
+    QVERIFY2(after.contains(kept), after.constData());
+    QCOMPARE(readByIniReader(store.file(), QStringLiteral("day_Cnt")), QStringLiteral("5"));
+    QCOMPARE(readByIniReader(store.file(), QStringLiteral("t_Love24")), QStringLiteral("12"));
+    QCOMPARE(readByIniReader(store.file(), QStringLiteral("t_Love23")), QStringLiteral("5"));
+}
+
 void TestProgressStore::refusedWrite_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
@@ -321,11 +428,146 @@ void TestProgressStore::refusedWrite()
         QCOMPARE(readFile(store.folder()), QByteArray("not a folder"));
 }
 
+void TestProgressStore::writesAfterARefusedOneReachTheDisk()
+{
+    StoreFixture store;
+    writeFile(store.folder(), "not a folder");
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    NewGame();
+    QCOMPARE(told.size(), 1);
+
+    // The way is clear again: the next write is made, not taken as failed too.
+    QVERIFY(QFile::remove(store.folder()));
+    t_Love = 3;
+    EndDay();
+    QCOMPARE(told.size(), 1);
+    const QMap<QString, QString> text = storedText(store.file());
+    QCOMPARE(text.value(QStringLiteral("day_Cnt")), QStringLiteral("2"));
+    QCOMPARE(text.value(QStringLiteral("t_Love21")), QStringLiteral("3"));
+}
+
+void TestProgressStore::lockLeftBehind_data()
+{
+    QTest::addColumn<bool>("ownerEnded");
+    QTest::newRow("empty lock file: killed while locking") << false;
+    QTest::newRow("owner has ended") << true;
+}
+
+void TestProgressStore::lockLeftBehind()
+{
+    QFETCH(bool, ownerEnded);
+
+    StoreFixture store;
+    const QString lockFile = store.file() + QStringLiteral(".lock");
+    QVERIFY(QDir().mkpath(store.folder()));
+    if (ownerEnded) {
+        // A lock made the way every copy of the game makes it, by a process that
+        // is gone.
+        QProcess owner;
+        owner.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--hold-lock"), lockFile});
+        QVERIFY(owner.waitForReadyRead(10000));
+        owner.kill();
+        QVERIFY(owner.waitForFinished(10000));
+        QVERIFY(!readFile(lockFile).isEmpty());
+    } else {
+        writeFile(lockFile, QByteArray());
+    }
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+
+    QElapsedTimer took;
+    took.start();
+    NewGame();
+    const qint64 ms = took.elapsed();
+
+    QCOMPARE(told, QStringList());
+    QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("1"));
+    // A moment, not the half minute such a lock used to cost.
+    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+    QVERIFY(!QFile::exists(lockFile));
+}
+
+void TestProgressStore::liveLockIsRespected()
+{
+    StoreFixture store;
+    writeFile(store.file(), "[setting]\nday_Cnt=4\n");
+    const QString lockFile = store.file() + QStringLiteral(".lock");
+    QProcess owner;
+    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lockFile});
+    QVERIFY(owner.waitForReadyRead(10000));
+    auto release = qScopeGuard([&] {
+        owner.closeWriteChannel();
+        owner.waitForFinished(10000);
+    });
+
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    saveProgressValue(QStringLiteral("day_Cnt"), 6);
+    QCOMPARE(told, QStringList{store.file()});
+    QCOMPARE(readFile(store.file()), QByteArray("[setting]\nday_Cnt=4\n"));
+    QVERIFY(QFile::exists(lockFile));
+
+    // Once the other copy lets go, writes go through again.
+    owner.closeWriteChannel();
+    QVERIFY(owner.waitForFinished(10000));
+    saveProgressValue(QStringLiteral("day_Cnt"), 6);
+    QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("6"));
+}
+
+void TestProgressStore::leftoverTemporariesRemoved()
+{
+    StoreFixture store;
+    writeFile(store.file(), "[setting]\nday_Cnt=4\n");
+    const QStringList leftovers{QStringLiteral("Rufunari.ini.Ab3xQ9"),
+                                QStringLiteral("Rufunari.ini.q0w9e8")};
+    const QStringList others{
+        QStringLiteral("Rufunari.ini.bak"), QStringLiteral("Rufunari.ini.backup"),
+        QStringLiteral("Rufunari.ini.Ab3xQ9Z"), QStringLiteral("Other.ini.Ab3xQ9")};
+    for (const QString &name : leftovers + others)
+        writeFile(QDir(store.folder()).filePath(name), "[setting]\nday_Cnt=1\n");
+
+    saveProgressValue(QStringLiteral("t_Love"), 2);
+
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFile::exists(QDir(store.folder()).filePath(name)), qPrintable(name));
+    for (const QString &name : others)
+        QVERIFY2(QFile::exists(QDir(store.folder()).filePath(name)), qPrintable(name));
+    QCOMPARE(QDir(store.folder()).entryList(QDir::Files).size(), others.size() + 1);
+    QCOMPARE(storedText(store.file()).value(QStringLiteral("t_Love")), QStringLiteral("2"));
+}
+
+// The second copy of the game for the lock tests: takes the lock the way the
+// store does, says so, and keeps it until its input closes.
+int holdLock(const QString &lockFile)
+{
+    QLockFile lock(lockFile);
+    if (!lock.lock())
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char buffer[64];
+    while (std::fread(buffer, 1, sizeof(buffer), stdin) > 0) {
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    // Before the application exists, since Qt looks the folder up only once.
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        return holdLock(QString::fromLocal8Bit(argv[2]));
+    }
+    // Before the application exists, since Qt looks the folders up only once.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir system;
+    g_systemFolder = system.path();
+    qputenv("XDG_CONFIG_DIRS", system.path().toLocal8Bit());
+    for (const char *name : {"/Rufunari/Rufunari.ini", "/Rufunari.ini"})
+        writeFile(system.path() + QLatin1String(name),
+                  "[setting]\nday_Cnt=8\ngame_Rank=3\nt_Love=40\nt_Love21=9\n");
     QCoreApplication app(argc, argv);
     TestProgressStore test;
     return QTest::qExec(&test, argc, argv);

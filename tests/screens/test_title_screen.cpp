@@ -15,9 +15,11 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 using namespace Module1;
 
@@ -36,6 +38,7 @@ private slots:
     void refusesWhileADayPlays_data();
     void refusesWhileADayPlays();
     void unwritableStoreIsToldOnce();
+    void storeWarningLeavesTheWritesGoing();
 };
 
 void TestTitleScreen::startUpShowsTheLastEnding_data()
@@ -355,6 +358,50 @@ void TestTitleScreen::unwritableStoreIsToldOnce()
     QCOMPARE(day_Cnt, qint16(3));
     QCOMPARE(t_Love2[2], qint16(8));
     QCOMPARE(boxes.seen.size(), 1);
+}
+
+void TestTitleScreen::storeWarningLeavesTheWritesGoing()
+{
+    ScreensFixture fixture;
+    QDir().mkpath(QFileInfo(fixture.storeFolder()).path());
+    {
+        QFile blocker(fixture.storeFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    installStoreWarning();
+    resetStoreFailure();
+    auto uninstall = qScopeGuard([] {
+        setStoreFailureObserver({});
+        resetStoreFailure();
+    });
+
+    // Should the box wait for the player, this closes it, and the write that
+    // showed it returns only then.
+    bool closedByTimer = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            closedByTimer = true;
+            box->done(0);
+        }
+    });
+    closer.start(1500);
+
+    NewGame(); // its first write fails; eight more follow it
+
+    QVERIFY(!closedByTimer);
+    QPointer<QMessageBox> shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"storeWarning" && window->isVisible())
+            shown = qobject_cast<QMessageBox *>(window);
+    }
+    QVERIFY(shown);
+    QVERIFY(shown->isModal());
+    QCOMPARE(day_Cnt, qint16(1));
+    closer.stop();
+    shown->close();
+    QTRY_VERIFY(!shown);
 }
 
 QTEST_MAIN(TestTitleScreen)

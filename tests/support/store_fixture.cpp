@@ -1,12 +1,12 @@
 #include "support/store_fixture.h"
 
+#include "progress/progress_store.h"
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 StoreFixture::StoreFixture()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    Module1::setStoreConfigFolder(m_config.path());
 }
 
 QString StoreFixture::folder() const

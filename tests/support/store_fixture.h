@@ -4,8 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-/// A settings store of its own for one test: QSettings is pointed at a fresh,
-/// empty folder for as long as this exists, so no test sees another's keys.
+/// A settings store of its own for one test: the store is pointed at a fresh,
+/// empty configuration folder, so no test sees another's keys.
 class StoreFixture
 {
 public:
@@ -18,6 +18,6 @@ private:
     QTemporaryDir m_config;
 };
 
-/// The [setting] group as it stands in a store file, read without QSettings, so
-/// the exact text of every value is seen. Empty when the file cannot be read.
+/// The [setting] group as it stands in a store file, read without the game's
+/// store, so the exact text of every value is seen. Empty when the file cannot be read.
 QMap<QString, QString> storedText(const QString &file);

@@ -1,0 +1,560 @@
+// How fast the game comes up and how little it holds, against the least a Qt
+// program can do: bare_window, built beside it, which shows the same 220 x 300
+// title picture in one window.
+//
+//   bench_startup [RUNS]
+//
+// Starts an X server of its own (Xvfb) and, RUNS times in turn (8 by default),
+// the bare window and the real game in a fresh application folder with a tiny
+// story: a scene, a character, a message, a sound, a second message. The figures
+// are medians over the runs:
+//
+//   title          start of the process to the title picture on the screen
+//   first message  the click on the new-game option to the first message on the
+//                  screen
+//   rss            resident memory at the title and at the first message, each
+//                  read once the program has been idle for a while
+//   idle cpu       processor time while the program waits for a click
+//
+// "On the screen" means: the watched part of the screen holds exactly what it
+// holds once the program has settled, taken from an unmeasured first run. The
+// server is polled every 0.2 ms; a poll costs the server about as long.
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int ScreenWidth = 1600;
+constexpr int ScreenHeight = 1200;
+
+struct Rect
+{
+    int x, y, w, h;
+};
+
+// Both programs centre their window on the screen. The middle of the title
+// picture is what both show; the frames and edges are left out.
+constexpr Rect TitleArea{ScreenWidth / 2 - 100, ScreenHeight / 2 - 140, 200, 280};
+// The title screen: a 221 x 301 client area inside a 3-pixel frame, centred.
+constexpr int TitleClientX = (ScreenWidth - 227) / 2 + 3;
+constexpr int TitleClientY = (ScreenHeight - 307) / 2 + 3;
+// The new-game option, 81 x 17 at (80, 168) of the client area.
+constexpr int NewGameX = TitleClientX + 80 + 40;
+constexpr int NewGameY = TitleClientY + 168 + 8;
+// The game window, 604 x 449, centred; its message label at (8, 328), 585 x 113.
+constexpr int GameX = (ScreenWidth - 604) / 2;
+constexpr int GameY = (ScreenHeight - 449) / 2;
+constexpr Rect MessageArea{GameX + 10, GameY + 330, 580, 108};
+// A click on the stage asks for the next message.
+constexpr int StageX = GameX + 300;
+constexpr int StageY = GameY + 160;
+
+[[noreturn]] void die(const std::string &message)
+{
+    std::fprintf(stderr, "bench_startup: %s\n", message.c_str());
+    std::exit(1);
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- processes -------------------------------------------------------------
+
+struct Child
+{
+    pid_t pid = -1;
+    Clock::time_point started;
+};
+
+Child spawn(const std::string &program, const std::vector<std::string> &args,
+            const std::vector<std::string> &extraEnv)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const auto &x) {
+            return x.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        // The programs run as a player starts them: no test or logging settings.
+        if (!replaced && name.rfind("QT_", 0) != 0)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Child child;
+    child.started = Clock::now();
+    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        die("cannot start " + program);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+void stop(Child &child)
+{
+    if (child.pid <= 0)
+        return;
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    child.pid = -1;
+}
+
+bool alive(const Child &child)
+{
+    return waitpid(child.pid, nullptr, WNOHANG) == 0;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+double rssMiB(pid_t pid)
+{
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+// Processor time of every thread of the process, in nanoseconds.
+double cpuNs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    std::error_code ec;
+    for (const auto &task : fs::directory_iterator(tasks, ec))
+        total += std::strtod(readFile(task.path().string() + "/schedstat").c_str(), nullptr);
+    return total;
+}
+
+// Share of one processor the process uses over `span`.
+double idleCpuPercent(pid_t pid, Clock::duration span)
+{
+    const double before = cpuNs(pid);
+    const Clock::time_point from = Clock::now();
+    std::this_thread::sleep_for(span);
+    const double used = cpuNs(pid) - before;
+    return 100.0 * used /
+           double(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - from).count());
+}
+
+bool hasLoaded(pid_t pid, const std::string &library)
+{
+    return readFile("/proc/" + std::to_string(pid) + "/maps").find(library) != std::string::npos;
+}
+
+// ---- the X server ----------------------------------------------------------
+
+struct Display
+{
+    Child server;
+    std::string name;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+
+    void start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            die("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen =
+            std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+        const char *argv[] = {"Xvfb",         "-displayfd", fd.c_str(),  "-screen", "0",
+                              screen.c_str(), "-br",        "-nolisten", "tcp",     nullptr};
+        if (posix_spawnp(&server.pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv),
+                         environ) != 0)
+            die("cannot start Xvfb (scripts/install-deps --bench installs it)");
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buffer[32] = {};
+        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        if (n <= 0)
+            die("Xvfb did not report its display");
+        name = std::string(":").append(std::to_string(std::atoi(buffer)));
+        connection = xcb_connect(name.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            die("cannot connect to Xvfb at " + name);
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+
+    ~Display()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+        stop(server);
+    }
+
+    std::vector<uint8_t> grab(const Rect &r)
+    {
+        xcb_get_image_cookie_t cookie =
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(r.x), int16_t(r.y),
+                          uint16_t(r.w), uint16_t(r.h), ~0u);
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
+        if (!reply)
+            die("cannot read the screen");
+        const uint8_t *data = xcb_get_image_data(reply);
+        std::vector<uint8_t> pixels(data, data + xcb_get_image_data_length(reply));
+        std::free(reply);
+        return pixels;
+    }
+
+    // The moment `area` first holds `reference`, or nothing within the time.
+    std::optional<Clock::time_point> waitFor(const Rect &area,
+                                             const std::vector<uint8_t> &reference,
+                                             const Child &child, Clock::duration limit = 20s)
+    {
+        const Clock::time_point until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            if (grab(area) == reference)
+                return Clock::now();
+            if (!alive(child))
+                return std::nullopt;
+            std::this_thread::sleep_for(200us);
+        }
+        return std::nullopt;
+    }
+
+    void pointTo(int x, int y)
+    {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(x),
+                            int16_t(y), 0);
+        xcb_flush(connection);
+    }
+
+    void click()
+    {
+        xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection);
+    }
+};
+
+bool allOneColour(const std::vector<uint8_t> &pixels)
+{
+    for (size_t i = 4; i + 3 < pixels.size(); i += 4)
+        if (std::memcmp(&pixels[i], &pixels[0], 3) != 0)
+            return false;
+    return true;
+}
+
+// ---- the programs ----------------------------------------------------------
+
+// A fresh copy of the game with a story of its own, so nothing of an earlier run
+// (the store above all) changes what a run measures.
+struct GameFolder
+{
+    fs::path root;
+
+    GameFolder(const fs::path &base, const std::string &game, const std::string &shipped)
+    {
+        root = base / "app";
+        fs::create_directories(root / "ibent");
+        fs::create_directories(root / "img");
+        fs::create_directories(root / "snd");
+        fs::copy_file(game, root / "rufunari");
+        fs::copy_file(SOUND_MODULE, root / fs::path(SOUND_MODULE).filename());
+        for (const char *picture : {"scene01", "ruf01"})
+            fs::copy_file(fs::path(shipped) / "img" / picture, root / "img" / picture);
+        fs::copy_file(fs::path(shipped) / "snd" / "chime.wav", root / "snd" / "chime.wav");
+        // Sprite set, scene, character, a message, the sound, a second message.
+        std::ofstream story(root / "ibent" / "01", std::ios::binary);
+        story << "J101000000000000000000000000000000000000000000000000000000000\r\n"
+                 "A01\r\n"
+                 "B1011\r\n"
+                 "H01bench: the first message\r\n"
+                 "Echime.wav\r\n"
+                 "H01bench: the second message\r\n";
+    }
+    std::string executable() const { return (root / "rufunari").string(); }
+};
+
+struct Figures
+{
+    double title = 0;   // ms from start
+    double message = 0; // ms from the click
+    double sound = 0;   // ms from the next click, through the first sound, to the next message
+    double rssTitle = 0;
+    double rssMessage = 0;
+    double cpuTitle = 0;
+    double cpuMessage = 0;
+    bool audioAtMessage = false;
+    bool audioAfterSound = false;
+};
+
+struct Bench
+{
+    Display display;
+    std::string bareExe;
+    std::string gameExe;
+    std::string shipped;
+    fs::path temp;
+    int runNumber = 0;
+
+    std::vector<uint8_t> bareReference;
+    std::vector<uint8_t> titleReference;
+    std::vector<uint8_t> messageReference;
+    std::vector<uint8_t> secondReference;
+
+    std::vector<std::string> environment(const fs::path &home) const
+    {
+        fs::create_directories(home / "config");
+        fs::create_directories(home / "runtime");
+        fs::permissions(home / "runtime", fs::perms::owner_all);
+        return {"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
+                "XDG_CONFIG_HOME=" + (home / "config").string(),
+                "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+    }
+
+    fs::path freshHome()
+    {
+        const fs::path home = temp / ("run" + std::to_string(++runNumber));
+        fs::create_directories(home);
+        return home;
+    }
+
+    // Waits until nothing changes any more: the picture a program settles on.
+    std::vector<uint8_t> settled(const Rect &area, const Child &child, const char *what)
+    {
+        std::this_thread::sleep_for(1500ms);
+        if (!alive(child))
+            die(std::string(what) + ": the program ended");
+        std::vector<uint8_t> pixels = display.grab(area);
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(250ms);
+            std::vector<uint8_t> again = display.grab(area);
+            if (again == pixels)
+                break;
+            pixels = std::move(again);
+        }
+        if (allOneColour(pixels))
+            die(std::string(what) + ": nothing is shown where it belongs");
+        return pixels;
+    }
+
+    void takeReferences()
+    {
+        {
+            const fs::path home = freshHome();
+            Child bare = spawn(bareExe, {}, environment(home));
+            bareReference = settled(TitleArea, bare, "bare window");
+            stop(bare);
+        }
+        const fs::path home = freshHome();
+        GameFolder folder(home, gameExe, shipped);
+        Child game = spawn(folder.executable(), {}, environment(home));
+        titleReference = settled(TitleArea, game, "title screen");
+        display.pointTo(NewGameX, NewGameY);
+        std::this_thread::sleep_for(100ms);
+        display.click();
+        messageReference = settled(MessageArea, game, "first message");
+        display.pointTo(StageX, StageY);
+        std::this_thread::sleep_for(100ms);
+        display.click();
+        secondReference = settled(MessageArea, game, "second message");
+        stop(game);
+    }
+
+    Figures runBare()
+    {
+        const fs::path home = freshHome();
+        Figures f;
+        Child bare = spawn(bareExe, {}, environment(home));
+        const auto drawn = display.waitFor(TitleArea, bareReference, bare);
+        if (!drawn)
+            die("the bare window did not show its picture");
+        f.title = ms(*drawn - bare.started);
+        std::this_thread::sleep_for(500ms);
+        f.cpuTitle = idleCpuPercent(bare.pid, 1s);
+        f.rssTitle = rssMiB(bare.pid);
+        stop(bare);
+        return f;
+    }
+
+    Figures runGame()
+    {
+        const fs::path home = freshHome();
+        GameFolder folder(home, gameExe, shipped);
+        Figures f;
+        Child game = spawn(folder.executable(), {}, environment(home));
+        const auto title = display.waitFor(TitleArea, titleReference, game);
+        if (!title)
+            die("the game did not show its title");
+        f.title = ms(*title - game.started);
+        display.pointTo(NewGameX, NewGameY);
+        // The title waits for a click; what it does meanwhile is the game's own.
+        std::this_thread::sleep_for(500ms);
+        f.cpuTitle = idleCpuPercent(game.pid, 1s);
+        f.rssTitle = rssMiB(game.pid);
+
+        const Clock::time_point clicked = Clock::now();
+        display.click();
+        const auto message = display.waitFor(MessageArea, messageReference, game);
+        if (!message)
+            die("the game did not show its first message");
+        f.message = ms(*message - clicked);
+        std::this_thread::sleep_for(500ms);
+        f.cpuMessage = idleCpuPercent(game.pid, 1s);
+        f.rssMessage = rssMiB(game.pid);
+        f.audioAtMessage = hasLoaded(game.pid, "libQt6Multimedia");
+
+        // On through the sound statement, which opens the audio stack, to the
+        // second message.
+        display.pointTo(StageX, StageY);
+        std::this_thread::sleep_for(50ms);
+        const Clock::time_point next = Clock::now();
+        display.click();
+        const auto second = display.waitFor(MessageArea, secondReference, game);
+        if (!second)
+            die("the game did not show its second message");
+        f.sound = ms(*second - next);
+        f.audioAfterSound = hasLoaded(game.pid, "libQt6Multimedia");
+        stop(game);
+        return f;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    Bench bench;
+    bench.bareExe = BARE_WINDOW;
+    bench.gameExe = RUFUNARI_EXE;
+    bench.shipped = RUFUNARI_APP;
+    std::string pattern = (fs::temp_directory_path() / "bench_startup.XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        die("no temporary folder");
+    bench.temp = pattern;
+
+    bench.display.start();
+    bench.takeReferences();
+
+    std::vector<Figures> bare;
+    std::vector<Figures> game;
+    for (int i = 0; i < runs; ++i) {
+        // In turn, so a busy moment of the machine falls on both alike.
+        bare.push_back(bench.runBare());
+        game.push_back(bench.runGame());
+        const Figures &b = bare.back();
+        const Figures &g = game.back();
+        std::printf("run %d: bare window %.1f ms, %.1f MiB; game title %.1f ms, first message "
+                    "%.1f ms after the click, %.1f / %.1f MiB, idle cpu %.2f / %.2f %%\n",
+                    i + 1, b.title, b.rssTitle, g.title, g.message, g.rssTitle, g.rssMessage,
+                    g.cpuTitle, g.cpuMessage);
+        std::fflush(stdout);
+    }
+    std::error_code ec;
+    fs::remove_all(bench.temp, ec);
+
+    auto pick = [](const std::vector<Figures> &all, double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures &f : all)
+            values.push_back(f.*field);
+        return median(values);
+    };
+    const double bareTitle = pick(bare, &Figures::title);
+    const double bareRss = pick(bare, &Figures::rssTitle);
+    const double bareCpu = pick(bare, &Figures::cpuTitle);
+    const double title = pick(game, &Figures::title);
+    const double message = pick(game, &Figures::message);
+    const double rssTitle = pick(game, &Figures::rssTitle);
+    const double rssMessage = pick(game, &Figures::rssMessage);
+    const double cpu = std::max(pick(game, &Figures::cpuTitle), pick(game, &Figures::cpuMessage));
+    const double sound = pick(game, &Figures::sound);
+    const bool audioEarly =
+        std::any_of(game.begin(), game.end(), [](const Figures &f) { return f.audioAtMessage; });
+    const bool audioLater =
+        std::all_of(game.begin(), game.end(), [](const Figures &f) { return f.audioAfterSound; });
+
+    auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+    std::printf("\nmedians of %d runs\n", runs);
+    std::printf("bare window: picture drawn %.1f ms after start, %.1f MiB resident, idle cpu "
+                "%.2f %%\n",
+                bareTitle, bareRss, bareCpu);
+    std::printf("start -> title drawn: %.1f ms, %.2fx bare window (goal 1.15x: %s)\n", title,
+                title / bareTitle, verdict(title <= 1.15 * bareTitle));
+    std::printf("title click -> first message drawn: %.1f ms (goal 12 ms: %s)\n", message,
+                verdict(message <= 12));
+    std::printf("resident memory at the title: %.1f MiB\n", rssTitle);
+    std::printf("resident memory at the first message: %.1f MiB (goal 34 MiB: %s)\n", rssMessage,
+                verdict(rssMessage <= 34));
+    std::printf("idle cpu: %.2f %% (goal 0 %%: %s)\n", cpu, verdict(cpu < 0.05));
+    std::printf("audio stack at the first message: %s; after the first sound: %s\n",
+                audioEarly ? "loaded" : "not loaded", audioLater ? "loaded" : "not loaded");
+    std::printf("click -> first sound -> next message drawn: %.1f ms\n", sound);
+    std::printf("\ntitle: %.2fx bare window\n", title / bareTitle);
+    std::printf("first message: %.2fx bare window\n", message / bareTitle);
+    std::printf("rss at title: %.2fx bare window\n", rssTitle / bareRss);
+    std::printf("rss at first message: %.2fx bare window\n", rssMessage / bareRss);
+    std::printf("idle cpu: %.2f %% (bare window %.2f %%)\n", cpu, bareCpu);
+    return 0;
+}
