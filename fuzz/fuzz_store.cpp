@@ -8,28 +8,20 @@
 #include "progress/progress_store.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFileInfo>
 
 using namespace Module1;
-
-namespace {
-int g_round = 0;
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::startApplication();
+    setStoreConfigFolder(Fuzz::scratchFolder());
+    QDir().mkpath(QFileInfo(progressStoreFile()).absolutePath());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // A folder per input: the settings layer keeps what it parsed of a file and
-    // would not always notice that the file changed under it within a second.
-    const QString config = Fuzz::scratchFolder() + QStringLiteral("/%1").arg(g_round++);
-    QDir(config).removeRecursively();
-    QDir().mkpath(config + QStringLiteral("/Rufunari"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     Fuzz::writeFile(progressStoreFile(), Fuzz::bytesOf(data, size));
     resetStoreFailure();
     resetProgressRecord();
@@ -38,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qint16 rank = game_Rank;
     const std::array<qint16, 7> before = t_Love2;
 
-    // End a day the store's own day names, so the write lands among its keys.
+    // End one of the days 1 to 7, picked by what the store held.
     day_Cnt = qint16(1 + (day_Cnt % 7 + 7) % 7);
     const qint16 day = day_Cnt;
     t_Love = qint16(t_Love ^ 0x5a5a);
@@ -55,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 Fuzz::fail("a day's score changed that the day's end did not write");
         }
     }
-    QDir(config).removeRecursively();
     return 0;
 }

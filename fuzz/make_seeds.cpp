@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -126,7 +125,7 @@ void storeSeeds(const QString &out)
 {
     using namespace Module1;
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    setStoreConfigFolder(config.path());
     const QString file = progressStoreFile();
     resetProgressRecord();
     NewGame();
