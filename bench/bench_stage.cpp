@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -138,6 +140,67 @@ void BM_DrawTransparent(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * DrawTransparentBytes);
 }
 
+// The largest pictures the loader takes, each shape at its limit, loaded from a
+// file and put in the stage the way B draws a sprite: squeezed into a column.
+// Every one must draw in well under 50 ms.
+const std::pair<int, int> LargestShapes[] = {
+    {MaxPictureSide, int(MaxPicturePixels / MaxPictureSide)},
+    {int(MaxPicturePixels / MaxPictureSide), MaxPictureSide},
+    {2048, 2048},
+    {4, MaxPictureSide},
+    {MaxPictureSide, 4},
+};
+
+void BM_ShowLargestCharacter(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    const int h = int(state.range(1));
+    const QString name = QStringLiteral("img/ruf%1x%2").arg(w).arg(h);
+    const QString path = QDir(folder().dir.path()).filePath(name);
+    if (!QFile::exists(path))
+        patterned(w, h, 5).save(path, "BMP");
+    const std::optional<Picture> picture = LoadPicture(path);
+    if (!picture) {
+        state.SkipWithError("the loader refused a picture within its limits");
+        return;
+    }
+    const std::unique_ptr<StageLayers> stage = preparedStage();
+    stage->chara[0].assign(*picture);
+    qint16 wanted = 0;
+    for (auto _ : state) {
+        ShowCharacter(*stage, 1, 5, 1, wanted);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A file of 120 bytes claiming 4 x 8,257,538 pixels: refused from its header.
+void BM_RefuseClaimedHugePicture(benchmark::State &state)
+{
+    QByteArray file("BM");
+    auto le = [&file](quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            file.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le(120, 4), le(0, 4), le(118, 4), le(40, 4), le(4, 4), le(8257538, 4), le(1, 2), le(4, 2);
+    le(2, 4), le(2, 4), le(0, 4), le(0, 4), le(16, 4), le(0, 4);
+    for (int i = 0; i < 16; ++i)
+        le(quint32(i) * 0x111111u, 4);
+    file.append("\x00\x01", 2);
+    const QString path = QDir(folder().dir.path()).filePath(QStringLiteral("img/claims"));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(file);
+    out.close();
+    for (auto _ : state) {
+        const std::optional<Picture> picture = LoadPicture(path);
+        if (picture) {
+            state.SkipWithError("the 4 x 8,257,538 picture was accepted");
+            return;
+        }
+        benchmark::DoNotOptimize(picture);
+    }
+}
+
 void BM_Memcpy(benchmark::State &state)
 {
     const size_t bytes = size_t(state.range(0));
@@ -181,6 +244,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("ShowView", BM_ShowView)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("DrawTransparent", BM_DrawTransparent)
         ->Unit(benchmark::kMicrosecond);
+    for (const auto &[w, h] : LargestShapes)
+        benchmark::RegisterBenchmark("ShowCharacter/largest", BM_ShowLargestCharacter)
+            ->Args({w, h})
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadPicture/claims 4x8257538", BM_RefuseClaimedHugePicture)
+        ->Unit(benchmark::kMicrosecond);
     for (const auto &[name, bytes] : Commands)
         benchmark::RegisterBenchmark((std::string("memcpy/") + name).c_str(), BM_Memcpy)
             ->Arg(bytes)
@@ -200,5 +269,16 @@ int main(int argc, char **argv)
             continue;
         std::printf("%s: %.2fx memcpy\n", name, command->second / copy->second);
     }
+    double worst = 0;
+    for (const auto &[w, h] : LargestShapes) {
+        const auto run = reporter.times.find("ShowCharacter/largest/" + std::to_string(w) + "/" +
+                                             std::to_string(h));
+        if (run != reporter.times.end())
+            worst = std::max(worst, run->second);
+    }
+    if (worst > 0)
+        std::printf("B with the largest picture the loader takes: %.1f ms at worst (goal: under "
+                    "50 ms)\n",
+                    worst);
     return 0;
 }

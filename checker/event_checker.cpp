@@ -32,6 +32,12 @@ class FileIndex
 public:
     explicit FileIndex(const QString &root) : m_root(root) {}
 
+    const QString &root() const { return m_root; }
+
+    /// True the first time a file is asked about, so that what is said about
+    /// the file itself (rather than one use of it) is said once.
+    bool firstLook(const QString &relative) { return m_looked.insert(relative).second; }
+
     bool exists(const QString &relative) { return find(relative, Qt::CaseSensitive) == relative; }
 
     /// The file that differs from `relative` only in case, if there is one.
@@ -70,6 +76,7 @@ private:
     QString m_root;
     QHash<QString, QStringList> m_files;
     QHash<QString, QStringList> m_dirs;
+    std::set<QString> m_looked;
 };
 
 class EventChecker
@@ -103,13 +110,38 @@ private:
     void needFile(const StatementNode &node, int column, const QString &relative,
                   const QString &what, const QString &where = QString())
     {
-        if (m_files.exists(relative))
+        if (m_files.exists(relative)) {
+            checkKind(node, column, relative, what);
             return;
+        }
         QString message = QStringLiteral("%1 %2 does not exist%3").arg(what, relative, where);
         const QString variant = m_files.caseVariant(relative);
         if (!variant.isEmpty())
             message += QStringLiteral("; %1 differs only in case").arg(variant);
         report(Severity::Error, node.line, column, message);
+    }
+
+    // Names the folder lists that the game still cannot read, and files that are
+    // only links out of the folder.
+    void checkKind(const StatementNode &node, int column, const QString &relative,
+                   const QString &what)
+    {
+        const QString special = specialFileKind(QDir(m_files.root()).filePath(relative));
+        if (!special.isEmpty()) {
+            report(Severity::Error, node.line, column,
+                   QStringLiteral("%1 %2 is %3, not a regular file; the game cannot open it")
+                       .arg(what, relative, special));
+            return;
+        }
+        if (!m_files.firstLook(relative))
+            return;
+        const QString outside = linkOutside(m_files.root(), relative);
+        if (!outside.isEmpty()) {
+            report(Severity::Warning, node.line, column,
+                   QStringLiteral("%1 %2 is a link that leads out of the application folder, to "
+                                  "%3; the game plays it, but a copy of the folder lacks it")
+                       .arg(what, relative, outside));
+        }
     }
 
     void checkFiles(const StatementNode &node)

@@ -1,6 +1,7 @@
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"
+#include "engine/app_folder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,8 +38,11 @@ int main(int argc, char **argv)
     bool werror = false;
     bool quiet = false;
     QString folder;
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    for (const QString &arg : args) {
+    // The folder is taken as the bytes it was given: a name that is not UTF-8
+    // still names the folder to check.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString arg = QString::fromLocal8Bit(raw);
         if (arg == u"--werror") {
             werror = true;
         } else if (arg == u"--quiet") {
@@ -50,11 +54,13 @@ int main(int argc, char **argv)
             print(stderr, QString::fromLatin1(Usage));
             return CannotRun;
         } else {
-            folder = arg;
+            folder = Module1::folderForNativePath(raw);
+            if (folder.isEmpty())
+                folder = arg;
         }
     }
     if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+        folder = Module1::executableFolder();
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);
     if (!report) {

@@ -4,6 +4,11 @@
 #include "progress/game_rules.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace Checker {
 
@@ -20,6 +25,43 @@ QString eventRole(int number)
     return QStringLiteral("event %1").arg(number);
 }
 
+QString specialFileKind(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        return QString();
+    if (::stat(native.constData(), &st) != 0)
+        return QStringLiteral("a link that leads nowhere");
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+QString linkOutside(const QString &folder, const QString &relative)
+{
+    // Compared as the system's bytes: a folder whose name is not UTF-8 has no
+    // faithful QString to compare by.
+    char root[PATH_MAX];
+    char target[PATH_MAX];
+    if (!::realpath(QFile::encodeName(folder).constData(), root) ||
+        !::realpath(QFile::encodeName(QDir(folder).filePath(relative)).constData(), target))
+        return QString();
+    const QByteArray inside = QByteArray(root) == "/" ? QByteArray("/") : QByteArray(root) + '/';
+    const QByteArray resolved(target);
+    if (resolved.startsWith(inside))
+        return QString();
+    return QFile::decodeName(resolved);
+}
+
 Story readStory(const QString &folder, QList<Diagnostic> &findings)
 {
     Story story;
@@ -29,13 +71,31 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         event.number = n;
         event.name = Module1::eventFileName(qint16(n));
         Module1::ScriptFile file;
-        if (!file.open(QDir(folder).filePath(event.name))) {
+        const QString path = QDir(folder).filePath(event.name);
+        const QString special = specialFileKind(path);
+        if (!special.isEmpty()) {
+            findings += makeDiagnostic(
+                Severity::Error, event.name, 0, 0,
+                QStringLiteral("the event file is %1, not a regular file: the game cannot open "
+                               "it and plays %2 as an empty event")
+                    .arg(special, eventRole(n)));
+            continue;
+        }
+        if (!file.open(path)) {
             findings += makeDiagnostic(
                 Severity::Warning, event.name, 0, 0,
                 QStringLiteral("event file missing: %1 plays as an empty event").arg(eventRole(n)));
             continue;
         }
         event.exists = true;
+        const QString outside = linkOutside(folder, event.name);
+        if (!outside.isEmpty()) {
+            findings += makeDiagnostic(Severity::Warning, event.name, 0, 0,
+                                       QStringLiteral("the event file is a link that leads out of "
+                                                      "the application folder, to %1; the game "
+                                                      "plays it, but a copy of the folder lacks it")
+                                           .arg(outside));
+        }
         QString line;
         while (file.readLine(line)) {
             event.lines += line;

@@ -34,8 +34,18 @@ struct Story
     std::array<EventFile, EventCount> events;
 };
 
+/// What stands at `path` when it is there but is no file the game can read:
+/// "a FIFO", "a device", "a folder", "a socket" or "a link that leads nowhere".
+/// Empty for a regular file and for nothing at all.
+QString specialFileKind(const QString &path);
+
+/// Where `relative` leads when a link takes it out of the application folder
+/// `folder` (the resolved path); empty when it stays inside or does not exist.
+QString linkOutside(const QString &folder, const QString &relative);
+
 /// Reads ibent/00 to ibent/10 of an application folder with the engine's line
-/// reader. Bytes that are not code page 932 and missing event files are reported.
+/// reader. Bytes that are not code page 932, missing event files, event files
+/// that are not regular files and links that leave the folder are reported.
 Story readStory(const QString &folder, QList<Diagnostic> &findings);
 
 } // namespace Checker

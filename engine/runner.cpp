@@ -13,20 +13,23 @@
 
 #include <array>
 
+Q_LOGGING_CATEGORY(lcEngine, "rufunari.engine")
+
 namespace Module1 {
 
-qint16 f_Next = False;
-qint16 f_Talk = False;
-qint16 f_Timer = False;
-qint16 talk_No = 0;
+RunnerSignals &runnerSignals()
+{
+    static RunnerSignals program;
+    return program;
+}
+
+RunState &runState()
+{
+    static RunState program;
+    return program;
+}
 
 namespace {
-
-// One event file handle for the whole program: a run owns it from start to end.
-ScriptFile g_file;
-bool g_running = false;
-bool g_quit = false;
-WaitObserver g_observer;
 
 enum class Level { Top, Nested };
 
@@ -50,29 +53,31 @@ GameWindowPort &window()
 // asks for it, then sleep until the next window event and handle it.
 void waitOn(const qint16 &signal, bool focusStep, WaitKind kind)
 {
-    if (g_observer)
-        g_observer(kind);
-    while (signal == False && !g_quit) {
+    const RunState &run = runState();
+    if (run.observer)
+        run.observer(kind);
+    while (signal == False && !run.quit) {
         if (focusStep)
             window().focusStage();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
-// Nesting deeper than MaxBlockNesting is no story anyone writes; the guard keeps
-// a file of thousands of nested choices from exhausting the stack.
-int g_depth = 0;
+bool readLine(QString &line)
+{
+    return runState().file.readLine(line);
+}
 
 void executeBlock(QString &line, qint16 length)
 {
     runBlock(
-        length, line, [&] { return g_file.readLine(line); }, [&] { RunLine(line); },
-        [] { return g_quit; });
+        length, line, [&] { return readLine(line); }, [&] { RunLine(line); },
+        [] { return runState().quit; });
 }
 
 void skipBlock(QString &line, qint16 length)
 {
-    Module1::skipBlock(length, [&] { return g_file.readLine(line); });
+    Module1::skipBlock(length, [&] { return readLine(line); });
 }
 
 // The blocks of F and K: `taken` runs, the other is passed over.
@@ -85,7 +90,7 @@ void takeBlock(QString &line, int taken, qint16 first, qint16 second)
 
 bool isFlagIndex(qint16 index)
 {
-    return index >= 0 && index < qint16(ev_Flag.size());
+    return index >= 0 && index < qint16(progress().ev_Flag.size());
 }
 
 // ---- the statements, in table order ----------------------------------------
@@ -111,6 +116,7 @@ void showView(Statement &s)
 
 void pause(Statement &s)
 {
+    qint16 &f_Timer = runnerSignals().f_Timer;
     WorkingValues &v = s.values;
     GameWindowPort &w = window();
     if (const std::optional<qint16> ms = checkedMul(v.number, 1000))
@@ -128,31 +134,34 @@ void sound(Statement &s)
 
 void choice(Statement &s)
 {
+    qint16 &f_Talk = runnerSignals().f_Talk;
     WorkingValues &v = s.values;
     GameWindowPort &w = window();
     // The answer-button counter lives in the number value and leaves the loop
     // at 2, which a later statement that fails to decode its number will use.
     for (v.number = 0; v.number < AnswerButtons; ++v.number) {
-        g_file.readLine(s.line);
+        readLine(s.line);
         w.setAnswerCaption(v.number, s.line);
         w.setAnswerVisible(v.number, true);
     }
     f_Talk = False;
     waitOn(f_Talk, s.level == Level::Nested, WaitKind::Choice);
-    if (g_quit)
+    if (runState().quit)
         return;
     w.setAnswerVisible(0, false);
     w.setAnswerVisible(1, false);
-    takeBlock(s.line, talk_No == 0 ? 0 : 1, v.first, v.second);
+    takeBlock(s.line, runnerSignals().talk_No == 0 ? 0 : 1, v.first, v.second);
 }
 
 void affection(Statement &s)
 {
+    qint16 &t_Love = progress().t_Love;
     storeInto(t_Love, checkedAdd(t_Love, s.values.sum));
 }
 
 void message(Statement &s)
 {
+    qint16 &f_Next = runnerSignals().f_Next;
     WorkingValues &v = s.values;
     breakMessageLines(v.text);
     GameWindowPort &w = window();
@@ -167,7 +176,7 @@ void message(Statement &s)
     f_Next = False;
     w.setNextVisible(true);
     waitOn(f_Next, true, WaitKind::Message);
-    if (g_quit)
+    if (runState().quit)
         return;
     w.setMessage(QString());
     if (marker)
@@ -178,6 +187,7 @@ void message(Statement &s)
 
 void titleCard(Statement &s)
 {
+    qint16 &f_Timer = runnerSignals().f_Timer;
     GameWindowPort &w = window();
     w.stage().blackOut();
     w.setTitle(s.values.text);
@@ -187,7 +197,7 @@ void titleCard(Statement &s)
     w.setTimerEnabled(true);
     waitOn(f_Timer, false, WaitKind::TitleCard);
     f_Timer = False;
-    if (g_quit)
+    if (runState().quit)
         return;
     w.setTitleVisible(false);
 }
@@ -201,7 +211,7 @@ void flagBranch(Statement &s)
 {
     WorkingValues &v = s.values;
     // A flag index out of range cannot be tested; that counts as a clear flag.
-    const bool set = isFlagIndex(v.number) && ev_Flag[size_t(v.number)] != 0;
+    const bool set = isFlagIndex(v.number) && progress().ev_Flag[size_t(v.number)] != 0;
     takeBlock(s.line, set ? 1 : 0, v.first, v.second);
 }
 
@@ -209,7 +219,7 @@ void setFlag(Statement &s)
 {
     WorkingValues &v = s.values;
     if (isFlagIndex(v.first))
-        ev_Flag[size_t(v.first)] = v.second;
+        progress().ev_Flag[size_t(v.first)] = v.second;
 }
 
 void nothing(Statement &) {}
@@ -246,6 +256,26 @@ struct Handlers
 };
 constexpr Handlers kHandlers;
 
+// A field that does not decode leaves its working value as it was; the run goes
+// on, and the log says what the statement used instead.
+void decode(const StatementLayout &layout, Statement &s)
+{
+    for (const FieldLayout &field : layout.fields) {
+        if (decodeField(field, s.line, s.values))
+            continue;
+        const std::optional<QString> text = fieldText(field, s.line);
+        const QString what =
+            text && !text->isEmpty()
+                ? QStringLiteral("the %1 \"%2\" does not decode")
+                      .arg(QLatin1String(field.name), *text)
+                : QStringLiteral("the line ends before the %1").arg(QLatin1String(field.name));
+        qCInfo(lcEngine).noquote()
+            << QStringLiteral("%1: %2; %3 uses %4")
+                   .arg(scriptPlace(), what, QLatin1String(layout.description),
+                        workingValueText(field, s.values));
+    }
+}
+
 void dispatch(Statement &s)
 {
     // Any first character that is no command letter, an empty line included,
@@ -253,7 +283,9 @@ void dispatch(Statement &s)
     const StatementLayout *layout = statementLayoutOf(s.line);
     if (!layout)
         return;
-    decodeFields(*layout, s.line, s.values);
+    qCDebug(lcEngine).noquote() << QStringLiteral("%1: %2").arg(scriptPlace(),
+                                                                QLatin1String(layout->name));
+    decode(*layout, s);
     kHandlers[layout->command](s);
 }
 
@@ -261,71 +293,83 @@ void dispatch(Statement &s)
 
 RunResult RunEvent(qint16 n)
 {
+    RunState &run = runState();
     // One file handle and one set of signals: a second run would steal the
     // first run's file in the middle of a wait.
-    if (g_running)
+    if (run.running)
         return RunResult::Refused;
-    if (g_quit)
+    if (run.quit)
         return RunResult::Aborted;
-    g_running = true;
+    run.running = true;
 
-    f_Next = False;
-    f_Talk = False;
-    f_Timer = False;
-    g_file.close();
+    RunnerSignals &wake = runnerSignals();
+    wake.f_Next = False;
+    wake.f_Talk = False;
+    wake.f_Timer = False;
+    run.file.close();
+    run.fileName = eventFileName(n);
 
     // An event file that cannot be opened plays as an empty one.
-    if (g_file.open(appPath(eventFileName(n)))) {
+    if (run.file.open(appPath(run.fileName))) {
         QString line;
         WorkingValues values;
         Statement statement{line, values, Level::Top};
-        while (!g_quit) {
-            const std::optional<bool> atEnd = g_file.atEnd();
+        while (!run.quit) {
+            const std::optional<bool> atEnd = run.file.atEnd();
             if (!atEnd || *atEnd)
                 break;
-            g_file.readLine(line);
+            run.file.readLine(line);
             dispatch(statement);
         }
+    } else {
+        qCInfo(lcEngine).noquote()
+            << QStringLiteral("%1: cannot be opened; the event plays as an empty one")
+                   .arg(run.fileName);
     }
-    g_file.close();
-    g_running = false;
-    return g_quit ? RunResult::Aborted : RunResult::Completed;
+    run.file.close();
+    run.fileName.clear();
+    run.running = false;
+    return run.quit ? RunResult::Aborted : RunResult::Completed;
 }
 
 void RunLine(QString &line)
 {
-    if (g_quit || !withinNestingLimit(g_depth + 1))
+    RunState &run = runState();
+    if (run.quit || !withinNestingLimit(run.depth + 1))
         return;
-    ++g_depth;
+    ++run.depth;
     WorkingValues values;
     Statement statement{line, values, Level::Nested};
     dispatch(statement);
-    --g_depth;
+    --run.depth;
 }
 
 bool isRunning()
 {
-    return g_running;
+    return runState().running;
 }
 
 void requestQuit()
 {
-    g_quit = true;
+    runState().quit = true;
 }
 
 bool quitRequested()
 {
-    return g_quit;
-}
-
-void clearQuitRequest()
-{
-    g_quit = false;
+    return runState().quit;
 }
 
 void setWaitObserver(WaitObserver observer)
 {
-    g_observer = std::move(observer);
+    runState().observer = std::move(observer);
+}
+
+QString scriptPlace()
+{
+    const RunState &run = runState();
+    if (!run.running || run.fileName.isEmpty())
+        return QString();
+    return QStringLiteral("%1:%2").arg(run.fileName).arg(run.file.lineNumber());
 }
 
 } // namespace Module1

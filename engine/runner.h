@@ -1,27 +1,65 @@
 #pragma once
 
 #include "engine/fields.h"
+#include "engine/script_file.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
+/// What the engine skipped (a file it could not open, a field that did not
+/// decode, a picture or sound it could not load), at info level, and a trace of
+/// every statement at debug level; each line names file and line.
+Q_DECLARE_LOGGING_CATEGORY(lcEngine)
+
 namespace Module1 {
 
 /// Runner signals, set by the game window's input handlers and waited on by the
 /// runner. Truth values: -1 true, 0 false.
-extern qint16 f_Next;
-extern qint16 f_Talk;
-extern qint16 f_Timer;
-/// Index of the last answer button clicked; nothing resets it.
-extern qint16 talk_No;
+struct RunnerSignals
+{
+    qint16 f_Next = 0;
+    qint16 f_Talk = 0;
+    qint16 f_Timer = 0;
+    /// Index of the last answer button clicked; nothing resets it.
+    qint16 talk_No = 0;
+};
+
+/// The program's runner signals.
+RunnerSignals &runnerSignals();
 
 enum class RunResult {
     Completed, ///< the whole event file was played (or it could not be opened)
     Refused,   ///< another run is in progress; nothing was done
     Aborted,   ///< the program is ending; the caller must do nothing more
 };
+
+/// What a wait is waiting for.
+enum class WaitKind { Message, Choice, Pause, TitleCard };
+
+/// Called once at the start of every wait, before its first test. Tests and the
+/// autoplayer answer waits from here.
+using WaitObserver = std::function<void(WaitKind)>;
+
+/// The runner's own state. One event file handle for the whole program, which a
+/// run owns from start to end; whether a run is in progress; whether the program
+/// is ending; how many blocks deep the statement being executed stands. A new
+/// state is the program-start state: a test starts from one by assigning
+/// `runState() = {}` while no run is in progress.
+struct RunState
+{
+    ScriptFile file;
+    QString fileName; ///< "ibent/03" while that file plays, for diagnostics
+    bool running = false;
+    bool quit = false;
+    int depth = 0;
+    WaitObserver observer;
+};
+
+/// The program's runner state.
+RunState &runState();
 
 /// Plays the event file of event number `n` in the game window and returns when
 /// its last line has been executed.
@@ -38,15 +76,11 @@ bool isRunning();
 /// and RunEvent returns Aborted. Screens stop at once when they see it.
 void requestQuit();
 bool quitRequested();
-/// For tests that end a program and start another in the same process.
-void clearQuitRequest();
 
-/// What a wait is waiting for.
-enum class WaitKind { Message, Choice, Pause, TitleCard };
-
-/// Called once at the start of every wait, before its first test. Tests and the
-/// autoplayer answer waits from here.
-using WaitObserver = std::function<void(WaitKind)>;
 void setWaitObserver(WaitObserver observer);
+
+/// Where the statement being executed stands, "ibent/03:17", for a diagnostic
+/// line; empty when no event file is playing.
+QString scriptPlace();
 
 } // namespace Module1

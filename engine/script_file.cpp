@@ -1,9 +1,13 @@
 #include "engine/script_file.h"
 
+#include "engine/app_folder.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <iconv.h>
+#include <unistd.h>
+#include <utility>
 
 namespace Module1 {
 
@@ -118,21 +122,35 @@ ScriptFile::~ScriptFile()
     close();
 }
 
+ScriptFile::ScriptFile(ScriptFile &&other) noexcept
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_lineNumber(std::exchange(other.m_lineNumber, 0))
+{
+}
+
+ScriptFile &ScriptFile::operator=(ScriptFile &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_file = std::exchange(other.m_file, nullptr);
+        m_lineNumber = std::exchange(other.m_lineNumber, 0);
+    }
+    return *this;
+}
+
 bool ScriptFile::open(const QString &path)
 {
     close();
-    m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (m_file) {
-        // A folder opens on some systems; reading it fails at once. Treat it as
-        // a file that cannot be opened.
-        const int c = std::fgetc(m_file);
-        if (c == EOF && std::ferror(m_file)) {
-            close();
-            return false;
-        }
-        if (c != EOF)
-            std::ungetc(c, m_file);
-    }
+    m_lineNumber = 0;
+    // Only a regular file is an event file: a FIFO would hold the game until
+    // something writes to it, and /dev/zero or /dev/urandom never end. Anything
+    // else, a folder included, is a file that cannot be opened.
+    const int fd = openDataFile(path);
+    if (fd < 0)
+        return false;
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file)
+        ::close(fd);
     return m_file != nullptr;
 }
 
@@ -173,6 +191,7 @@ bool ScriptFile::readRawLine(QByteArray &bytes)
             std::ungetc(next, m_file);
     }
     bytes = line;
+    ++m_lineNumber;
     return true;
 }
 

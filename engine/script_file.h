@@ -31,6 +31,8 @@ public:
     ~ScriptFile();
     ScriptFile(const ScriptFile &) = delete;
     ScriptFile &operator=(const ScriptFile &) = delete;
+    ScriptFile(ScriptFile &&other) noexcept;
+    ScriptFile &operator=(ScriptFile &&other) noexcept;
 
     bool open(const QString &path);
     void close();
@@ -46,8 +48,12 @@ public:
     /// Reads the next raw line, undecoded, for tools that need the bytes.
     bool readRawLine(QByteArray &bytes);
 
+    /// The 1-based number of the line read last; 0 before the first one.
+    int lineNumber() const { return m_lineNumber; }
+
 private:
     std::FILE *m_file = nullptr;
+    int m_lineNumber = 0;
 };
 
 } // namespace Module1

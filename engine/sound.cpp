@@ -1,6 +1,7 @@
 #include "engine/sound.h"
 
 #include "engine/app_folder.h"
+#include "engine/runner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,7 @@ QStringList moduleCandidates()
     const QString file = QStringLiteral(RUFUNARI_SOUND_MODULE);
     QStringList candidates;
     if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(file);
+        candidates << QDir(executableFolder()).filePath(file);
 #ifdef RUFUNARI_SOUND_MODULE_BUILD_DIR
     // Tests and tools run from the build tree, away from the game's folder.
     candidates << QDir(QStringLiteral(RUFUNARI_SOUND_MODULE_BUILD_DIR)).filePath(file);
@@ -91,7 +92,16 @@ void PlaySound(const QString &name)
 {
     const std::optional<QString> path = soundPath(name);
     // A sound that cannot play still stops the one before it.
-    if (!path || !QFileInfo(*path).isFile()) {
+    if (!path || dataFileKind(*path) != DataFileKind::Regular) {
+        if (!name.isEmpty()) {
+            const QString place = scriptPlace();
+            qCInfo(lcEngine).noquote()
+                << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
+                       (path ? QStringLiteral("snd/%1 cannot be played; nothing is heard").arg(name)
+                             : QStringLiteral("the sound name \"%1\" leaves snd/; nothing is "
+                                              "heard")
+                                   .arg(name));
+        }
         stopSound();
         return;
     }

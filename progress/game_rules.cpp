@@ -33,7 +33,7 @@ void applyDaySevenFlagRule(qint16 score, std::array<qint16, 11> &flags)
 void applyDaySevenFlagRule(qint16 day)
 {
     if (day == 7)
-        applyDaySevenFlagRule(t_Love, ev_Flag);
+        applyDaySevenFlagRule(progress().t_Love, progress().ev_Flag);
 }
 
 } // namespace Module1

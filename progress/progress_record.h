@@ -13,19 +13,26 @@ namespace Module1 {
 constexpr qint16 True = -1;
 constexpr qint16 False = 0;
 
-/// The day to be played next (1 after a new game, 8 once day 7 is played; while an
-/// ending plays it holds the ending's event number 8, 9 or 10 in memory only).
-extern qint16 day_Cnt;
-/// 0 before any ending, 1 to 3 the rank of the ending reached.
-extern qint16 game_Rank;
-/// The affection score.
-extern qint16 t_Love;
-/// t_Love at the end of days 1 to 6; index 0 is unused.
-extern std::array<qint16, 7> t_Love2;
-/// Event flags 0 to 10; scripts reach 0 to 9. Never stored.
-extern std::array<qint16, 11> ev_Flag;
+/// The record of one program run. A new record is the program-start state, all
+/// zero; a test starts from one by assigning `progress() = {}`.
+struct ProgressRecord
+{
+    /// The day to be played next (1 after a new game, 8 once day 7 is played;
+    /// while an ending plays it holds the ending's event number 8, 9 or 10 in
+    /// memory only).
+    qint16 day_Cnt = 0;
+    /// 0 before any ending, 1 to 3 the rank of the ending reached.
+    qint16 game_Rank = 0;
+    /// The affection score.
+    qint16 t_Love = 0;
+    /// t_Love at the end of days 1 to 6; index 0 is unused.
+    std::array<qint16, 7> t_Love2{};
+    /// Event flags 0 to 10; scripts reach 0 to 9. Never stored.
+    std::array<qint16, 11> ev_Flag{};
+};
 
-/// Puts the whole record back to its program-start state (all zero).
-void resetProgressRecord();
+/// The program's progress record: the screens, the store and the runner all
+/// work on this one.
+ProgressRecord &progress();
 
 } // namespace Module1

@@ -109,8 +109,9 @@ FileRead readStore(const QString &file, QByteArray &bytes)
 bool takeLock(QLockFile &lock, QString &why)
 {
     lock.setStaleLockTime(0); // never by age: a running owner's lock always holds
-    const qint64 budget =
-        g_lockGaveUp.isValid() && g_lockGaveUp.elapsed() < 2 * kLiveLockWaitMs ? 0 : kLiveLockWaitMs;
+    const qint64 budget = g_lockGaveUp.isValid() && g_lockGaveUp.elapsed() < 2 * kLiveLockWaitMs
+                              ? 0
+                              : kLiveLockWaitMs;
     QElapsedTimer waited;
     waited.start();
     QElapsedTimer ownerless;
@@ -263,13 +264,14 @@ qint16 readProgressValue(const QString &key, qint16 fallback)
 
 void NewGame()
 {
-    day_Cnt = 1;
-    game_Rank = 0;
-    t_Love = 0;
+    ProgressRecord &record = progress();
+    record.day_Cnt = 1;
+    record.game_Rank = 0;
+    record.t_Love = 0;
     for (int flag = 0; flag <= 9; ++flag)
-        ev_Flag[flag] = 0;
+        record.ev_Flag[flag] = 0;
     for (int day = 1; day <= 6; ++day) {
-        t_Love2[day] = 0;
+        record.t_Love2[day] = 0;
         saveProgressValue(dayKey(day), 0);
     }
     saveProgressValue(QStringLiteral("game_Rank"), 0);
@@ -278,26 +280,28 @@ void NewGame()
 
 void LoadProgress()
 {
-    game_Rank = readProgressValue(QStringLiteral("game_Rank"), 0);
-    day_Cnt = readProgressValue(QStringLiteral("day_Cnt"), 1);
-    t_Love = readProgressValue(QStringLiteral("t_Love"), 0);
+    ProgressRecord &record = progress();
+    record.game_Rank = readProgressValue(QStringLiteral("game_Rank"), 0);
+    record.day_Cnt = readProgressValue(QStringLiteral("day_Cnt"), 1);
+    record.t_Love = readProgressValue(QStringLiteral("t_Love"), 0);
     for (int day = 1; day <= 6; ++day)
-        t_Love2[day] = readProgressValue(dayKey(day), 0);
+        record.t_Love2[day] = readProgressValue(dayKey(day), 0);
 }
 
 void EndDay()
 {
-    saveProgressValue(QStringLiteral("t_Love"), t_Love);
-    if (day_Cnt >= 1 && day_Cnt <= 6)
-        t_Love2[day_Cnt] = t_Love;
-    saveProgressValue(dayKey(day_Cnt), t_Love);
-    day_Cnt = static_cast<qint16>(day_Cnt + 1);
-    saveProgressValue(QStringLiteral("day_Cnt"), day_Cnt);
+    ProgressRecord &record = progress();
+    saveProgressValue(QStringLiteral("t_Love"), record.t_Love);
+    if (record.day_Cnt >= 1 && record.day_Cnt <= 6)
+        record.t_Love2[record.day_Cnt] = record.t_Love;
+    saveProgressValue(dayKey(record.day_Cnt), record.t_Love);
+    record.day_Cnt = static_cast<qint16>(record.day_Cnt + 1);
+    saveProgressValue(QStringLiteral("day_Cnt"), record.day_Cnt);
 }
 
 void storeEnding(qint16 rank)
 {
-    saveProgressValue(QStringLiteral("t_Love"), t_Love);
+    saveProgressValue(QStringLiteral("t_Love"), progress().t_Love);
     saveProgressValue(QStringLiteral("game_Rank"), rank);
 }
 

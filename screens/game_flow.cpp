@@ -60,9 +60,10 @@ void startNewGame()
 
 void enterDaySelect()
 {
+    ProgressRecord &record = progress();
     LoadProgress();
     Form0::unload();
-    Form2::instance()->offerDays(game_Rank != 0 ? 7 : std::min<int>(day_Cnt, 7));
+    Form2::instance()->offerDays(record.game_Rank != 0 ? 7 : std::min<int>(record.day_Cnt, 7));
     Form2::showWindow();
 }
 
@@ -77,23 +78,24 @@ void playIntroductions()
 
 void playSelectedDay(qint16 day)
 {
-    t_Love = day == 1 ? qint16(0) : t_Love2[size_t(day - 1)];
+    ProgressRecord &record = progress();
+    record.t_Love = day == 1 ? qint16(0) : record.t_Love2[size_t(day - 1)];
     applyDaySevenFlagRule(day);
     Form1::showWindow();
-    day_Cnt = day;
+    record.day_Cnt = day;
     if (!runCompleted(RunEvent(day)))
         return;
     EndDay();
 
     // A replay after an ending comes back here.
-    if (day_Cnt != 8 && game_Rank != 0) {
+    if (record.day_Cnt != 8 && record.game_Rank != 0) {
         Form1::unload();
         Form2::showWindow();
         return;
     }
     Form1::hideWindow();
     // Before any ending the game goes on from this day.
-    if (day_Cnt != 8) {
+    if (record.day_Cnt != 8) {
         Form2::hideWindow();
         Form3::showWindow();
         return;
@@ -103,15 +105,16 @@ void playSelectedDay(qint16 day)
 
 void playNextDay()
 {
-    applyDaySevenFlagRule(day_Cnt);
+    ProgressRecord &record = progress();
+    applyDaySevenFlagRule(record.day_Cnt);
     // The dialog is made anew when the day is over.
     Form3::unload();
     Form1::showWindow();
-    if (!runCompleted(RunEvent(day_Cnt)))
+    if (!runCompleted(RunEvent(record.day_Cnt)))
         return;
     Form1::hideWindow();
     EndDay();
-    if (day_Cnt != 8) {
+    if (record.day_Cnt != 8) {
         Form3::showWindow();
         return;
     }
@@ -120,12 +123,13 @@ void playNextDay()
 
 void Module1::PlayEnding(EndingRule rule)
 {
-    const qint16 rank = endingRank(t_Love, rule);
-    game_Rank = rank;
+    ProgressRecord &record = progress();
+    const qint16 rank = endingRank(record.t_Love, rule);
+    record.game_Rank = rank;
     // The ending's event number rides in day_Cnt; the store keeps 8.
-    day_Cnt = endingEvent(rank);
+    record.day_Cnt = endingEvent(rank);
     Form1::showWindow();
-    if (!runCompleted(RunEvent(day_Cnt)))
+    if (!runCompleted(RunEvent(record.day_Cnt)))
         return;
     Form1::unload();
     storeEnding(rank);

@@ -3,7 +3,7 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/hot_spot.h"
-#include "stage/draw_transparent.h"
+#include "stage/stage_state.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -66,7 +66,7 @@ Form0::Form0() : ScreenWindow(QSize(221, 301))
 
 void Form0::made()
 {
-    DrawEffect::key_Color = qRgb(255, 0, 128);
+    stageState().key_Color = qRgb(255, 0, 128);
     LoadProgress();
     applyTitlePicture();
 }
@@ -74,7 +74,7 @@ void Form0::made()
 void Form0::applyTitlePicture()
 {
     int source = 4;
-    switch (game_Rank) {
+    switch (progress().game_Rank) {
     case 1:
         source = 3;
         break;

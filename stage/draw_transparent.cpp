@@ -1,15 +1,13 @@
 #include "stage/draw_transparent.h"
 
+#include "stage/stage_state.h"
+
 #include <cstdlib>
 #include <optional>
 
 namespace DrawEffect {
 
 using namespace Raster;
-
-// The title screen sets this again when it loads; starting with the same value
-// keeps sprites keyed for anything that draws before it (tools, tests).
-QRgb key_Color = qRgb(255, 0, 128);
 
 namespace {
 
@@ -63,15 +61,20 @@ void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 wi
     const int naturalHeight = picture.image.height();
     const MemoryContext::Kind compatible = MemoryContext::compatibleKind(destination);
 
-    // Natural copy: the picture's bitmap at its own size.
+    // Natural copy: the picture's bitmap at its own size. It and the colour copy
+    // are written whole before they are read (the stretch covers all of the
+    // colour copy when there is a picture to stretch), so they need no clearing.
+    const bool whole = naturalWidth > 0 && naturalHeight > 0;
+    const auto contents =
+        whole ? MemoryContext::Contents::Undefined : MemoryContext::Contents::Cleared;
     std::optional<MemoryContext> natural;
-    natural.emplace(compatible, naturalWidth, naturalHeight);
+    natural.emplace(compatible, naturalWidth, naturalHeight, contents);
     drawBitmap(natural->dc(), 0, 0, picture.image);
 
     const int w = width > 0 && height > 0 ? width : naturalWidth;
     const int h = width > 0 && height > 0 ? height : naturalHeight;
 
-    MemoryContext colour(compatible, w, h);
+    MemoryContext colour(compatible, w, h, contents);
     MemoryContext mask(MemoryContext::Kind::Mono, w, h);
     stretchBlt(colour.dc(), 0, 0, w, h, natural->dc(), 0, 0, naturalWidth, naturalHeight,
                Rop::SrcCopy);
@@ -102,7 +105,7 @@ void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 wi
 void DrawTransparent(DeviceContext &destination, qint32 x, qint32 y, qint32 width, qint32 height,
                      const Picture &picture)
 {
-    const QRgb key = deviceColour(key_Color);
+    const QRgb key = deviceColour(Module1::stageState().key_Color);
     switch (picture.type) {
     case Picture::Bitmap:
         drawBitmapPicture(destination, x, y, width, height, picture, key);

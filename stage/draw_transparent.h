@@ -8,13 +8,9 @@
 
 namespace DrawEffect {
 
-/// The sprite key colour: pixels of a bitmap picture in exactly this colour are
-/// left out when it is drawn. The title screen sets it at start-up.
-extern QRgb key_Color;
-
 /// Draws `picture` onto `destination` with its top left at (x, y), stretched to
 /// width x height, or at its natural size when either is 0 or less. Bitmap pixels
-/// in key_Color show the destination; icons use their own mask and are resized
+/// in the stage state's key_Color show the destination; icons use their own mask and are resized
 /// from the closest size they hold. Other picture types draw nothing. The
 /// destination's background and text colours are the same afterwards.
 void DrawTransparent(Raster::DeviceContext &destination, qint32 x, qint32 y, qint32 width,

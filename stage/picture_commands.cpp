@@ -1,19 +1,20 @@
 #include "stage/picture_commands.h"
 
 #include "engine/app_folder.h"
+#include "engine/runner.h"
 #include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
-#include "stage/picture_loader.h"
+#include "stage/picture_cache.h"
 #include "stage/raster.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <optional>
 
-namespace Module1 {
+Q_LOGGING_CATEGORY(lcStage, "rufunari.stage")
 
-qint16 view_On = 0;
-qint16 view_Type = 0;
+namespace Module1 {
 
 namespace {
 
@@ -59,11 +60,22 @@ void copyStage(PictureSurface &to, PictureSurface &from)
     copy(to, 0, 0, StageWidth, StageHeight, from, 0, 0, Rop::SrcCopy);
 }
 
-// One step: a picture that cannot be loaded leaves the surface with the one it had.
-void assignFile(PictureSurface &surface, const QString &relative)
+// What the stage skipped, with the statement's file and line when a run is on.
+void skipped(const QString &relative, const char *keeps)
 {
-    if (const std::optional<Picture> picture = LoadPicture(appPath(relative)))
+    const QString place = scriptPlace();
+    qCInfo(lcStage).noquote()
+        << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
+               QStringLiteral("%1 cannot be loaded; %2").arg(relative, QLatin1String(keeps));
+}
+
+// One step: a picture that cannot be loaded leaves the surface with the one it had.
+void assignFile(PictureSurface &surface, const QString &relative, const char *keeps)
+{
+    if (const std::optional<Picture> picture = LoadPictureCached(appPath(relative)))
         surface.assign(*picture);
+    else
+        skipped(relative, keeps);
 }
 
 // Lays the view's columns [viewX, viewX + width) over work at stageX: opaque for
@@ -85,7 +97,7 @@ void ShowScene(StageLayers &stage, const QString &sceneName)
     // "00" names no scene: nothing is loaded and the stage keeps what it shows.
     if (isEmptyPictureName(sceneName))
         return;
-    assignFile(stage.back, scenePictureFile(sceneName));
+    assignFile(stage.back, scenePictureFile(sceneName), "the stage keeps its picture");
     copyStage(stage.main, stage.back);
     stage.main.refresh();
 }
@@ -96,8 +108,8 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
     const Column &c = columnOf(column);
     copyStage(stage.work, stage.main);
     copy(stage.work, c.x, 0, ColumnWidth, StageHeight, stage.back, c.x, 0, Rop::SrcCopy);
-    if (view_On)
-        overlayView(stage, c.partX, c.partWidth, c.viewX, view_Type);
+    if (stageState().view_On)
+        overlayView(stage, c.partX, c.partWidth, c.viewX, stageState().view_Type);
 
     if (characterId > 0) {
         storeInto(wantedTag, spriteTag(characterId, pose));
@@ -124,21 +136,21 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
 void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
 {
     if (isEmptyPictureName(viewName)) {
-        view_On = 0;
+        stageState().view_On = 0;
         copyStage(stage.main, stage.back);
         stage.main.refresh();
         return;
     }
 
-    view_On = -1;
-    view_Type = viewType;
-    assignFile(stage.view, viewPictureFile(viewName));
+    stageState().view_On = -1;
+    stageState().view_Type = viewType;
+    assignFile(stage.view, viewPictureFile(viewName), "the view keeps its picture");
     // A type other than 0 and 1 brings no mask of its own: the cleared mask is
     // black (the view opaque) until a type-1 view has assigned one, and then that
     // mask again. Scripts rely on this to show a second picture through the same
     // shape.
     if (viewType == 1)
-        assignFile(stage.view_mask, viewMaskFile(viewName));
+        assignFile(stage.view_mask, viewMaskFile(viewName), "the mask keeps its picture");
     else
         stage.view_mask.clear();
 
@@ -160,8 +172,11 @@ void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
     walkSpriteSet(line, values, [&](const SpriteLoad &load) {
         PictureSurface &slot = stage.chara[size_t(load.slot)];
         auto known = loaded.constFind(load.file);
-        if (known == loaded.constEnd())
-            known = loaded.insert(load.file, LoadPicture(appPath(load.file)));
+        if (known == loaded.constEnd()) {
+            known = loaded.insert(load.file, LoadPictureCached(appPath(load.file)));
+            if (!*known)
+                skipped(load.file, "its slots keep their pictures");
+        }
         if (*known)
             slot.assign(**known);
 

@@ -2,16 +2,12 @@
 
 #include "engine/fields.h"
 #include "stage/stage_layers.h"
+#include "stage/stage_state.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace Module1 {
-
-/// Stage state: a view is in force, and the type of the last view shown. Only the
-/// view statement writes them; they outlive the game window.
-extern qint16 view_On;
-extern qint16 view_Type;
 
 /// A: shows the scene picture img/scene<name> on the whole stage. "00" leaves the
 /// stage as it is.

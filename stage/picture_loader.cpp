@@ -1,7 +1,8 @@
 #include "stage/picture_loader.h"
 
+#include "engine/app_folder.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -97,12 +98,14 @@ bool bmpComplete(const QByteArray &d)
     } else {
         return false;
     }
-    if (offset > d.size())
+    if (offset > d.size() || width < 0)
         return false;
     if (compression == 1 || compression == 2)
         return rleComplete(d, offset, rows, compression == 2);
+    // width < 2^31 and bpp < 2^16 keep the row in range; the rows are checked
+    // by division, since rows x row bytes can pass 2^63.
     const qint64 rowBytes = (width * bpp + 31) / 32 * 4;
-    return offset + rowBytes * rows <= d.size();
+    return rowBytes == 0 || rows <= (d.size() - offset) / rowBytes;
 }
 
 bool skipSubBlocks(const QByteArray &d, qint64 &at)
@@ -184,10 +187,17 @@ bool complete(const QByteArray &format, const QByteArray &d)
     return false;
 }
 
+bool usableSize(const QSize &size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= MaxPictureSide &&
+           size.height() <= MaxPictureSide &&
+           qint64(size.width()) * size.height() <= MaxPicturePixels;
+}
+
 std::optional<Picture> loadBitmap(QImageReader &reader)
 {
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || !usableSize(image.size()))
         return std::nullopt;
     Picture picture;
     picture.type = Picture::Bitmap;
@@ -205,7 +215,7 @@ std::optional<Picture> loadIcon(QImageReader &reader)
         if (i > 0 && !reader.jumpToNextImage())
             return std::nullopt;
         const QImage image = reader.read();
-        if (image.isNull())
+        if (image.isNull() || !usableSize(image.size()))
             return std::nullopt;
         picture.iconImages.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
@@ -218,17 +228,23 @@ std::optional<Picture> loadIcon(QImageReader &reader)
 
 std::optional<Picture> LoadPicture(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only, and none larger than the largest picture the stage
+    // takes could need: a FIFO or /dev/zero under a picture's name cannot hold
+    // up or exhaust the game.
+    std::optional<QByteArray> bytes = Module1::readDataFile(path, MaxPictureFileBytes);
+    if (!bytes)
         return std::nullopt;
-    QByteArray data = file.readAll();
-    file.close();
+    QByteArray data = std::move(*bytes);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
+    // The size the header claims is checked before anything is decoded: a file
+    // of a few bytes can claim millions of rows.
+    if (reader.size().isValid() && !usableSize(reader.size()))
+        return std::nullopt;
     if (!complete(format, data))
         return std::nullopt;
     if (format == "ico")

@@ -6,14 +6,13 @@
 #include <cstring>
 
 PictureSurface::PictureSurface(int width, int height, QRgb backColor)
-    : m_back(backColor | 0xFF000000u), m_image(width, height, QImage::Format_RGB32)
+    : m_back(backColor | 0xFF000000u), m_size(width, height)
 {
-    start();
 }
 
 void PictureSurface::start()
 {
-    m_image.fill(m_back);
+    m_pending = Pending::Start;
 }
 
 void PictureSurface::assign(const Picture &picture)
@@ -24,11 +23,39 @@ void PictureSurface::assign(const Picture &picture)
 
 void PictureSurface::clear()
 {
-    start();
-    drawPicture();
+    m_pending = Pending::Clear;
 }
 
-void PictureSurface::drawPicture()
+QImage &PictureSurface::image()
+{
+    bringUpToDate();
+    return m_image;
+}
+
+const QImage &PictureSurface::image() const
+{
+    bringUpToDate();
+    return m_image;
+}
+
+void PictureSurface::bringUpToDate() const
+{
+    if (m_pending == Pending::Nothing)
+        return;
+    if (m_image.isNull())
+        m_image = QImage(m_size, QImage::Format_RGB32);
+    const bool covered = m_pending == Pending::Clear && m_picture.type == Picture::Bitmap &&
+                         m_picture.image.width() >= m_size.width() &&
+                         m_picture.image.height() >= m_size.height();
+    // A bitmap as large as the surface covers every pixel of the back colour.
+    if (!covered)
+        m_image.fill(m_back);
+    if (m_pending == Pending::Clear)
+        drawPicture();
+    m_pending = Pending::Nothing;
+}
+
+void PictureSurface::drawPicture() const
 {
     switch (m_picture.type) {
     case Picture::Bitmap: {

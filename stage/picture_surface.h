@@ -16,12 +16,15 @@ public:
     PictureSurface(int width, int height, QRgb backColor);
 
     QRgb backColor() const { return m_back; }
-    QSize size() const { return m_image.size(); }
+    QSize size() const { return m_size; }
     const Picture &picture() const { return m_picture; }
 
     /// The persistent image, Format_RGB32 at the surface's drawing-area size.
-    QImage &image() { return m_image; }
-    const QImage &image() const { return m_image; }
+    /// It is made, or brought up to date after start, assign or clear, when it
+    /// is first asked for: twenty sprite slots hold pictures that are drawn from
+    /// their picture and never through the slot's own image.
+    QImage &image();
+    const QImage &image() const;
 
     /// Fills the persistent image with the back colour.
     void start();
@@ -38,10 +41,15 @@ public:
     QString tag;
 
 private:
-    void drawPicture();
+    enum class Pending { Nothing, Start, Clear };
+
+    void bringUpToDate() const;
+    void drawPicture() const;
 
     QRgb m_back;
+    QSize m_size;
     Picture m_picture;
-    QImage m_image;
+    mutable QImage m_image;
+    mutable Pending m_pending = Pending::Start;
     std::function<void()> m_onRefresh;
 };

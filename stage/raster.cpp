@@ -214,6 +214,26 @@ void colourToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, 
     }
 }
 
+// Mono bits to colours for one row: 1 becomes `one`, 0 becomes `zero`.
+void expandRow(const quint32 *bits, int w, quint32 one, quint32 zero, quint32 *__restrict out)
+{
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: each lane tests its own bit of the nibble.
+    const __m128i lanes = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i ones = _mm_set1_epi32(int(one));
+    const __m128i zeros = _mm_set1_epi32(int(zero));
+    for (; i + 4 <= w; i += 4) {
+        const int nibble = int((bits[i >> 5] >> (i & 31)) & 15u);
+        const __m128i set = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(nibble), lanes), lanes);
+        const __m128i colour = _mm_or_si128(_mm_and_si128(set, ones), _mm_andnot_si128(set, zeros));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), colour);
+    }
+#endif
+    for (; i < w; ++i)
+        out[i] = monoBit(bits, i) ? one : zero;
+}
+
 template <typename Op>
 void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op op)
 {
@@ -222,25 +242,17 @@ void monoToColour(DeviceContext &dst, const DeviceContext &src, const Rect r, Op
     const qsizetype dStride = di.bytesPerLine() / 4;
     quint32 *d = reinterpret_cast<quint32 *>(di.bits()) + r.y * dStride + r.x;
 
-    // 1 becomes the background colour, 0 the text colour: four pixels at a time
-    // from a table of every nibble.
-    quint32 table[16][4];
-    for (int n = 0; n < 16; ++n)
-        for (int b = 0; b < 4; ++b)
-            table[n][b] = ((n >> b) & 1) ? dst.backColor() : dst.textColor();
-
+    // 1 becomes the background colour, 0 the text colour; the row of colours is
+    // then combined like a colour source.
     std::vector<quint32> bits(size_t(wordsFor(r.w)));
+    std::vector<quint32> colours(size_t(r.w));
     for (int j = 0; j < r.h; ++j, d += dStride) {
         gatherBits(sm, r.sy + j, r.sx, r.w, bits.data());
+        expandRow(bits.data(), r.w, dst.backColor(), dst.textColor(), colours.data());
         quint32 *__restrict dr = d;
-        int i = 0;
-        for (; i + 4 <= r.w; i += 4) {
-            const quint32 *c = table[(bits[size_t(i >> 5)] >> (i & 31)) & 15u];
-            for (int b = 0; b < 4; ++b)
-                dr[i + b] = op(dr[i + b], c[b]) | AlphaBits;
-        }
-        for (; i < r.w; ++i)
-            dr[i] = op(dr[i], table[monoBit(bits.data(), i)][0]) | AlphaBits;
+        const quint32 *__restrict sr = colours.data();
+        for (int i = 0; i < r.w; ++i)
+            dr[i] = op(dr[i], sr[i]) | AlphaBits;
     }
 }
 
@@ -336,18 +348,18 @@ QRgb DeviceContext::setTextColor(QRgb colour)
     return std::exchange(m_text, colour | AlphaBits);
 }
 
-static QImage blackColourBitmap(int width, int height)
+static QImage newColourBitmap(int width, int height, MemoryContext::Contents contents)
 {
     if (!makeable(width, height))
         return QImage();
     QImage image(width, height, QImage::Format_RGB32);
-    if (!image.isNull())
+    if (!image.isNull() && contents == MemoryContext::Contents::Cleared)
         image.fill(Black);
     return image;
 }
 
-MemoryContext::MemoryContext(Kind kind, int width, int height)
-    : m_colour(kind == Kind::Colour ? blackColourBitmap(width, height) : QImage()),
+MemoryContext::MemoryContext(Kind kind, int width, int height, Contents contents)
+    : m_colour(kind == Kind::Colour ? newColourBitmap(width, height, contents) : QImage()),
       m_mono(kind == Kind::Mono ? MonoBitmap(width, height) : MonoBitmap()),
       m_dc(kind == Kind::Colour ? DeviceContext(m_colour) : DeviceContext(m_mono))
 {
@@ -445,29 +457,60 @@ void stretchBlt(DeviceContext &dst, int x, int y, int w, int h, const DeviceCont
     std::vector<Span> cols(static_cast<size_t>(nw));
     for (int i = 0; i < nw; ++i)
         cols[size_t(i)] = clampSpan(sourceSpan(i0 + i, w, sw, sx), src.width());
+    // The spans are monotonic, so the source columns read are one run.
+    const qint64 uLo = cols.front().lo;
+    const qint64 uHi = std::max(cols.back().hi, uLo);
 
-    for (int j = 0; j < nh; ++j) {
-        const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
-        if (src.isMono()) {
-            const MonoBitmap &sm = *src.monoSurface();
-            MonoBitmap &out = scaled.monoBitmap();
+    // AND is done in two passes: the source rows of a destination row into one
+    // row, then that row's columns into destination pixels. Each source pixel is
+    // read once (a row span shared by several destination rows is reused), so a
+    // tall thin picture squeezed into a sprite costs its pixels, not its rows
+    // times the sprite's columns.
+    Span lastRows{-1, -1};
+    if (src.isMono()) {
+        const MonoBitmap &sm = *src.monoSurface();
+        MonoBitmap &out = scaled.monoBitmap();
+        const qint64 wLo = uLo >> 5;
+        const qint64 wHi = uHi > uLo ? ((uHi - 1) >> 5) + 1 : wLo;
+        std::vector<quint32> acc(size_t(wHi - wLo));
+        for (int j = 0; j < nh; ++j) {
+            const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
+            if (rows.lo != lastRows.lo || rows.hi != lastRows.hi) {
+                std::fill(acc.begin(), acc.end(), ~0u);
+                for (qint64 v = rows.lo; v < rows.hi; ++v) {
+                    const quint32 *row = sm.row(int(v));
+                    for (qint64 k = wLo; k < wHi; ++k)
+                        acc[size_t(k - wLo)] &= row[k];
+                }
+                lastRows = rows;
+            }
             for (int i = 0; i < nw; ++i) {
                 quint32 bit = 1;
-                for (qint64 v = rows.lo; v < rows.hi && bit; ++v)
-                    for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi && bit; ++u)
-                        bit &= monoBit(sm.row(int(v)), int(u));
+                for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi && bit; ++u)
+                    bit &= (acc[size_t((u >> 5) - wLo)] >> (u & 31)) & 1u;
                 out.setPixel(i, j, bit);
             }
-        } else {
-            const QImage &si = *src.colourSurface();
+        }
+    } else {
+        const QImage &si = *src.colourSurface();
+        std::vector<quint32> acc(size_t(uHi - uLo));
+        for (int j = 0; j < nh; ++j) {
+            const Span rows = clampSpan(sourceSpan(j0 + j, h, sh, sy), src.height());
+            if (rows.lo != lastRows.lo || rows.hi != lastRows.hi) {
+                std::fill(acc.begin(), acc.end(), ~0u);
+                for (qint64 v = rows.lo; v < rows.hi; ++v) {
+                    const quint32 *row =
+                        reinterpret_cast<const quint32 *>(si.constScanLine(int(v))) + uLo;
+                    for (size_t k = 0; k < acc.size(); ++k)
+                        acc[k] &= row[k];
+                }
+                lastRows = rows;
+            }
             quint32 *out = reinterpret_cast<quint32 *>(scaled.colourBitmap().scanLine(j));
             for (int i = 0; i < nw; ++i) {
                 quint32 c = ~0u;
-                for (qint64 v = rows.lo; v < rows.hi; ++v) {
-                    const quint32 *s = reinterpret_cast<const quint32 *>(si.constScanLine(int(v)));
-                    for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi; ++u)
-                        c &= s[u];
-                }
+                for (qint64 u = cols[size_t(i)].lo; u < cols[size_t(i)].hi; ++u)
+                    c &= acc[size_t(u - uLo)];
                 out[i] = c | AlphaBits;
             }
         }

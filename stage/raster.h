@@ -91,10 +91,14 @@ class MemoryContext
 {
 public:
     enum class Kind { Colour, Mono };
+    /// What a new bitmap holds: black (mono: all 0), or whatever the memory held,
+    /// for a bitmap whose every pixel is written before it is read.
+    enum class Contents { Cleared, Undefined };
 
     /// A context with a new bitmap of the given size: colour (black) or mono (all
-    /// 0). A size that cannot be made leaves a null bitmap.
-    MemoryContext(Kind kind, int width, int height);
+    /// 0), unless asked for undefined contents. A size that cannot be made leaves
+    /// a null bitmap.
+    MemoryContext(Kind kind, int width, int height, Contents contents = Contents::Cleared);
     MemoryContext(const MemoryContext &) = delete;
     MemoryContext &operator=(const MemoryContext &) = delete;
 

@@ -210,21 +210,21 @@ void Form1::centreOnScreen()
 
 void Form1::onStageClicked()
 {
-    f_Next = True;
+    runnerSignals().f_Next = True;
 }
 
 void Form1::onAnswerClicked(int index)
 {
-    talk_No = qint16(index);
-    f_Talk = True;
-    f_Next = False;
+    runnerSignals().talk_No = qint16(index);
+    runnerSignals().f_Talk = True;
+    runnerSignals().f_Next = False;
 }
 
 void Form1::onTimerTick()
 {
-    f_Timer = True;
+    runnerSignals().f_Timer = True;
     m_timer->stop();
-    f_Next = False;
+    runnerSignals().f_Next = False;
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -20,33 +20,80 @@ enum class Family { Scene, OpaqueView, MaskedView, Mask, Sprite };
 
 struct Expected
 {
-    const char *name;
+    QString name;
     Family family;
 };
 
-// Every name the story's picture statements use.
-const Expected kPictures[] = {
-    {"scene01", Family::Scene},     {"scene02", Family::Scene},     {"scene03", Family::Scene},
-    {"scene04", Family::Scene},     {"scene05", Family::Scene},     {"scene06", Family::Scene},
-    {"scene07", Family::Scene},     {"scene08", Family::Scene},     {"scene09", Family::Scene},
-    {"scene10", Family::Scene},     {"view01", Family::OpaqueView}, {"view02", Family::MaskedView},
-    {"view03", Family::MaskedView}, {"view04", Family::OpaqueView}, {"view05", Family::OpaqueView},
-    {"view06", Family::MaskedView}, {"view07", Family::MaskedView}, {"mask_view02", Family::Mask},
-    {"mask_view03", Family::Mask},  {"mask_view06", Family::Mask},  {"mask_view07", Family::Mask},
-    {"ruf01", Family::Sprite},      {"ruf02", Family::Sprite},      {"ruf03", Family::Sprite},
-    {"ruf04", Family::Sprite},      {"ruf05", Family::Sprite},      {"ruf06", Family::Sprite},
-    {"ruf07", Family::Sprite},      {"ruf08", Family::Sprite},      {"tani01", Family::Sprite},
-    {"tani02", Family::Sprite},     {"tani03", Family::Sprite},     {"tani04", Family::Sprite},
-    {"tani05", Family::Sprite},     {"tani06", Family::Sprite},     {"other01", Family::Sprite},
-    {"other02", Family::Sprite},    {"other03", Family::Sprite},    {"other04", Family::Sprite},
+// PREFIX followed by each number, two digits.
+QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, int>> ranges)
+{
+    QStringList names;
+    for (const auto &[first, last] : ranges)
+        for (int n = first; n <= last; ++n)
+            names << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0'));
+    return names;
+}
+
+const QStringList kMaskedViews = numbered("view", {{2, 3}, {6, 7}});
+const QStringList kOpaqueViews = numbered("view", {{1, 1}, {4, 5}});
+
+// A day sprite and the same figure at night.
+struct NightPair
+{
+    QString day;
+    QString night;
 };
 
-// Poses that must share one head, so switching between them does not jump.
-const QStringList kCharacters[] = {
-    {"ruf01", "ruf02", "ruf03", "ruf04", "ruf05", "ruf06", "ruf07", "ruf08"},
-    {"tani01", "tani02", "tani03", "tani04", "tani05", "tani06"},
-    {"other01", "other02"},
-    {"other03", "other04"},
+QList<NightPair> nightPairs()
+{
+    QList<NightPair> pairs;
+    auto add = [&](const char *prefix, int first, int last, int offset) {
+        const QStringList days = numbered(prefix, {{first, last}});
+        const QStringList nights = numbered(prefix, {{first + offset, last + offset}});
+        for (int i = 0; i < days.size(); ++i)
+            pairs.append({days[i], nights[i]});
+    };
+    add("ruf", 1, 8, 20);    // uniform and yukata
+    add("tani", 1, 6, 20);   // gakuran
+    add("tani", 11, 16, 40); // Saturday clothes
+    add("tani", 31, 36, 10); // festival jinbei
+    add("other", 3, 4, 20);  // the old lady of the bookshop
+    return pairs;
+}
+
+// Every name the story's picture statements may use.
+QList<Expected> expectedPictures()
+{
+    QList<Expected> all;
+    auto add = [&](const QStringList &names, Family family) {
+        for (const QString &name : names)
+            all.append({name, family});
+    };
+    add(numbered("scene", {{1, 10}}), Family::Scene);
+    add(kOpaqueViews, Family::OpaqueView);
+    add(kMaskedViews, Family::MaskedView);
+    for (const QString &view : kMaskedViews)
+        all.append({QStringLiteral("mask_") + view, Family::Mask});
+    add(numbered("ruf", {{1, 8}}), Family::Sprite);
+    add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
+    add(numbered("other", {{1, 4}}), Family::Sprite);
+    for (const NightPair &pair : nightPairs())
+        all.append({pair.night, Family::Sprite});
+    return all;
+}
+
+const QList<Expected> kPictures = expectedPictures();
+
+// Poses that must share one head, so switching between them does not jump:
+// by day and by night, every outfit of one character.
+const QList<QStringList> kCharacters = {
+    numbered("ruf", {{1, 8}}),
+    numbered("ruf", {{21, 28}}),
+    numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
+    numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
+    numbered("other", {{1, 2}}),
+    numbered("other", {{3, 4}}),
+    numbered("other", {{23, 24}}),
 };
 
 constexpr QRgb kKey = 0xFF0080;
@@ -132,10 +179,10 @@ QString describe(const QImage &image, const QList<QPoint> &points)
     return QStringLiteral("%1 pixels, e.g. %2").arg(points.size()).arg(parts.join(u' '));
 }
 
-bool isFamily(const char *name, Family family)
+bool isFamily(const QString &name, Family family)
 {
     for (const Expected &e : kPictures)
-        if (e.family == family && QLatin1String(e.name) == QLatin1String(name))
+        if (e.family == family && e.name == name)
             return true;
     return false;
 }
@@ -156,6 +203,8 @@ private slots:
     void spriteStandsInItsColumn();
     void posesShareOneHead_data();
     void posesShareOneHead();
+    void nightSpriteIsTheDaySpriteInNightLight_data();
+    void nightSpriteIsTheDaySpriteInNightLight();
     void maskedViewMatchesItsMask_data();
     void maskedViewMatchesItsMask();
     void sceneLeavesRoomForTheBalloon_data();
@@ -188,7 +237,7 @@ void TestShippedPictures::pictureIsShipped_data()
         // black the masked overlay needs.
         const bool bitmapOnly = e.family == Family::Sprite || e.family == Family::Mask ||
                                 e.family == Family::MaskedView;
-        QTest::newRow(e.name) << QString::fromLatin1(e.name) << size << bitmapOnly;
+        QTest::newRow(qPrintable(e.name)) << e.name << size << bitmapOnly;
     }
 }
 
@@ -219,7 +268,7 @@ void TestShippedPictures::nothingUnlistedIsShipped()
     for (const QString &file : files) {
         bool listed = false;
         for (const Expected &e : kPictures)
-            listed = listed || file == QLatin1String(e.name);
+            listed = listed || file == e.name;
         QVERIFY2(listed, qPrintable(file + QStringLiteral(" is not a picture the story reads")));
     }
 }
@@ -229,7 +278,7 @@ void TestShippedPictures::spriteEdgesAreClean_data()
     QTest::addColumn<QString>("name");
     for (const Expected &e : kPictures)
         if (e.family == Family::Sprite)
-            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+            QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
 void TestShippedPictures::spriteEdgesAreClean()
@@ -311,14 +360,66 @@ void TestShippedPictures::posesShareOneHead()
     }
 }
 
+void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("night");
+    for (const NightPair &pair : nightPairs())
+        QTest::newRow(qPrintable(pair.night)) << pair.day << pair.night;
+}
+
+void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, night);
+    const QImage light = load(imgPath(day));
+    const QImage dark = load(imgPath(night));
+    QVERIFY(!light.isNull());
+    QVERIFY(!dark.isNull());
+    QCOMPARE(dark.size(), light.size());
+
+    // The same outline (the key exactly where the day sprite has it), every
+    // figure pixel darkened by the same light, and no figure pixel turned into
+    // the key on the way.
+    bool ok = false;
+    const QRgb tint = QString::fromLatin1(RUFUNARI_NIGHT_TINT).toUInt(&ok, 16);
+    QVERIFY(ok);
+    auto mul = [](int a, int b) { return (a * b + 127) / 255; };
+    int darker = 0, figure = 0;
+    for (int y = 0; y < light.height(); ++y) {
+        for (int x = 0; x < light.width(); ++x) {
+            const QRgb d = rgb(light, x, y), n = rgb(dark, x, y);
+            if (d == kKey) {
+                if (n != kKey)
+                    QFAIL(qPrintable(QStringLiteral("(%1,%2): the night figure is wider").arg(x).arg(y)));
+                continue;
+            }
+            ++figure;
+            if (n == kKey)
+                QFAIL(qPrintable(QStringLiteral("(%1,%2): a hole in the night figure").arg(x).arg(y)));
+            const QRgb want = qRgb(mul(qRed(d), qRed(tint)), mul(qGreen(d), qGreen(tint)),
+                                   mul(qBlue(d), qBlue(tint))) & 0xFFFFFFu;
+            // One step off where the tinted colour hit the key exactly.
+            if ((n ^ want) > 1)
+                QFAIL(qPrintable(QStringLiteral("(%1,%2): #%3, not #%4 in night light")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(n, 6, 16, QLatin1Char('0'))
+                                     .arg(want, 6, 16, QLatin1Char('0'))));
+            darker += qGray(n) < qGray(d);
+        }
+    }
+    QVERIFY(figure > 0);
+    QVERIFY2(darker * 2 > figure, "the night light must darken the figure");
+}
+
 void TestShippedPictures::maskedViewMatchesItsMask_data()
 {
     QTest::addColumn<QString>("view");
     for (const Expected &e : kPictures)
         if (e.family == Family::MaskedView) {
-            QVERIFY(isFamily(qPrintable(QStringLiteral("mask_") + QLatin1String(e.name)),
-                             Family::Mask));
-            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+            QVERIFY(isFamily(QStringLiteral("mask_") + e.name, Family::Mask));
+            QTest::newRow(qPrintable(e.name)) << e.name;
         }
 }
 
@@ -364,7 +465,7 @@ void TestShippedPictures::sceneLeavesRoomForTheBalloon_data()
     QTest::addColumn<QString>("name");
     for (const Expected &e : kPictures)
         if (e.family == Family::Scene)
-            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+            QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
 void TestShippedPictures::sceneLeavesRoomForTheBalloon()

@@ -1,8 +1,12 @@
 #include "story_fixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +50,7 @@ private slots:
     void fullReportShowsScoresAndEndings();
     void cannotRun_data();
     void cannotRun();
+    void folderNamedInCp932();
 };
 
 void TestCheckCommand::exitStatus_data()
@@ -122,6 +127,49 @@ void TestCheckCommand::cannotRun()
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
+}
+
+// A folder named in code page 932 is checked, both when it is named on the
+// command line and when the checker lies in it; another story in the working
+// folder must not be taken for it.
+void TestCheckCommand::folderNamedInCp932()
+{
+    QTemporaryDir root;
+    const QByteArray app = QFile::encodeName(root.path()) + "/\x83\x65\x83\x58\x83\x67";
+    AppFolder story;
+    writeCleanStory(story);
+    story.writeEvent(0, QStringLiteral("A01"));
+    const QByteArray storyPath = QFile::encodeName(story.path());
+    QVERIFY(::rename(storyPath.constData(), app.constData()) == 0);
+    auto putBack = qScopeGuard([&] { ::rename(app.constData(), storyPath.constData()); });
+    {
+        QFile program(QStringLiteral(RUFUNARI_CHECK_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray bytes = program.readAll();
+        std::FILE *out = std::fopen((app + "/rufunari-check").constData(), "wb");
+        QVERIFY(out);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out),
+                 size_t(bytes.size()));
+        QCOMPARE(std::fclose(out), 0);
+        QCOMPARE(::chmod((app + "/rufunari-check").constData(), 0700), 0);
+    }
+    AppFolder elsewhere;
+    writeCleanStory(elsewhere);
+
+    // QProcess takes names as text; the shell passes the bytes on as they are.
+    qputenv("RUFUNARI_APP", app);
+    auto unset = qScopeGuard([] { qunsetenv("RUFUNARI_APP"); });
+    const QStringList commands{
+        QStringLiteral("exec \"$RUFUNARI_APP/rufunari-check\" --quiet"),
+        QStringLiteral("exec '%1' --quiet \"$RUFUNARI_APP\"").arg(RUFUNARI_CHECK_PROGRAM)};
+    for (const QString &command : commands) {
+        QProcess process;
+        process.setWorkingDirectory(elsewhere.path());
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), MissingScene + u'\n');
+    }
 }
 
 QTEST_MAIN(TestCheckCommand)

@@ -192,8 +192,8 @@ QString randomScript(QRandomGenerator &rng)
 // Plays event 1 on the real runner with the given answers (1 or 2).
 void runWithAnswers(const QList<int> &answers)
 {
-    Module1::t_Love = 0;
-    Module1::ev_Flag.fill(0);
+    Module1::progress().t_Love = 0;
+    Module1::progress().ev_Flag.fill(0);
     QList<int> buttons;
     for (int a : answers)
         buttons += a - 1;
@@ -220,8 +220,8 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
         QVERIFY(!ends.isEmpty());
         for (const EventEnd &end : ends) {
             runWithAnswers(end.answers);
-            QVERIFY2(Module1::t_Love == end.score, qPrintable(script));
-            QVERIFY2(Module1::ev_Flag == end.flags, qPrintable(script));
+            QVERIFY2(Module1::progress().t_Love == end.score, qPrintable(script));
+            QVERIFY2(Module1::progress().ev_Flag == end.flags, qPrintable(script));
         }
         for (int trial = 0; trial < 4; ++trial) {
             QList<int> answers;
@@ -229,7 +229,8 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
                 answers += rng.bounded(1, 3);
             runWithAnswers(answers);
             const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
-                return e.score == Module1::t_Love && e.flags == Module1::ev_Flag;
+                return e.score == Module1::progress().t_Love &&
+                       e.flags == Module1::progress().ev_Flag;
             });
             QVERIFY2(found, qPrintable(script));
         }

@@ -8,7 +8,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Checker;
 
@@ -64,6 +67,7 @@ private slots:
     void findings();
     void bytesThatAreNotCp932();
     void missingEventFile();
+    void specialFilesAndLinks();
     void noEventFolderIsNoReport();
     void referencedFilesAreTheOnesTheGameLoads();
 };
@@ -303,6 +307,53 @@ void TestEventChecker::missingEventFile()
                           "1 to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}));
     QCOMPARE(report->errors(), 0);
     QCOMPARE(report->errors(true), 2);
+}
+
+// What the folder lists but the game cannot read, and links out of the folder.
+// The game plays a link wherever it leads; a story that relies on a file outside
+// its folder breaks when the folder is copied, so that is a warning.
+void TestEventChecker::specialFilesAndLinks()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    QTemporaryDir outside;
+    QFile shared(outside.filePath(QStringLiteral("mask")));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.write(bmp(qRgb(0, 0, 0)));
+    shared.close();
+    const QString app = folder.path();
+    folder.writeFile(QStringLiteral("img/ruf01"), bmp(qRgb(1, 2, 3)));
+    folder.writeEvent(0, QStringLiteral("A01\nC021\n") + spriteSet({"101", "105"}) +
+                             "\nEbell\nA01\nZ");
+    QVERIFY(QFile::remove(app + QStringLiteral("/ibent/03")));
+    QVERIFY(::mkfifo(QFile::encodeName(app + QStringLiteral("/ibent/03")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), app + QStringLiteral("/img/scene01")));
+    QVERIFY(::mkfifo(QFile::encodeName(app + QStringLiteral("/img/view02")).constData(), 0600) ==
+            0);
+    QVERIFY(QFile::link(shared.fileName(), app + QStringLiteral("/img/mask_view02")));
+    QVERIFY(QFile::link(app + QStringLiteral("/img/ruf01"), app + QStringLiteral("/img/ruf05")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), app + QStringLiteral("/snd/bell")));
+
+    const std::optional<CheckReport> report = checkAppFolder(app);
+    QVERIFY(report);
+    const QString canonicalShared = QFileInfo(shared.fileName()).canonicalFilePath();
+    QCOMPARE(report->lines(),
+             (QStringList{
+                 "ibent/00:1:2: error: the scene picture img/scene01 is a device, not a regular "
+                 "file; the game cannot open it",
+                 "ibent/00:2:2: error: the view picture img/view02 is a FIFO, not a regular file; "
+                 "the game cannot open it",
+                 "ibent/00:2:2: warning: the view mask img/mask_view02 is a link that leads out "
+                 "of the application folder, to " +
+                     canonicalShared + "; the game plays it, but a copy of the folder lacks it",
+                 "ibent/00:4:2: error: the sound snd/bell is a device, not a regular file; the "
+                 "game cannot open it",
+                 "ibent/00:5:2: error: the scene picture img/scene01 is a device, not a regular "
+                 "file; the game cannot open it",
+                 "ibent/03: error: the event file is a FIFO, not a regular file: the game cannot "
+                 "open it and plays day 3 as an empty event",
+                 "ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 to 7: "
+                 "the score after day 7 is 0 to 24, and it needs 28 or more"}));
 }
 
 void TestEventChecker::noEventFolderIsNoReport()

@@ -114,9 +114,9 @@ void TestRecovery::carryOver()
 
     AppFolder folder;
     folder.writeEvent(1, script);
-    t_Love = qint16(loveBefore);
+    progress().t_Love = qint16(loveBefore);
     for (int i = 0; i < 11; ++i)
-        ev_Flag[i] = qint16(flagsBefore.at(i).digitValue());
+        progress().ev_Flag[i] = qint16(flagsBefore.at(i).digitValue());
 
     AutoPlayer player(answers);
     Form1::showWindow();
@@ -124,8 +124,8 @@ void TestRecovery::carryOver()
 
     QString flagsAfter;
     for (int i = 0; i < 11; ++i)
-        flagsAfter += QString::number(ev_Flag[i]);
-    QCOMPARE(int(t_Love), love);
+        flagsAfter += QString::number(progress().ev_Flag[i]);
+    QCOMPARE(int(progress().t_Love), love);
     QCOMPARE(flagsAfter, flags);
     QCOMPARE(player.messages, messages);
     QCOMPARE(player.pauses, pauses);

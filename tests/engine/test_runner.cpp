@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Module1;
 
@@ -51,6 +55,17 @@ Played play(const QString &script, QList<int> answers = {},
     return {player.messages, player.markerLefts, player.choices, player.titles, player.pauses};
 }
 
+// Puts something that is not a regular file at `path`.
+bool makeSpecial(const QString &path, const QString &kind)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == u"fifo")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    return QFile::link(kind, path);
+}
+
 } // namespace
 
 class TestRunner : public QObject
@@ -81,6 +96,8 @@ private slots:
     void zeroPauseEndsAtOnce_data();
     void zeroPauseEndsAtOnce();
     void missingOrEmptyFileReturnsAtOnce();
+    void specialFilesCannotBeOpened_data();
+    void specialFilesCannotBeOpened();
     void fileEndingInABranchDoesNotRecurse();
     void secondRunIsRefused();
     void quitEndsTheRunAtOnce();
@@ -142,7 +159,7 @@ void TestRunner::messageLeavesTheWindowClean()
     QCOMPARE(form->lbl_Msg()->text(), QString());
     QVERIFY(!form->huki(1)->isVisible());
     QVERIFY(!form->lbl_Next()->isVisible());
-    QCOMPARE(f_Next, False);
+    QCOMPARE(runnerSignals().f_Next, False);
 }
 
 void TestRunner::lineBreaksInMessages()
@@ -181,8 +198,8 @@ void TestRunner::choices()
                           {answer});
     QCOMPARE(p.choices, (QList<QStringList>{{"Yes", "H09Not a statement"}}));
     QCOMPARE(p.messages, messages);
-    QCOMPARE(int(t_Love), love);
-    QCOMPARE(int(talk_No), answer);
+    QCOMPARE(int(progress().t_Love), love);
+    QCOMPARE(int(runnerSignals().talk_No), answer);
     Form1 *form = Form1::instance();
     QVERIFY(!form->btn_Talk(0)->isVisible());
     QVERIFY(!form->btn_Talk(1)->isVisible());
@@ -194,8 +211,8 @@ void TestRunner::twoChoicesWaitForTheirOwnAnswers()
     const Played p =
         play(QStringLiteral("F0101\na\nb\nG1\nG2\nF0101\nc\nd\nG4\nG8\nF0000\ne\nf"), {1, 0, 1});
     QCOMPARE(p.choices.size(), 3);
-    QCOMPARE(int(t_Love), 2 + 4);
-    QCOMPARE(int(talk_No), 1);
+    QCOMPARE(int(progress().t_Love), 2 + 4);
+    QCOMPARE(int(runnerSignals().talk_No), 1);
 }
 
 void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
@@ -208,14 +225,14 @@ void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
                                           "H03block two\nH03end");
     const Played upper = play(script, {0, 0});
     QCOMPARE(upper.messages, QStringList{"end"});
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
 
     resetGameState();
     const Played lower = play(script, {1});
     // Block 2 is "inner a"; then "inner b", "G1" and the message meant for
     // block 2 run at the top.
     QCOMPARE(lower.messages, (QStringList{"block two", "end"}));
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
     QCOMPARE(lower.choices.size(), 1);
 }
 
@@ -242,7 +259,7 @@ void TestRunner::flagBranches()
 
 void TestRunner::branchInsideAChoiceRunsNested()
 {
-    ev_Flag[3] = 1;
+    progress().ev_Flag[3] = 1;
     const Played p = play(QStringLiteral("F0200\nyes\nno\nK30101\nH03clear\nH03set\nH03in block\n"
                                          "H03after"),
                           {0});
@@ -254,7 +271,7 @@ void TestRunner::commentsAndZDoNothing()
     const Played p = play(QStringLiteral("h01lower case\n\n   \n# comment\nZ\nＨ01full width\n"
                                          "H03after Z"));
     QCOMPARE(p.messages, QStringList{"after Z"});
-    QCOMPARE(int(t_Love), 0);
+    QCOMPARE(int(progress().t_Love), 0);
 }
 
 void TestRunner::titleCardBlacksOutTheStage()
@@ -359,12 +376,45 @@ void TestRunner::missingOrEmptyFileReturnsAtOnce()
     QVERIFY(!isRunning());
 }
 
+void TestRunner::specialFilesCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "/dev/zero";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom";
+    QTest::newRow("folder") << "folder";
+}
+
+// A FIFO would hold the run until something wrote to it, /dev/zero and
+// /dev/urandom never end: each is a file that cannot be opened.
+void TestRunner::specialFilesCannotBeOpened()
+{
+    QFETCH(QString, kind);
+    AppFolder folder;
+    Form1::showWindow();
+    AutoPlayer player;
+
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/ibent/05"), kind));
+    QCOMPARE(RunEvent(5), RunResult::Completed);
+    QCOMPARE(player.messages, QStringList());
+
+    // A picture and a sound of that kind: the steps fail, the run goes on.
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/img/scene01"), kind));
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/img/ruf01"), kind));
+    QVERIFY(makeSpecial(folder.path() + QStringLiteral("/snd/bell"), kind));
+    folder.writeEvent(6, QStringLiteral("A01\nJ101\nEbell\nH00after\nZ"));
+    QCOMPARE(RunEvent(6), RunResult::Completed);
+    QCOMPARE(player.messages, QStringList{"after"});
+    QVERIFY(Form1::instance()->layers().back.picture().isNone());
+    QVERIFY(Form1::instance()->layers().chara[0].picture().isNone());
+}
+
 void TestRunner::fileEndingInABranchDoesNotRecurse()
 {
     // The missing block lines would execute the branch itself again and again.
     AutoPlayer player;
     const Played p = play(QStringLiteral("G1\nK00101"));
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
     resetGameState();
     const Played c = play(QStringLiteral("F0101"));
     QCOMPARE(c.choices, (QList<QStringList>{{"F0101", "F0101"}}));
@@ -384,7 +434,7 @@ void TestRunner::secondRunIsRefused()
     Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(second, RunResult::Refused);
-    QCOMPARE(int(t_Love), 1);
+    QCOMPARE(int(progress().t_Love), 1);
 }
 
 void TestRunner::quitEndsTheRunAtOnce()
@@ -398,7 +448,7 @@ void TestRunner::quitEndsTheRunAtOnce()
     });
     Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Aborted);
-    QCOMPARE(int(t_Love), 0);
+    QCOMPARE(int(progress().t_Love), 0);
     QCOMPARE(player.messages, QStringList{"first"});
     QCOMPARE(RunEvent(1), RunResult::Aborted);
 }

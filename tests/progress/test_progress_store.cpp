@@ -51,11 +51,11 @@ QString g_systemFolder;
 
 void fillRecord(qint16 value)
 {
-    day_Cnt = value;
-    game_Rank = value;
-    t_Love = value;
-    t_Love2.fill(value);
-    ev_Flag.fill(value);
+    progress().day_Cnt = value;
+    progress().game_Rank = value;
+    progress().t_Love = value;
+    progress().t_Love2.fill(value);
+    progress().ev_Flag.fill(value);
 }
 
 } // namespace
@@ -89,7 +89,7 @@ private slots:
 
 void TestProgressStore::init()
 {
-    resetProgressRecord();
+    progress() = {};
     resetStoreFailure();
     setStoreFailureObserver({});
 }
@@ -117,23 +117,23 @@ void TestProgressStore::emptyStoreReadsDefaults()
     QVERIFY(QFile::exists(g_systemFolder + QStringLiteral("/Rufunari/Rufunari.ini")));
     fillRecord(5);
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(1));
-    QCOMPARE(game_Rank, qint16(0));
-    QCOMPARE(t_Love, qint16(0));
+    QCOMPARE(progress().day_Cnt, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(0));
+    QCOMPARE(progress().t_Love, qint16(0));
     for (int day = 1; day <= 6; ++day)
-        QCOMPARE(t_Love2[day], qint16(0));
+        QCOMPARE(progress().t_Love2[day], qint16(0));
     for (int flag = 0; flag <= 10; ++flag)
-        QCOMPARE(ev_Flag[flag], qint16(5));
+        QCOMPARE(progress().ev_Flag[flag], qint16(5));
     // Reading writes nothing, not even an empty file.
     QVERIFY(!QFile::exists(store.file()));
 
     // A store holding some keys: the absent ones still read their defaults.
     writeFile(store.file(), "[setting]\nt_Love=6\n");
     LoadProgress();
-    QCOMPARE(t_Love, qint16(6));
-    QCOMPARE(day_Cnt, qint16(1));
-    QCOMPARE(game_Rank, qint16(0));
-    QCOMPARE(t_Love2[1], qint16(0));
+    QCOMPARE(progress().t_Love, qint16(6));
+    QCOMPARE(progress().day_Cnt, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(0));
+    QCOMPARE(progress().t_Love2[1], qint16(0));
 }
 
 void TestProgressStore::newGameResetsAndKeepsStoredScore()
@@ -145,14 +145,15 @@ void TestProgressStore::newGameResetsAndKeepsStoredScore()
     fillRecord(7);
     NewGame();
 
-    QCOMPARE(day_Cnt, qint16(1));
-    QCOMPARE(game_Rank, qint16(0));
-    QCOMPARE(t_Love, qint16(0));
+    QCOMPARE(progress().day_Cnt, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(0));
+    QCOMPARE(progress().t_Love, qint16(0));
     for (int day = 1; day <= 6; ++day)
-        QCOMPARE(t_Love2[day], qint16(0));
+        QCOMPARE(progress().t_Love2[day], qint16(0));
     for (int flag = 0; flag <= 9; ++flag)
-        QCOMPARE(ev_Flag[flag], qint16(0));
-    QCOMPARE(ev_Flag[10], qint16(7)); // out of the scripts' reach, so not theirs to clear
+        QCOMPARE(progress().ev_Flag[flag], qint16(0));
+    QCOMPARE(progress().ev_Flag[10],
+             qint16(7)); // out of the scripts' reach, so not theirs to clear
 
     const QMap<QString, QString> text = storedText(store.file());
     QCOMPARE(text.value(QStringLiteral("day_Cnt")), QStringLiteral("1"));
@@ -165,9 +166,9 @@ void TestProgressStore::newGameResetsAndKeepsStoredScore()
     // What a restart then reads.
     fillRecord(7);
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(1));
-    QCOMPARE(game_Rank, qint16(0));
-    QCOMPARE(t_Love, qint16(17));
+    QCOMPARE(progress().day_Cnt, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(0));
+    QCOMPARE(progress().t_Love, qint16(17));
 }
 
 void TestProgressStore::endDay_data()
@@ -193,18 +194,18 @@ void TestProgressStore::endDay()
     StoreFixture store;
     writeFile(store.file(), "[setting]\nday_Cnt=1\nt_Love=99\n");
     for (int d = 1; d <= 6; ++d)
-        t_Love2[d] = qint16(100 + d);
-    day_Cnt = qint16(day);
-    t_Love = qint16(score);
-    game_Rank = 2;
+        progress().t_Love2[d] = qint16(100 + d);
+    progress().day_Cnt = qint16(day);
+    progress().t_Love = qint16(score);
+    progress().game_Rank = 2;
 
     EndDay();
 
-    QCOMPARE(day_Cnt, qint16(day + 1));
-    QCOMPARE(t_Love, qint16(score));
-    QCOMPARE(game_Rank, qint16(2));
+    QCOMPARE(progress().day_Cnt, qint16(day + 1));
+    QCOMPARE(progress().t_Love, qint16(score));
+    QCOMPARE(progress().game_Rank, qint16(2));
     for (int d = 1; d <= 6; ++d)
-        QCOMPARE(t_Love2[d], d == day ? qint16(score) : qint16(100 + d));
+        QCOMPARE(progress().t_Love2[d], d == day ? qint16(score) : qint16(100 + d));
 
     const QMap<QString, QString> text = storedText(store.file());
     QCOMPARE(text.value(QStringLiteral("t_Love")), scoreText);
@@ -218,18 +219,18 @@ void TestProgressStore::negativeScoreRoundTrip()
 {
     StoreFixture store;
     NewGame();
-    t_Love = -4;
+    progress().t_Love = -4;
     EndDay(); // day 1
-    t_Love = -300;
+    progress().t_Love = -300;
     EndDay(); // day 2
 
     fillRecord(9);
     LoadProgress();
-    QCOMPARE(t_Love, qint16(-300));
-    QCOMPARE(t_Love2[1], qint16(-4));
-    QCOMPARE(t_Love2[2], qint16(-300));
-    QCOMPARE(t_Love2[3], qint16(0));
-    QCOMPARE(day_Cnt, qint16(3));
+    QCOMPARE(progress().t_Love, qint16(-300));
+    QCOMPARE(progress().t_Love2[1], qint16(-4));
+    QCOMPARE(progress().t_Love2[2], qint16(-300));
+    QCOMPARE(progress().t_Love2[3], qint16(0));
+    QCOMPARE(progress().day_Cnt, qint16(3));
 }
 
 void TestProgressStore::storedValue_data()
@@ -273,11 +274,11 @@ void TestProgressStore::storedValue()
 
     fillRecord(9);
     LoadProgress();
-    QCOMPARE(int(day_Cnt), expected);
-    QCOMPARE(game_Rank, qint16(2));
-    QCOMPARE(t_Love, qint16(11));
-    QCOMPARE(t_Love2[3], qint16(-7));
-    QCOMPARE(t_Love2[4], qint16(0));
+    QCOMPARE(int(progress().day_Cnt), expected);
+    QCOMPARE(progress().game_Rank, qint16(2));
+    QCOMPARE(progress().t_Love, qint16(11));
+    QCOMPARE(progress().t_Love2[3], qint16(-7));
+    QCOMPARE(progress().t_Love2[4], qint16(0));
 }
 
 void TestProgressStore::brokenFileReadsDefaults()
@@ -290,14 +291,14 @@ void TestProgressStore::brokenFileReadsDefaults()
 
     fillRecord(9);
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(1));
-    QCOMPARE(game_Rank, qint16(0));
-    QCOMPARE(t_Love, qint16(0));
+    QCOMPARE(progress().day_Cnt, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(0));
+    QCOMPARE(progress().t_Love, qint16(0));
 
     // A new game writes a clean store over it.
     NewGame();
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(1));
+    QCOMPARE(progress().day_Cnt, qint16(1));
     QCOMPARE(storedText(store.file()).value(QStringLiteral("t_Love26")), QStringLiteral("0"));
 }
 
@@ -346,10 +347,10 @@ void TestProgressStore::damagedStore()
 
     fillRecord(9);
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(4));
-    QCOMPARE(t_Love, qint16(12));
-    QCOMPARE(t_Love2[3], qint16(5));
-    QCOMPARE(t_Love2[1], qint16(0));
+    QCOMPARE(progress().day_Cnt, qint16(4));
+    QCOMPARE(progress().t_Love, qint16(12));
+    QCOMPARE(progress().t_Love2[3], qint16(5));
+    QCOMPARE(progress().t_Love2[1], qint16(0));
 
     // The next end of day lands on the real group and is no failure.
     EndDay();
@@ -357,9 +358,9 @@ void TestProgressStore::damagedStore()
     QVERIFY(!storeWriteFailed());
     fillRecord(9);
     LoadProgress();
-    QCOMPARE(day_Cnt, qint16(5));
-    QCOMPARE(t_Love2[4], qint16(12));
-    QCOMPARE(t_Love2[3], qint16(5));
+    QCOMPARE(progress().day_Cnt, qint16(5));
+    QCOMPARE(progress().t_Love2[4], qint16(12));
+    QCOMPARE(progress().t_Love2[3], qint16(5));
 
     // Nothing of the damaged text is dropped, and a general INI reader now sees
     // the same values the game does.
@@ -413,15 +414,15 @@ void TestProgressStore::refusedWrite()
     setStoreFailureObserver([&](const QString &file) { told << file; });
 
     NewGame();
-    t_Love = 6;
+    progress().t_Love = 6;
     EndDay();
     saveProgressValue(QStringLiteral("game_Rank"), 3);
 
     // Told once, naming the file; the game itself went on.
     QCOMPARE(told, QStringList{store.file()});
     QVERIFY(storeWriteFailed());
-    QCOMPARE(day_Cnt, qint16(2));
-    QCOMPARE(t_Love2[1], qint16(6));
+    QCOMPARE(progress().day_Cnt, qint16(2));
+    QCOMPARE(progress().t_Love2[1], qint16(6));
     if (readOnlyFolder)
         QCOMPARE(readFile(store.file()), before);
     else
@@ -439,7 +440,7 @@ void TestProgressStore::writesAfterARefusedOneReachTheDisk()
 
     // The way is clear again: the next write is made, not taken as failed too.
     QVERIFY(QFile::remove(store.folder()));
-    t_Love = 3;
+    progress().t_Love = 3;
     EndDay();
     QCOMPARE(told.size(), 1);
     const QMap<QString, QString> text = storedText(store.file());

@@ -111,8 +111,8 @@ void TestDaySelect::daysOffered()
     Form0::showWindow();
     QPointer<Form0> title = Form0::instance();
     // Whatever changed in memory since the title screen was made is read again.
-    day_Cnt = 3;
-    game_Rank = 0;
+    progress().day_Cnt = 3;
+    progress().game_Rank = 0;
     clickHotSpot(title->Label2());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -157,14 +157,14 @@ void TestDaySelect::dayClickRestoresTheScore()
     store.insert(QStringLiteral("t_Love26"), QString::number(day == 7 ? startScore : 60));
     fixture.writeStore(store);
     enterDaySelect();
-    ev_Flag[2] = qint16(flagBefore);
+    progress().ev_Flag[2] = qint16(flagBefore);
 
     AutoPlayer player({1});
     QList<int> scoreAtFirstWait;
     bool daySelectShownUnder = false;
     player.setInterceptor([&] {
         if (scoreAtFirstWait.isEmpty()) {
-            scoreAtFirstWait << t_Love << day_Cnt;
+            scoreAtFirstWait << progress().t_Love << progress().day_Cnt;
             daySelectShownUnder = Form2::instance()->isVisible() && Form1::instance()->isVisible();
         }
         return true;
@@ -176,7 +176,7 @@ void TestDaySelect::dayClickRestoresTheScore()
     if (day == 7)
         QCOMPARE(player.messages.first(),
                  flagSet ? QStringLiteral("flag set") : QStringLiteral("flag clear"));
-    QCOMPARE(ev_Flag[2] != 0, flagSet);
+    QCOMPARE(progress().ev_Flag[2] != 0, flagSet);
     QCOMPARE(fixture.storedText().value(QStringLiteral("t_Love2%1").arg(day)),
              QString::number(startScore + 1));
 }
@@ -199,7 +199,7 @@ void TestDaySelect::replayAfterAnEnding()
     QCOMPARE(stored.value("t_Love23"), QStringLiteral("14"));
     QCOMPARE(stored.value("day_Cnt"), QStringLiteral("4"));
     QCOMPARE(stored.value("game_Rank"), QStringLiteral("2"));
-    QCOMPARE(day_Cnt, qint16(4));
+    QCOMPARE(progress().day_Cnt, qint16(4));
     // Back to the same day select, which still offers all seven days.
     QVERIFY(!Form1::exists());
     QVERIFY(daySelect && daySelect->isVisible());
@@ -223,13 +223,13 @@ void TestDaySelect::replayBeforeAnEnding()
     QVERIFY(daySelect);
     QVERIFY(!daySelect->isVisible());
     QVERIFY(Form1::exists() && !Form1::instance()->isVisible());
-    QCOMPARE(day_Cnt, qint16(4));
+    QCOMPARE(progress().day_Cnt, qint16(4));
     QCOMPARE(fixture.storedText().value("day_Cnt"), QStringLiteral("4"));
     QCOMPARE(visibleWindows(), QStringList{"Form3"});
 
     clickHotSpot(Form3::instance()->Label1());
     QCOMPARE(player.messages, (QStringList{"day 3", "day 4"}));
-    QCOMPARE(t_Love, qint16(15));
+    QCOMPARE(progress().t_Love, qint16(15));
     QCOMPARE(fixture.storedText().value("t_Love24"), QStringLiteral("15"));
     QCOMPARE(visibleWindows(), QStringList{"Form3"});
 }
@@ -272,16 +272,16 @@ void TestDaySelect::backToTitleReloads()
     fixture.writeStore({{"day_Cnt", "6"}, {"game_Rank", "2"}, {"t_Love", "17"}});
     enterDaySelect();
     QPointer<Form2> daySelect = Form2::instance();
-    t_Love = 99;
-    game_Rank = 0;
+    progress().t_Love = 99;
+    progress().game_Rank = 0;
 
     clickHotSpot(daySelect->Label1());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(daySelect.isNull());
     QVERIFY(!Form2::exists());
-    QCOMPARE(t_Love, qint16(17));
-    QCOMPARE(game_Rank, qint16(2));
+    QCOMPARE(progress().t_Love, qint16(17));
+    QCOMPARE(progress().game_Rank, qint16(2));
     QCOMPARE(shownImage(Form0::instance()->pic_title(0)), builtIn("title_good"));
     QCOMPARE(visibleWindows(), QStringList{"Form0"});
 }
@@ -324,7 +324,7 @@ void TestDaySelect::refusesWhileADayPlays()
     QVERIFY(!titleMade);
     QCOMPARE(player.messages, QStringList{"day 1"});
     // Day 1 ended normally: after an ending, back to day select.
-    QCOMPARE(day_Cnt, qint16(2));
+    QCOMPARE(progress().day_Cnt, qint16(2));
     QCOMPARE(fixture.storedText().value("t_Love21"), QStringLiteral("4"));
     QCOMPARE(visibleWindows(), QStringList{"Form2"});
 }

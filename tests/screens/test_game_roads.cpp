@@ -94,7 +94,7 @@ void TestGameRoads::wholeGame()
     QList<int> dayDuringWaits;
     QStringList windowsDuringWaits;
     player.setInterceptor([&] {
-        dayDuringWaits << day_Cnt;
+        dayDuringWaits << progress().day_Cnt;
         windowsDuringWaits << visibleWindows().join(u' ');
         return true;
     });
@@ -136,9 +136,9 @@ void TestGameRoads::wholeGame()
     QCOMPARE(stored.value("game_Rank"), QString::number(rank));
     QCOMPARE(stored.value("t_Love"), QString::number(score));
     QCOMPARE(stored.value("t_Love27"), QString::number(score));
-    QCOMPARE(int(day_Cnt), ending);
-    QCOMPARE(int(game_Rank), rank);
-    QCOMPARE(ev_Flag[2], qint16(flagSet ? 1 : 0));
+    QCOMPARE(int(progress().day_Cnt), ending);
+    QCOMPARE(int(progress().game_Rank), rank);
+    QCOMPARE(progress().ev_Flag[2], qint16(flagSet ? 1 : 0));
 
     QCOMPARE(shownCard(), 3 - rank);
     QCOMPARE(shownImage(Form4::instance()->pic_end(3 - rank)), builtIn(kCards[3 - rank]));
@@ -198,7 +198,7 @@ void TestGameRoads::endingTable()
     AutoPlayer player;
     QList<int> dayDuringWaits;
     player.setInterceptor([&] {
-        dayDuringWaits << day_Cnt;
+        dayDuringWaits << progress().day_Cnt;
         return true;
     });
 
@@ -220,8 +220,8 @@ void TestGameRoads::endingTable()
 
     QCOMPARE(player.messages, (QStringList{"day 7", QStringLiteral("ending %1").arg(ending)}));
     QCOMPARE(dayDuringWaits, (QList<int>{7, ending}));
-    QCOMPARE(int(game_Rank), rank);
-    QCOMPARE(int(day_Cnt), ending);
+    QCOMPARE(int(progress().game_Rank), rank);
+    QCOMPARE(int(progress().day_Cnt), ending);
     const QMap<QString, QString> stored = fixture.storedText();
     QCOMPARE(stored.value("game_Rank"), QString::number(rank));
     QCOMPARE(stored.value("t_Love"), QString::number(score));
@@ -243,8 +243,8 @@ void TestGameRoads::endingFileChangesTheStoredScoreNotTheRank()
     clickHotSpot(Form3::instance()->Label1());
 
     QCOMPARE(player.messages.last(), QStringLiteral("ending 9"));
-    QCOMPARE(t_Love, qint16(37));
-    QCOMPARE(game_Rank, qint16(2));
+    QCOMPARE(progress().t_Love, qint16(37));
+    QCOMPARE(progress().game_Rank, qint16(2));
     const QMap<QString, QString> stored = fixture.storedText();
     QCOMPARE(stored.value("t_Love"), QStringLiteral("37"));
     QCOMPARE(stored.value("t_Love27"), QStringLiteral("23"));
@@ -285,7 +285,7 @@ void TestGameRoads::backToTitleFromTheDialog()
     }
     QVERIFY(Form3::exists());
     const QMap<QString, QString> storedBefore = fixture.storedText();
-    t_Love = 55; // would be reloaded only by a new title screen
+    progress().t_Love = 55; // would be reloaded only by a new title screen
 
     clickHotSpot(Form3::instance()->Label2());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -295,7 +295,7 @@ void TestGameRoads::backToTitleFromTheDialog()
     QVERIFY(Form0::exists());
     QCOMPARE(fixture.storedText(), storedBefore);
     QCOMPARE(shownImage(Form0::instance()->pic_title(0)), builtIn("title_default"));
-    QCOMPARE(t_Love, throughDaySelect ? qint16(8) : qint16(55));
+    QCOMPARE(progress().t_Love, throughDaySelect ? qint16(8) : qint16(55));
     QCOMPARE(visibleWindows(), QStringList{"Form0"});
     QCOMPARE(Form2::exists(), throughDaySelect); // day select is only hidden
 }
@@ -319,7 +319,7 @@ void TestGameRoads::twoEndingsInOneRun()
     clickHotSpot(Form0::instance()->Label2());
     clickHotSpot(Form2::instance()->menu(6));
     QCOMPARE(shownCard(), 2);
-    QCOMPARE(game_Rank, qint16(1));
+    QCOMPARE(progress().game_Rank, qint16(1));
     clickHotSpot(Form4::instance()->Label2());
     QCOMPARE(shownImage(Form0::instance()->pic_title(0)), builtIn("title_poor"));
     QCOMPARE(visibleWindows(), QStringList{"Form0"});

@@ -9,7 +9,7 @@
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
-#include "stage/draw_transparent.h"
+#include "stage/stage_state.h"
 #include "support/autoplayer.h"
 #include "window/form1.h"
 
@@ -75,17 +75,17 @@ void TestTitleScreen::startUpShowsTheLastEnding()
     if (!storedRank.isNull())
         store.insert(QStringLiteral("game_Rank"), storedRank);
     fixture.writeStore(store);
-    DrawEffect::key_Color = 0;
-    t_Love = 99;
+    Module1::stageState().key_Color = 0;
+    progress().t_Love = 99;
 
     Form0::showWindow();
     Form0 *title = Form0::instance();
     QVERIFY(title->isVisible());
-    QCOMPARE(DrawEffect::key_Color, qRgb(255, 0, 128));
-    QCOMPARE(int(game_Rank), rank);
-    QCOMPARE(day_Cnt, qint16(5));
-    QCOMPARE(t_Love, qint16(13));
-    QCOMPARE(t_Love2[3], qint16(9));
+    QCOMPARE(Module1::stageState().key_Color, qRgb(255, 0, 128));
+    QCOMPARE(int(progress().game_Rank), rank);
+    QCOMPARE(progress().day_Cnt, qint16(5));
+    QCOMPARE(progress().t_Love, qint16(13));
+    QCOMPARE(progress().t_Love2[3], qint16(9));
     QCOMPARE(shownImage(title->pic_title(0)), builtIn(picture));
     // The four covers really differ, so the comparison above tells them apart.
     QVERIFY(builtIn("title_default") != builtIn("title_poor"));
@@ -100,7 +100,7 @@ void TestTitleScreen::newGamePlaysDayOne()
     // An earlier game reached the best ending.
     fixture.writeStore(
         {{"day_Cnt", "8"}, {"game_Rank", "3"}, {"t_Love", "30"}, {"t_Love25", "20"}});
-    ev_Flag.fill(1);
+    progress().ev_Flag.fill(1);
     Form0::showWindow();
     QPointer<Form0> title = Form0::instance();
 
@@ -126,15 +126,15 @@ void TestTitleScreen::newGamePlaysDayOne()
     QCOMPARE(storedDuringDay.value("t_Love"), QStringLiteral("30"));
     QVERIFY(gameWindowShown);
     QVERIFY(titleOpenDuringDay);
-    QCOMPARE(ev_Flag[0], qint16(0));
-    QCOMPARE(ev_Flag[10], qint16(1));
+    QCOMPARE(progress().ev_Flag[0], qint16(0));
+    QCOMPARE(progress().ev_Flag[10], qint16(1));
 
     // The day's end: stored, the game window hidden but kept, the dialog up.
     const QMap<QString, QString> stored = fixture.storedText();
     QCOMPARE(stored.value("t_Love"), QStringLiteral("4"));
     QCOMPARE(stored.value("t_Love21"), QStringLiteral("4"));
     QCOMPARE(stored.value("day_Cnt"), QStringLiteral("2"));
-    QCOMPARE(day_Cnt, qint16(2));
+    QCOMPARE(progress().day_Cnt, qint16(2));
     QVERIFY(Form1::exists());
     QVERIFY(!Form1::instance()->isVisible());
     QVERIFY(Form3::exists());
@@ -143,7 +143,7 @@ void TestTitleScreen::newGamePlaysDayOne()
     QVERIFY(title && title->isVisible());
     QCOMPARE(shownImage(title->pic_title(0)), builtIn("title_excellent"));
     QCOMPARE(titleDuringDay, builtIn("title_excellent"));
-    QCOMPARE(game_Rank, qint16(0));
+    QCOMPARE(progress().game_Rank, qint16(0));
 }
 
 void TestTitleScreen::introductions()
@@ -170,10 +170,10 @@ void TestTitleScreen::introductions()
 
     QCOMPARE(player.messages, QStringList{"introduction"});
     QVERIFY(gameWindowShown);
-    QCOMPARE(day_Cnt, qint16(4));
-    QCOMPARE(game_Rank, qint16(2));
-    QCOMPARE(t_Love, qint16(18)); // the file's own G5, in memory only
-    QCOMPARE(ev_Flag[3], qint16(1));
+    QCOMPARE(progress().day_Cnt, qint16(4));
+    QCOMPARE(progress().game_Rank, qint16(2));
+    QCOMPARE(progress().t_Love, qint16(18)); // the file's own G5, in memory only
+    QCOMPARE(progress().ev_Flag[3], qint16(1));
     // The game window is destroyed: the next game starts on a fresh one.
     QVERIFY(!Form1::exists());
     QVERIFY(before.isNull());
@@ -289,14 +289,14 @@ void TestTitleScreen::refusesWhileADayPlays()
     player.setInterceptor([&] {
         if (clicks++ == 0) {
             // The player uncovers the title screen and clicks it mid-day.
-            t_Love = 77;
+            progress().t_Love = 77;
             storedBefore = fixture.storedText();
             clickHotSpot(title->findChild<HotSpot *>(spot));
             storedAfter = fixture.storedText();
             titleShownAfter = title && title->isVisible();
             daySelectMade = Form2::exists();
-            scoreAfter = t_Love;
-            dayAfter = day_Cnt;
+            scoreAfter = progress().t_Love;
+            dayAfter = progress().day_Cnt;
         }
         return true;
     });
@@ -310,8 +310,8 @@ void TestTitleScreen::refusesWhileADayPlays()
     QCOMPARE(dayAfter, qint16(1));
     // Only day 1 played, once, and it ended as usual.
     QCOMPARE(player.messages, QStringList{"day 1"});
-    QCOMPARE(t_Love, qint16(81));
-    QCOMPARE(day_Cnt, qint16(2));
+    QCOMPARE(progress().t_Love, qint16(81));
+    QCOMPARE(progress().day_Cnt, qint16(2));
     QVERIFY(Form3::exists() && Form3::instance()->isVisible());
     QVERIFY(title && title->isVisible());
     // Between days the title screen works again.
@@ -351,12 +351,12 @@ void TestTitleScreen::unwritableStoreIsToldOnce()
 
     // The game went on: day 1 played and ended, the next day too, told only once.
     QCOMPARE(player.messages, QStringList{"day 1"});
-    QCOMPARE(day_Cnt, qint16(2));
+    QCOMPARE(progress().day_Cnt, qint16(2));
     QVERIFY(Form3::exists());
     clickHotSpot(Form3::instance()->Label1());
     QCOMPARE(player.messages, (QStringList{"day 1", "day 2"}));
-    QCOMPARE(day_Cnt, qint16(3));
-    QCOMPARE(t_Love2[2], qint16(8));
+    QCOMPARE(progress().day_Cnt, qint16(3));
+    QCOMPARE(progress().t_Love2[2], qint16(8));
     QCOMPARE(boxes.seen.size(), 1);
 }
 
@@ -398,7 +398,7 @@ void TestTitleScreen::storeWarningLeavesTheWritesGoing()
     }
     QVERIFY(shown);
     QVERIFY(shown->isModal());
-    QCOMPARE(day_Cnt, qint16(1));
+    QCOMPARE(progress().day_Cnt, qint16(1));
     closer.stop();
     shown->close();
     QTRY_VERIFY(!shown);

@@ -1,4 +1,5 @@
 #include "stage/draw_transparent.h"
+#include "stage/stage_state.h"
 
 #include <QTest>
 
@@ -205,13 +206,13 @@ void TestDrawTransparent::clippedAtTheEdges()
 
 void TestDrawTransparent::keyColourIsReadEachCall()
 {
-    const QRgb saved = DrawEffect::key_Color;
-    DrawEffect::key_Color = qRgb(255, 0, 0);
+    const QRgb saved = Module1::stageState().key_Color;
+    Module1::stageState().key_Color = qRgb(255, 0, 0);
     QImage image = background(4, 4);
     const QImage before = image;
     DeviceContext dc(image);
     DrawTransparent(dc, 0, 0, 0, 0, sprite());
-    DrawEffect::key_Color = saved;
+    Module1::stageState().key_Color = saved;
     // Red shows the destination now, and the old key is an ordinary colour.
     QCOMPARE(raw(image, 1, 0), before.pixel(1, 0));
     QCOMPARE(raw(image, 0, 0), Key);

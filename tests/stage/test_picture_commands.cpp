@@ -3,11 +3,13 @@
 #include "stage/draw_transparent.h"
 #include "stage/picture_commands.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace Module1;
@@ -165,6 +167,9 @@ private slots:
     void stageState_data();
     void stageState();
 
+    void replacedFileDrawnAtNextStatement_data();
+    void replacedFileDrawnAtNextStatement();
+
 private:
     void writeImg(const QString &name, const QImage &image);
     void run(const QString &statement);
@@ -215,8 +220,7 @@ void TestPictureCommands::init()
     m_stage->main.setRefreshHandler([this] { ++m_refreshes; });
     m_values = WorkingValues();
     m_refreshes = 0;
-    view_On = 0;
-    view_Type = 0;
+    Module1::stageState() = {};
 }
 
 // Decodes a statement's fields the way the runner does at the top level and hands
@@ -278,8 +282,8 @@ void TestPictureCommands::sceneFillsStage()
     QCOMPARE(m_stage->main.image(), scene(1));
     QCOMPARE(m_refreshes, 1);
     // The view and the characters are gone from the stage, not from the state.
-    QCOMPARE(view_On, qint16(-1));
-    QCOMPARE(view_Type, qint16(1));
+    QCOMPARE(Module1::stageState().view_On, qint16(-1));
+    QCOMPARE(Module1::stageState().view_Type, qint16(1));
 }
 
 void TestPictureCommands::missingSceneRedrawsPrevious_data()
@@ -426,8 +430,8 @@ void TestPictureCommands::viewRemoved()
     run(QStringLiteral("C003"));
     QCOMPARE(m_stage->main.image(), scene(1));
     QCOMPARE(m_refreshes, 1);
-    QCOMPARE(view_On, qint16(0));
-    QCOMPARE(view_Type, qint16(1));
+    QCOMPARE(Module1::stageState().view_On, qint16(0));
+    QCOMPARE(Module1::stageState().view_Type, qint16(1));
     // A character now brings no part of the view back.
     run(QStringLiteral("B0001"));
     QCOMPARE(m_stage->main.image(), scene(1));
@@ -458,8 +462,8 @@ void TestPictureCommands::missingViewOrMask()
 
     for (const QString &s : statements)
         run(s);
-    QCOMPARE(view_On, qint16(-1));
-    QCOMPARE(view_Type, qint16(statements.last().mid(3, 1).toInt()));
+    QCOMPARE(Module1::stageState().view_On, qint16(-1));
+    QCOMPARE(Module1::stageState().view_Type, qint16(statements.last().mid(3, 1).toInt()));
     for (int y = 0; y < 320; y += 7)
         for (int x = 0; x < 320; x += 3) {
             QRgb v = White;
@@ -488,8 +492,8 @@ void TestPictureCommands::viewPartAfterUnload()
 {
     // The stage state outlives the game window; its new layers are empty.
     QFETCH(int, type);
-    view_On = -1;
-    view_Type = qint16(type);
+    Module1::stageState().view_On = -1;
+    Module1::stageState().view_Type = qint16(type);
     run(QStringLiteral("A01"));
     run(QStringLiteral("B0000"));
     for (int y = 0; y < 320; y += 5) {
@@ -710,9 +714,117 @@ void TestPictureCommands::stageState()
 
     for (const QString &s : statements)
         run(s);
-    QCOMPARE(int(view_On), viewOn);
-    QCOMPARE(int(view_Type), viewType);
+    QCOMPARE(int(Module1::stageState().view_On), viewOn);
+    QCOMPARE(int(Module1::stageState().view_Type), viewType);
     QCOMPARE(m_refreshes, refreshes);
+}
+
+enum class Replacement {
+    SavedOverLater,
+    RenamedOverSameSizeAndTime,
+    SavedOverOtherSizeSameTime,
+    Removed
+};
+
+void TestPictureCommands::replacedFileDrawnAtNextStatement_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::addColumn<int>("name"); // pictures of their own for each row: name and name + 1
+
+    QTest::newRow("saved over, a later time") << Replacement::SavedOverLater << 41;
+    QTest::newRow("renamed over, same size and time")
+        << Replacement::RenamedOverSameSizeAndTime << 43;
+    QTest::newRow("saved over, other size, same time")
+        << Replacement::SavedOverOtherSizeSameTime << 45;
+    QTest::newRow("removed") << Replacement::Removed << 47;
+}
+
+// Story authors edit a picture while the game runs and expect the next statement
+// that names it to show the new one, however the file was replaced. A removed
+// file cannot be loaded, so the surface keeps what it had, never the picture the
+// file held before.
+void TestPictureCommands::replacedFileDrawnAtNextStatement()
+{
+    QFETCH(Replacement, replacement);
+    QFETCH(int, name);
+
+    constexpr QRgb Before = 0xFFC03020u;
+    constexpr QRgb After = 0xFF20A040u;
+    constexpr QRgb Other = 0xFF2040C0u;
+    // The same second, to the millisecond, for every file that is to look unchanged.
+    const QDateTime when = QDateTime(QDate(2021, 4, 1), QTime(9, 30), Qt::UTC);
+    const QDir img(m_dir.filePath(QStringLiteral("img")));
+
+    struct Kind
+    {
+        QString file, other;         // picture files
+        QStringList show, showOther; // statements that draw them
+        QPoint probe;                // a stage pixel the picture decides
+        bool sprite;
+    };
+    const QString n = QString::number(name);
+    const QString o = QString::number(name + 1);
+    const Kind kinds[] = {
+        {"scene" + n, "scene" + o, {"A" + n}, {"A" + o}, {300, 100}, false},
+        {"view" + n, "view" + o, {"C" + n + "0"}, {"C" + o + "0"}, {300, 100}, false},
+        {"ruf" + n,
+         "ruf" + o,
+         {"J1" + n, "B1" + n + "1"},
+         {"J1" + o, "B1" + o + "1"},
+         {300, 250},
+         true},
+    };
+    for (const Kind &kind : kinds) {
+        const QSize size = kind.sprite                  ? QSize(200, 320)
+                           : kind.file.startsWith(u'v') ? QSize(320, 320)
+                                                        : QSize(600, 320);
+        auto picture = [&](QRgb colour) {
+            return kind.sprite ? sprite(colour)
+                               : ImageFiles::solid(size.width(), size.height(), colour);
+        };
+        auto write = [&](const QString &name, const QImage &image, int bits,
+                         const QDateTime &time) {
+            QFile file(img.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(ImageFiles::bmp(image, bits));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        write(kind.file, picture(Before), 24, when);
+        write(kind.other, picture(Other), 24, when);
+
+        init();
+        run(QStringLiteral("A01")); // a scene under the sprites
+        for (const QString &statement : kind.show)
+            run(statement);
+        QCOMPARE(pixelText(at(*m_stage, kind.probe.x(), kind.probe.y())), pixelText(Before));
+        for (const QString &statement : kind.showOther)
+            run(statement);
+
+        const QString path = img.filePath(kind.file);
+        switch (replacement) {
+        case Replacement::SavedOverLater:
+            write(kind.file, picture(After), 24, when.addSecs(2));
+            break;
+        case Replacement::RenamedOverSameSizeAndTime:
+            write(QStringLiteral("new"), picture(After), 24, when);
+            std::filesystem::rename(img.filePath(QStringLiteral("new")).toStdString(),
+                                    path.toStdString());
+            break;
+        case Replacement::SavedOverOtherSizeSameTime:
+            write(kind.file, picture(After), 32, when);
+            break;
+        case Replacement::Removed:
+            QVERIFY(QFile::remove(path));
+            break;
+        }
+
+        for (const QString &statement : kind.show)
+            run(statement);
+        const QRgb expected = replacement == Replacement::Removed ? Other : After;
+        QVERIFY2(at(*m_stage, kind.probe.x(), kind.probe.y()) == expected,
+                 qPrintable(kind.file + QStringLiteral(" shows ") +
+                            pixelText(at(*m_stage, kind.probe.x(), kind.probe.y()))));
+    }
 }
 
 QTEST_MAIN(TestPictureCommands)

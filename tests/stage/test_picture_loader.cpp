@@ -79,6 +79,46 @@ bool sameMiddles(const QImage &a, const QImage &b, int block, int tolerance)
     return true;
 }
 
+void putLe(QByteArray &out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A bitmap file from its header fields, for sizes no paint program would save:
+// a grey palette for 1 to 8 bits, then `pixels` as they are.
+QByteArray rawBmp(quint32 width, quint32 height, int bitsPerPixel, int compression,
+                  const QByteArray &pixels)
+{
+    const int colours = bitsPerPixel <= 8 ? 1 << bitsPerPixel : 0;
+    const quint32 offset = 14 + 40 + 4 * colours;
+    QByteArray out("BM");
+    putLe(out, offset + quint32(pixels.size()), 4);
+    putLe(out, 0, 4);
+    putLe(out, offset, 4);
+    putLe(out, 40, 4);
+    putLe(out, width, 4);
+    putLe(out, height, 4);
+    putLe(out, 1, 2);
+    putLe(out, quint32(bitsPerPixel), 2);
+    putLe(out, quint32(compression), 4);
+    putLe(out, quint32(pixels.size()), 4);
+    putLe(out, 2835, 4);
+    putLe(out, 2835, 4);
+    putLe(out, quint32(colours), 4);
+    putLe(out, 0, 4);
+    for (int i = 0; i < colours; ++i)
+        putLe(out, quint32(i * 255 / qMax(1, colours - 1)) * 0x010101u, 4);
+    return out + pixels;
+}
+
+// A 1-bit bitmap of the given size, all of palette entry 0.
+QByteArray monoBmp(int width, int height)
+{
+    const qsizetype rowBytes = (qsizetype(width) + 31) / 32 * 4;
+    return rawBmp(quint32(width), quint32(height), 1, 0, QByteArray(rowBytes * height, '\0'));
+}
+
 } // namespace
 
 class TestPictureLoader : public QObject
@@ -93,6 +133,8 @@ private slots:
     void icon();
     void failures_data();
     void failures();
+    void sizes_data();
+    void sizes();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -255,6 +297,45 @@ void TestPictureLoader::failures()
     const QString path = name.isEmpty() ? QDir(m_dir.path()).filePath(QStringLiteral("nothing"))
                                         : write(name, bytes);
     QVERIFY(!LoadPicture(path));
+}
+
+void TestPictureLoader::sizes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // invalid when the picture must be refused
+
+    // 120 bytes: an end-of-bitmap code right away is a whole RLE4 picture of
+    // 32 million pixels, each drawn by every B that shows it.
+    QTest::newRow("RLE4 of 4 x 8,257,538 in 120 bytes")
+        << rawBmp(4, 8257538, 4, 2, QByteArray("\x00\x01", 2)) << QSize();
+    QTest::newRow("4096 wide") << monoBmp(4096, 1) << QSize(4096, 1);
+    QTest::newRow("4097 wide") << monoBmp(4097, 1) << QSize();
+    QTest::newRow("4096 tall") << monoBmp(1, 4096) << QSize(1, 4096);
+    QTest::newRow("4097 tall") << monoBmp(1, 4097) << QSize();
+    QTest::newRow("2048 x 2048, 4 megapixels") << monoBmp(2048, 2048) << QSize(2048, 2048);
+    QTest::newRow("2048 x 2049") << monoBmp(2048, 2049) << QSize();
+    // Width x depth x height passes 2^63: the completeness check must not
+    // overflow on its way to refusing it.
+    QTest::newRow("claims 2^31 x 2^31 at 32 bits")
+        << rawBmp(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, QByteArray(64, '\0')) << QSize();
+    QTest::newRow("claims 2^31 x 2^31 at 65535 bits")
+        << rawBmp(0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF, 0, QByteArray(64, '\0')) << QSize();
+    QTest::newRow("negative width")
+        << rawBmp(0xFFFFFFF0u, 4, 1, 0, QByteArray(64, '\0')) << QSize();
+}
+
+void TestPictureLoader::sizes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+
+    const std::optional<Picture> picture = LoadPicture(write(QStringLiteral("sized"), bytes));
+    if (!size.isValid()) {
+        QVERIFY(!picture);
+        return;
+    }
+    QVERIFY(picture);
+    QCOMPARE(picture->image.size(), size);
 }
 
 QTEST_MAIN(TestPictureLoader)

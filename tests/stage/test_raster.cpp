@@ -72,6 +72,8 @@ private slots:
     void stretchShrinksByAnd_data();
     void stretchShrinksByAnd();
     void stretchClipped();
+    void stretchAgainstTheBlockRule_data();
+    void stretchAgainstTheBlockRule();
     void stretchWithoutExtent();
     void contextColours();
     void unmakeableBitmap();
@@ -366,6 +368,98 @@ void TestRaster::stretchShrinksByAnd()
     DeviceContext monoDst(out);
     stretchBlt(monoDst, 0, 0, 2, 1, DeviceContext(m), 0, 0, 4, 2, Rop::SrcCopy);
     QCOMPARE(monoToString(out), QStringLiteral("01"));
+}
+
+void TestRaster::stretchAgainstTheBlockRule_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QRect>("from");
+    QTest::addColumn<QSize>("destination");
+    QTest::addColumn<QRect>("to");
+
+    // One axis shrinking while the other grows is the sprite case: a tall thin
+    // picture squeezed into 200 x 320.
+    QTest::newRow("tall thin, wider and shorter")
+        << QSize(3, 50) << QRect(0, 0, 3, 50) << QSize(7, 4) << QRect(0, 0, 7, 4);
+    QTest::newRow("wide flat, narrower and taller")
+        << QSize(50, 3) << QRect(0, 0, 50, 3) << QSize(4, 7) << QRect(0, 0, 4, 7);
+    QTest::newRow("both shrink unevenly")
+        << QSize(13, 11) << QRect(0, 0, 13, 11) << QSize(4, 3) << QRect(0, 0, 4, 3);
+    QTest::newRow("part of the source")
+        << QSize(10, 30) << QRect(2, 5, 6, 20) << QSize(9, 4) << QRect(0, 0, 9, 4);
+    QTest::newRow("off the destination's top left")
+        << QSize(20, 15) << QRect(0, 0, 20, 15) << QSize(6, 4) << QRect(-2, -3, 9, 5);
+    QTest::newRow("source rectangle past its edge")
+        << QSize(8, 8) << QRect(5, 5, 6, 6) << QSize(3, 9) << QRect(0, 0, 3, 9);
+    QTest::newRow("across 32-bit words")
+        << QSize(70, 5) << QRect(1, 0, 69, 5) << QSize(9, 3) << QRect(0, 0, 9, 3);
+}
+
+// Every destination pixel against the rule itself: the AND of the source pixels
+// its span covers, for colour and for mono surfaces.
+void TestRaster::stretchAgainstTheBlockRule()
+{
+    QFETCH(QSize, source);
+    QFETCH(QRect, from);
+    QFETCH(QSize, destination);
+    QFETCH(QRect, to);
+
+    // Each source pixel clears a bit of its own, so the AND shows which pixels
+    // were combined.
+    QImage srcImage(source, QImage::Format_RGB32);
+    MonoBitmap srcMono(source.width(), source.height());
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            srcImage.setPixel(x, y, 0xFF000000u | (0xFFFFFFu & ~(1u << ((x * 7 + y * 3) % 24))));
+            srcMono.setPixel(x, y, (x * 5 + y * 3) % 7 != 0);
+        }
+    const QRgb filler = qRgb(1, 2, 3);
+    QImage expected(destination, QImage::Format_RGB32);
+    expected.fill(filler);
+    QString expectedMono(destination.width() * destination.height(), u'-');
+    auto span = [](int i, int n, int s, int origin, int limit) {
+        const qint64 lo = qint64(i) * s / n;
+        const qint64 hi = std::max(lo + 1, qint64(i + 1) * s / n);
+        return std::pair<qint64, qint64>(std::max<qint64>(origin + lo, 0),
+                                         std::min<qint64>(origin + hi, limit));
+    };
+    for (int j = 0; j < to.height(); ++j)
+        for (int i = 0; i < to.width(); ++i) {
+            const int dx = to.x() + i;
+            const int dy = to.y() + j;
+            const auto [u0, u1] = span(i, to.width(), from.width(), from.x(), source.width());
+            const auto [v0, v1] = span(j, to.height(), from.height(), from.y(), source.height());
+            if (dx < 0 || dy < 0 || dx >= destination.width() || dy >= destination.height() ||
+                u0 >= u1 || v0 >= v1)
+                continue;
+            quint32 c = ~0u;
+            bool bit = true;
+            for (qint64 v = v0; v < v1; ++v)
+                for (qint64 u = u0; u < u1; ++u) {
+                    c &= raw(srcImage, int(u), int(v));
+                    bit = bit && srcMono.pixel(int(u), int(v));
+                }
+            expected.setPixel(dx, dy, c);
+            expectedMono[dy * destination.width() + dx] = bit ? u'1' : u'0';
+        }
+
+    QImage dstImage = colour(destination.width(), destination.height(), filler);
+    DeviceContext dst(dstImage);
+    stretchBlt(dst, to.x(), to.y(), to.width(), to.height(), DeviceContext(srcImage), from.x(),
+               from.y(), from.width(), from.height(), Rop::SrcCopy);
+    QCOMPARE(dstImage, expected);
+
+    // Mono: a white destination and a black one show which pixels were written.
+    for (bool white : {true, false}) {
+        MonoBitmap dstMono(destination.width(), destination.height());
+        dstMono.fill(white);
+        DeviceContext monoDc(dstMono);
+        stretchBlt(monoDc, to.x(), to.y(), to.width(), to.height(), DeviceContext(srcMono),
+                   from.x(), from.y(), from.width(), from.height(), Rop::SrcCopy);
+        QString want = expectedMono;
+        want.replace(u'-', white ? u'1' : u'0');
+        QCOMPARE(monoToString(dstMono), want);
+    }
 }
 
 void TestRaster::stretchClipped()

@@ -14,7 +14,10 @@
 #include "screens/title_screen.h"
 #include "support/autoplayer.h"
 
+#include <algorithm>
+
 #include <QLabel>
+#include <QStringList>
 #include <QTest>
 
 using namespace Module1;
@@ -76,13 +79,31 @@ void TestShippedStory::playthrough_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("rank");
     QTest::addColumn<int>("score");
+    // What the road must tell once, and what it must never tell: an ending
+    // speaks only of what the player did.
+    QTest::addColumn<QStringList>("toldOnce");
+    QTest::addColumn<QStringList>("neverTold");
 
     QTest::newRow("kind all week: best ending")
-        << flatten({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0}, {0, 0}, {0, 0}}) << 3 << 37;
+        << flatten({{1, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 0}}) << 3 << 39
+        << QStringList{"……きつね、くん？", "十年おくれの、手紙", "二羽の木彫りの鳥",
+                       "もう少しだけ、続けてみよう"}
+        << QStringList{"渡しそびれてた", "最後まで出せないまま", "まだ見つからない"};
+    // She cannot take the letter's boy for him before she knows, so the bird
+    // and the letter both come the next day.
+    QTest::newRow("bird kept hidden at the festival: best ending, shown the day after")
+        << flatten({{1, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {0, 0}}) << 3 << 36
+        << QStringList{"……きつね、くん？", "渡しそびれてた", "最後まで出せないまま",
+                       "二羽の木彫りの鳥"}
+        << QStringList{"十年おくれの、手紙", "昨日の手紙"};
     QTest::newRow("half-hearted: middle ending")
-        << flatten({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0}, {0, 1}, {0, 1}}) << 2 << 22;
+        << flatten({{1, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 22
+        << QStringList{"……きつね、くん？", "十年分の話"}
+        << QStringList{"十年おくれの、手紙", "まだ見つからない", "もう少しだけ、続けてみよう"};
     QTest::newRow("indifferent all week: lowest ending")
-        << flatten({{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1}, {1, 1}, {1, 1}}) << 1 << 3;
+        << flatten({{0, 1}, {0, 1}, {1, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 1}}) << 1 << 5
+        << QStringList{"もう探すのはやめる", "最後まで出せないまま", "笑って会いたかった"}
+        << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり"};
 }
 
 void TestShippedStory::playthrough()
@@ -90,6 +111,8 @@ void TestShippedStory::playthrough()
     QFETCH(QList<int>, answers);
     QFETCH(int, rank);
     QFETCH(int, score);
+    QFETCH(QStringList, toldOnce);
+    QFETCH(QStringList, neverTold);
 
     ScreensFixture fixture;
     setAppFolder(QStringLiteral(RUFUNARI_APP_DIR));
@@ -106,12 +129,22 @@ void TestShippedStory::playthrough()
     QCOMPARE(player.choices.size(), answers.size());
     QCOMPARE(player.titles.size(), 8); // seven days and the ending
 
-    QCOMPARE(int(game_Rank), rank);
-    QCOMPARE(int(t_Love), score);
+    QCOMPARE(int(progress().game_Rank), rank);
+    QCOMPARE(int(progress().t_Love), score);
     const QMap<QString, QString> stored = fixture.storedText();
     QCOMPARE(stored.value("day_Cnt"), QStringLiteral("8"));
     QCOMPARE(stored.value("game_Rank"), QString::number(rank));
     QCOMPARE(stored.value("t_Love"), QString::number(score));
+
+    const auto told = [&](const QString &words) {
+        return int(std::count_if(player.messages.cbegin(), player.messages.cend(),
+                                 [&](const QString &m) { return m.contains(words); }));
+    };
+    for (const QString &words : toldOnce)
+        QVERIFY2(told(words) == 1,
+                 qPrintable(QStringLiteral("%1: told %2 times").arg(words).arg(told(words))));
+    for (const QString &words : neverTold)
+        QVERIFY2(told(words) == 0, qPrintable(QStringLiteral("%1: told").arg(words)));
 
     QVERIFY(Form4::exists());
     QCOMPARE(shownImage(Form4::instance()->pic_end(3 - rank)), builtIn(kCards[3 - rank]));
@@ -125,10 +158,12 @@ void TestShippedStory::replayedDaySeven_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("rank");
 
-    QTest::newRow("low score stays low: rank 1") << 3 << QList<int>{1, 1} << 1;
+    // Day 7 adds nothing for the bird kept hidden and no promise (0, 1), 5 for
+    // the bird shown and the promise (1, 0).
+    QTest::newRow("low score stays low: rank 1") << 8 << QList<int>{0, 1} << 1;
     // 10 would be the lowest ending through the week; a replay counts it good.
-    QTest::newRow("ten is good on a replay") << 10 << QList<int>{1, 1} << 2;
-    QTest::newRow("high score: rank 3") << 23 << QList<int>{0, 0} << 3;
+    QTest::newRow("ten is good on a replay") << 10 << QList<int>{0, 1} << 2;
+    QTest::newRow("high score: rank 3") << 23 << QList<int>{1, 0} << 3;
 }
 
 void TestShippedStory::replayedDaySeven()
@@ -151,7 +186,7 @@ void TestShippedStory::replayedDaySeven()
     clickHotSpot(Form2::instance()->menu(6));
 
     QCOMPARE(player.choices.size(), answers.size());
-    QCOMPARE(int(game_Rank), rank);
+    QCOMPARE(int(progress().game_Rank), rank);
     QCOMPARE(fixture.storedText().value("game_Rank"), QString::number(rank));
     QVERIFY(Form4::exists());
     QCOMPARE(shownImage(Form4::instance()->pic_end(3 - rank)), builtIn(kCards[3 - rank]));

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -20,26 +21,64 @@ namespace {
 
 const QString kAppDir = QStringLiteral(RUFUNARI_APP_DIR);
 
-// The pictures the stage has: scenes, views with the type they are drawn with
-// (1 for the ones with a mask), and the sprites of each character.
-const QSet<QString> kScenes = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
-const QHash<QString, int> kViewTypes = {{"01", 0}, {"02", 1}, {"03", 1}, {"04", 0},
-                                        {"05", 0}, {"06", 1}, {"07", 1}};
-const QHash<int, int> kPoses = {{1, 8}, {2, 6}, {3, 4}}; // character id: poses 1..n
+// The pictures the build drew into img/: scenes, views with the type they are
+// drawn with (1 for the ones with a mask), and the sprites of each character
+// (ruf 1, tani 2, other 3) as id * 100 + pose.
+struct Pictures
+{
+    QSet<QString> scenes;
+    QHash<QString, int> viewTypes;
+    QSet<int> sprites;
+};
+
+const Pictures &pictures()
+{
+    static const Pictures drawn = [] {
+        Pictures p;
+        const QDir img(QDir(kAppDir).filePath(QStringLiteral("img")));
+        const QStringList files = img.entryList(QDir::Files);
+        const QRegularExpression name(QStringLiteral("^(scene|view|ruf|tani|other)(\\d\\d)$"));
+        for (const QString &file : files) {
+            const QRegularExpressionMatch m = name.match(file);
+            if (!m.hasMatch())
+                continue;
+            const QString kind = m.captured(1);
+            const QString nn = m.captured(2);
+            if (kind == QLatin1String("scene"))
+                p.scenes.insert(nn);
+            else if (kind == QLatin1String("view"))
+                p.viewTypes.insert(nn, files.contains(QStringLiteral("mask_view") + nn) ? 1 : 0);
+            else
+                p.sprites.insert((kind == QLatin1String("ruf")    ? 1
+                                  : kind == QLatin1String("tani") ? 2
+                                                                  : 3) *
+                                     100 +
+                                 nn.toInt());
+        }
+        return p;
+    }();
+    return drawn;
+}
+
+bool isSprite(int id, int pose)
+{
+    return id >= 1 && id <= 3 && pictures().sprites.contains(id * 100 + pose);
+}
 
 // A message starting "NAME：" must stand over that character, in one of its poses.
+// The "other" sprites are shared, so those speakers name their poses (a pose
+// drawn at night is 20 more than its day pose).
 struct Speaker
 {
     QString name;
     int id;
-    int firstPose;
-    int lastPose;
+    QSet<int> poses; ///< empty: every pose of the character
 };
 const Speaker kSpeakers[] = {
-    {QStringLiteral("ルフナ"), 1, 1, 8},
-    {QStringLiteral("ハヤト"), 2, 1, 6},
-    {QStringLiteral("真鍋先生"), 3, 1, 2},
-    {QStringLiteral("おばあさん"), 3, 3, 4},
+    {QStringLiteral("ルフナ"), 1, {}},
+    {QStringLiteral("ハヤト"), 2, {}},
+    {QStringLiteral("真鍋先生"), 3, {1, 2, 21, 22}},
+    {QStringLiteral("おばあさん"), 3, {3, 4, 23, 24}},
 };
 
 QString eventPath(const QString &name)
@@ -78,7 +117,7 @@ QString fieldProblem(const QString &line)
     const QChar letter = line.front();
     switch (letter.unicode()) {
     case u'A':
-        return line.size() == 3 && kScenes.contains(line.mid(1, 2))
+        return line.size() == 3 && pictures().scenes.contains(line.mid(1, 2))
                    ? QString()
                    : QStringLiteral("no such scene");
     case u'B': {
@@ -88,16 +127,16 @@ QString fieldProblem(const QString &line)
         const int pose = number(line, 3, 2);
         if (number(line, 5, 1) > 2)
             return QStringLiteral("no such stage column");
-        if (id != 0 && (!kPoses.contains(id) || pose < 1 || pose > kPoses[id]))
+        if (id != 0 && !isSprite(id, pose))
             return QStringLiteral("no such sprite");
         return QString();
     }
     case u'C':
         if (line == QLatin1String("C000"))
             return QString();
-        if (line.size() != 4 || !kViewTypes.contains(line.mid(1, 2)))
+        if (line.size() != 4 || !pictures().viewTypes.contains(line.mid(1, 2)))
             return QStringLiteral("no such view");
-        return number(line, 4, 1) == kViewTypes[line.mid(1, 2)]
+        return number(line, 4, 1) == pictures().viewTypes[line.mid(1, 2)]
                    ? QString()
                    : QStringLiteral("view drawn with the wrong type for its mask");
     case u'D': {
@@ -131,7 +170,7 @@ QString fieldProblem(const QString &line)
             // B stops at the first slot without a tag, so a gap hides what follows it.
             if (empty)
                 return QStringLiteral("slot %1 follows an empty slot").arg(slot);
-            if (!kPoses.contains(id) || pose < 1 || pose > kPoses[id])
+            if (!isSprite(id, pose))
                 return QStringLiteral("slot %1 names no sprite").arg(slot);
         }
         return QString();
@@ -357,7 +396,7 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
                         continue;
                     const int id = column[col] / 100;
                     const int pose = column[col] % 100;
-                    if (id != sp.id || pose < sp.firstPose || pose > sp.lastPose)
+                    if (id != sp.id || (!sp.poses.isEmpty() && !sp.poses.contains(pose)))
                         problems << where + QStringLiteral("%1 speaks, but sprite %2 stands there")
                                                 .arg(sp.name)
                                                 .arg(column[col]);
@@ -392,6 +431,10 @@ void TestStoryFiles::textsFitTheWindow()
             if (answer.horizontalAdvance(line) > 585 - 16)
                 problems << where + QStringLiteral("answer too wide for its button");
         } else if (line.startsWith(u'H')) {
+            // The proportional gothic draws U+2015 with room on both sides, so
+            // a dash written with it shows as separate bars.
+            if (line.contains(QChar(0x2015)))
+                problems << where + QStringLiteral("a dash of U+2015 shows as two bars");
             QString text = line.mid(3);
             text.replace(u'\\', QStringLiteral("\n"));
             const QRect box = message.boundingRect(
@@ -408,8 +451,9 @@ void TestStoryFiles::textsFitTheWindow()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
-// A K on a flag that no earlier file sets can only ever take one way; flag 2 is
-// set by the day-7 rule before day 7 plays, and day 7 has a scene for it.
+// A K on a flag that nothing before it sets (an earlier day, or an earlier line
+// of the same day) can only ever take one way; flag 2 is set by the day-7 rule
+// before day 7 plays, and day 7 has a scene for it.
 void TestStoryFiles::flagsAreSetBeforeTheyAreTested()
 {
     QSet<int> set;
@@ -422,21 +466,27 @@ void TestStoryFiles::flagsAreSetBeforeTheyAreTested()
         QVERIFY(s.problems.isEmpty());
         if (n == 7)
             set.insert(2);
-        for (const Branch &b : s.branches) {
-            if (b.letter == u'K' && !set.contains(b.flag))
-                problems << QStringLiteral(
-                                "ibent/%1:%2: K tests flag %3, which no earlier day sets")
-                                .arg(name)
-                                .arg(b.line + 1)
-                                .arg(b.flag);
-            if (n == 7 && b.letter == u'K' && b.flag == 2)
-                day7Scene = true;
+        QHash<int, int> flagTestedAt; // line index of a K: its flag
+        for (const Branch &b : s.branches)
+            if (b.letter == u'K')
+                flagTestedAt.insert(b.line, b.flag);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (flagTestedAt.contains(i)) {
+                const int flag = flagTestedAt[i];
+                if (!set.contains(flag))
+                    problems << QStringLiteral(
+                                    "ibent/%1:%2: K tests flag %3, which nothing before it sets")
+                                    .arg(name)
+                                    .arg(i + 1)
+                                    .arg(flag);
+                if (n == 7 && flag == 2)
+                    day7Scene = true;
+            }
+            // Only the days set flags for what follows them and the endings.
+            if (n <= 7 && !s.captions.contains(i) && lines[i].startsWith(u'L') &&
+                number(lines[i], 3, 1) > 0)
+                set.insert(number(lines[i], 2, 1));
         }
-        // Only the days set flags for the days after them and the endings.
-        if (n <= 7)
-            for (const QString &line : lines)
-                if (line.startsWith(u'L') && number(line, 3, 1) > 0)
-                    set.insert(number(line, 2, 1));
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     QVERIFY2(day7Scene, "day 7 plays no scene of its own for flag 2");

@@ -95,8 +95,9 @@ void TestStorySounds::soundIsGentlePlainPcm()
     const Wave w = readWave(file.readAll());
     QVERIFY2(w.problem.isEmpty(), qPrintable(w.problem));
 
+    // A short effect, or the long rain that lasts a scene until the next sound cuts it.
     const double seconds = double(w.samples.size()) / w.rate;
-    QVERIFY2(seconds >= 0.3 && seconds <= 4.0, qPrintable(QString::number(seconds)));
+    QVERIFY2(seconds >= 0.3 && seconds <= 30.0, qPrintable(QString::number(seconds)));
     int peak = 0;
     for (qint16 s : w.samples)
         peak = qMax(peak, qAbs(int(s)));
@@ -148,7 +149,7 @@ void TestStorySounds::recipeErrorsNameTheLine_data()
         << QByteArray("length 1\ntone at=0 len=2 freq=440\n")
         << ":2: error: len=2 is not a number from 0.001 to 1";
     QTest::newRow("too long for an effect")
-        << QByteArray("length 6\n") << ":1: error: length must be 0.3 to 4 seconds";
+        << QByteArray("length 31\n") << ":1: error: length must be 0.3 to 30 seconds";
     QTest::newRow("tone without pitch")
         << QByteArray("length 1\ntone at=0 len=1\n") << ":2: error: freq= is missing";
     QTest::newRow("rate QSoundEffect may not take")

@@ -1,5 +1,6 @@
 #pragma once
 
-/// Puts the program-wide state back to a program start: progress record, runner
-/// signals, stage state, quit request; destroys the game window.
+/// Starts from a program start: a fresh progress record, fresh runner signals, a
+/// fresh runner and a fresh stage state, and no game window. Each owner is
+/// replaced by a new instance, so nothing it holds can be forgotten.
 void resetGameState();

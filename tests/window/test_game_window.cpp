@@ -241,9 +241,9 @@ void TestGameWindow::handlers()
     form->setNextVisible(true);
     form->setAnswerVisible(0, true);
     form->setAnswerVisible(1, true);
-    talk_No = 7;
-    f_Next = input.startsWith(QLatin1String("answer")) ? True : False;
-    f_Talk = False;
+    runnerSignals().talk_No = 7;
+    runnerSignals().f_Next = input.startsWith(QLatin1String("answer")) ? True : False;
+    runnerSignals().f_Talk = False;
 
     if (input == QLatin1String("main"))
         QTest::mouseClick(form->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
@@ -262,9 +262,9 @@ void TestGameWindow::handlers()
     else
         QTest::mouseClick(form->btn_Talk(input.back().digitValue()), Qt::LeftButton);
 
-    QCOMPARE(int(f_Next), next);
-    QCOMPARE(int(f_Talk), talk);
-    QCOMPARE(int(talk_No), talkNo);
+    QCOMPARE(int(runnerSignals().f_Next), next);
+    QCOMPARE(int(runnerSignals().f_Talk), talk);
+    QCOMPARE(int(runnerSignals().talk_No), talkNo);
 }
 
 void TestGameWindow::clicksOnOtherControlsSetNothing_data()
@@ -284,10 +284,10 @@ void TestGameWindow::clicksOnOtherControlsSetNothing()
     Form1 *form = Form1::instance();
     QWidget *w = control(form, name);
     w->show();
-    f_Next = False;
+    runnerSignals().f_Next = False;
     // Click near the top, where even the clipped marker is on the stage.
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 4));
-    QCOMPARE(int(f_Next), 0);
+    QCOMPARE(int(runnerSignals().f_Next), 0);
 }
 
 void TestGameWindow::spaceWorksWhateverHasTheFocus()
@@ -298,15 +298,15 @@ void TestGameWindow::spaceWorksWhateverHasTheFocus()
     QApplication::setActiveWindow(form);
     form->btn_Talk(0)->setFocus();
     QVERIFY(form->btn_Talk(0)->hasFocus());
-    f_Next = False;
+    runnerSignals().f_Next = False;
     QTest::keyPress(form->btn_Talk(0), Qt::Key_Space);
-    QCOMPARE(int(f_Next), -1);
+    QCOMPARE(int(runnerSignals().f_Next), -1);
     QTest::keyRelease(form->btn_Talk(0), Qt::Key_Space);
 
     // Holding the key down repeats it.
-    f_Next = False;
+    runnerSignals().f_Next = False;
     QTest::keyPress(form->main()->canvas(), Qt::Key_Space, {}, -1);
-    QCOMPARE(int(f_Next), -1);
+    QCOMPARE(int(runnerSignals().f_Next), -1);
 }
 
 void TestGameWindow::timerTickDisablesTheTimer()
@@ -316,16 +316,16 @@ void TestGameWindow::timerTickDisablesTheTimer()
     QVERIFY(form->setTimerInterval(20));
     QVERIFY(!form->setTimerInterval(-1000));
     QCOMPARE(form->timerInterval(), 20);
-    f_Next = True;
-    f_Timer = False;
+    runnerSignals().f_Next = True;
+    runnerSignals().f_Timer = False;
     form->setTimerEnabled(true);
-    QTRY_COMPARE(int(f_Timer), -1);
-    QCOMPARE(int(f_Next), 0);
+    QTRY_COMPARE(int(runnerSignals().f_Timer), -1);
+    QCOMPARE(int(runnerSignals().f_Next), 0);
     QVERIFY(!form->Timer1()->isActive());
     // One tick per enabling: nothing more arrives.
-    f_Timer = False;
+    runnerSignals().f_Timer = False;
     QTest::qWait(60);
-    QCOMPARE(int(f_Timer), 0);
+    QCOMPARE(int(runnerSignals().f_Timer), 0);
 }
 
 void TestGameWindow::surfacesStartInTheirBackColours()

@@ -3,6 +3,7 @@
 // and PNG files the game reads.
 //
 //   render_svg INPUT.svg OUTPUT FORMAT WIDTH HEIGHT [--key RRGGBB] [--background RRGGBB]
+//              [--tint RRGGBB]
 //
 // FORMAT is bmp, jpg or png; the output name is used as given (no extension is
 // added). --background fills the picture before drawing (default: transparent
@@ -10,6 +11,8 @@
 // transparency, every pixel that is at least half covered becomes the figure's own
 // colour, fully opaque, and every other pixel becomes the key colour. Edges are
 // thereby anti-aliased against the figure, never blended towards the key.
+// --tint multiplies every drawn pixel by the colour, channel by channel (the
+// key stays the key): the same figure in the light of another time of day.
 
 #include "tools/picture_tool.h"
 
@@ -36,6 +39,15 @@ int fail(const QString &message)
     return PictureTool::fail("render_svg", message);
 }
 
+/// Each channel of c times the same channel of tint, rounded: white turns into
+/// the tint, black stays black.
+QRgb tinted(QRgb c, QRgb tint)
+{
+    auto mul = [](int a, int b) { return (a * b + 127) / 255; };
+    return qRgb(mul(qRed(c), qRed(tint)), mul(qGreen(c), qGreen(tint)),
+                mul(qBlue(c), qBlue(tint)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,13 +58,17 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     std::optional<QRgb> key;
     std::optional<QRgb> background;
+    std::optional<QRgb> tint;
     for (int i = 0; i < args.size();) {
-        if ((args[i] == QLatin1String("--key") || args[i] == QLatin1String("--background")) &&
+        if ((args[i] == QLatin1String("--key") || args[i] == QLatin1String("--background") ||
+             args[i] == QLatin1String("--tint")) &&
             i + 1 < args.size()) {
             QRgb c;
             if (!parseColor(args[i + 1], c))
                 return fail(QStringLiteral("bad colour %1").arg(args[i + 1]));
-            (args[i] == QLatin1String("--key") ? key : background) = c;
+            (args[i] == QLatin1String("--key")          ? key
+             : args[i] == QLatin1String("--background") ? background
+                                                        : tint) = c;
             args.remove(i, 2);
         } else {
             ++i;
@@ -61,7 +77,7 @@ int main(int argc, char **argv)
     if (args.size() != 5)
         return fail(QStringLiteral(
             "usage: render_svg INPUT.svg OUTPUT bmp|jpg|png WIDTH HEIGHT [--key RRGGBB] "
-            "[--background RRGGBB]"));
+            "[--background RRGGBB] [--tint RRGGBB]"));
 
     const QString input = args[0];
     const QString output = args[1];
@@ -101,6 +117,8 @@ int main(int argc, char **argv)
             QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
             for (int x = 0; x < width; ++x) {
                 QRgb c = src[x] | 0xFF000000u;
+                if (tint)
+                    c = tinted(c, *tint);
                 // A figure pixel that happens to be the key colour would vanish
                 // in the game; nudge it one step.
                 if (c == *key)
@@ -108,10 +126,16 @@ int main(int argc, char **argv)
                 dst[x] = qAlpha(src[x]) >= 128 ? c : *key;
             }
         }
-    } else if (format == "png") {
-        out = canvas.convertToFormat(QImage::Format_ARGB32);
     } else {
-        out = canvas.convertToFormat(QImage::Format_RGB32);
+        out = canvas.convertToFormat(format == "png" ? QImage::Format_ARGB32
+                                                     : QImage::Format_RGB32);
+        if (tint) {
+            for (int y = 0; y < height; ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    line[x] = (line[x] & 0xFF000000u) | (tinted(line[x], *tint) & 0xFFFFFFu);
+            }
+        }
     }
 
     if (!PictureTool::saveReplacing(out, output, format.constData(), format == "jpg" ? 92 : -1))

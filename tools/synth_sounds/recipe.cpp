@@ -203,8 +203,8 @@ bool parse(const std::string &text, const std::string &name, Recipe &recipe, std
                     return fail("rate must be 22050 or 44100");
                 recipe.rate = int(v);
             } else if (command == "length") {
-                if (v < 0.3 || v > 4)
-                    return fail("length must be 0.3 to 4 seconds");
+                if (v < 0.3 || v > 30)
+                    return fail("length must be 0.3 to 30 seconds");
                 recipe.length = v;
                 haveLength = true;
             } else if (command == "peak") {

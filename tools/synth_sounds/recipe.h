@@ -9,7 +9,7 @@
 //
 //   # comment
 //   rate 22050              sample rate: 22050 or 44100
-//   length 1.6              seconds, 0.3 to 4
+//   length 1.6              seconds, 0.3 to 30 (a long rain lasts a scene)
 //   peak 0.45               the loudest sample, as a fraction of full scale
 //   noiseStart 7            noise generator start (the same recipe always gives the same file)
 //   tone  at=0 len=1.2 freq=659 [to=440] [partials=1:1,2:0.3] [attack= decay= release= gain=]

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "stage/picture.h"
+
+#include <QString>
+
+#include <optional>
+
+/// LoadPicture, remembering what it decoded. A remembered picture is handed out
+/// only while its file is the same file, unchanged: same device and inode, same
+/// size, same modification time. Any difference (a story author saving over a
+/// scene, a file replaced by another) reads the file again, so a replaced
+/// picture shows at the very next statement that names it. A file that cannot
+/// be loaded is never remembered.
+std::optional<Picture> LoadPictureCached(const QString &path);
+
+/// The decoded pictures held only by the cache stay below this many bytes; the
+/// ones used longest ago go first.
+inline constexpr qsizetype PictureCacheBytes = 4 * 1024 * 1024;
+
+/// Forgets every remembered picture.
+void clearPictureCache();

@@ -1,0 +1,11 @@
+#include "stage/stage_state.h"
+
+namespace Module1 {
+
+StageState &stageState()
+{
+    static StageState program;
+    return program;
+}
+
+} // namespace Module1
