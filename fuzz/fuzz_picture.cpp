@@ -6,9 +6,11 @@
 
 #include "engine/app_folder.h"
 #include "engine/fields.h"
+#include "stage/picture_cache.h"
 #include "stage/picture_commands.h"
 #include "stage/picture_loader.h"
 #include "stage/stage_layers.h"
+#include "stage/stage_state.h"
 
 #include <QDir>
 
@@ -56,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fuzz::writeFile(g_img + QLatin1String(name), bytes);
     checkPicture(LoadPicture(g_img + QStringLiteral("scene01")));
 
-    view_On = 0;
-    view_Type = 0;
+    // The same names hold new bytes every time; nothing decoded before counts.
+    clearPictureCache();
+    stageState() = {};
     StageLayers stage;
     ShowScene(stage, QStringLiteral("01"));
     WorkingValues values;

@@ -60,7 +60,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         Fuzz::fail("cannot link the story's pictures");
     setAppFolder(folder);
     g_eventFile = folder + QStringLiteral("/ibent/01");
-    setWaitObserver(answer);
     return 0;
 }
 
@@ -69,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = Fuzz::bytesOf(data, size);
     Fuzz::writeFile(g_eventFile, bytes);
     Fuzz::resetGame();
+    // The run's state, the observer included, starts afresh with every input.
+    setWaitObserver(answer);
     g_waits = 0;
     g_answerBits = quint32(qHash(bytes));
     Form1::showWindow();

@@ -24,26 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Fuzz::writeFile(progressStoreFile(), Fuzz::bytesOf(data, size));
     resetStoreFailure();
-    resetProgressRecord();
+    progress() = {};
 
+    ProgressRecord &rec = progress();
     LoadProgress();
-    const qint16 rank = game_Rank;
-    const std::array<qint16, 7> before = t_Love2;
+    const qint16 rank = rec.game_Rank;
+    const std::array<qint16, 7> before = rec.t_Love2;
 
     // End one of the days 1 to 7, picked by what the store held.
-    day_Cnt = qint16(1 + (day_Cnt % 7 + 7) % 7);
-    const qint16 day = day_Cnt;
-    t_Love = qint16(t_Love ^ 0x5a5a);
-    const qint16 score = t_Love;
+    rec.day_Cnt = qint16(1 + (rec.day_Cnt % 7 + 7) % 7);
+    const qint16 day = rec.day_Cnt;
+    rec.t_Love = qint16(rec.t_Love ^ 0x5a5a);
+    const qint16 score = rec.t_Love;
     EndDay();
 
-    resetProgressRecord();
+    progress() = {};
     LoadProgress();
     if (!storeWriteFailed()) {
-        if (t_Love != score || day_Cnt != day + 1 || game_Rank != rank)
+        if (rec.t_Love != score || rec.day_Cnt != day + 1 || rec.game_Rank != rank)
             Fuzz::fail("a day's end did not read back as stored");
         for (int d = 1; d <= 6; ++d) {
-            if (t_Love2[size_t(d)] != (d == day ? score : before[size_t(d)]))
+            if (rec.t_Love2[size_t(d)] != (d == day ? score : before[size_t(d)]))
                 Fuzz::fail("a day's score changed that the day's end did not write");
         }
     }

@@ -2,7 +2,7 @@
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "stage/picture_commands.h"
+#include "stage/stage_state.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -57,12 +57,10 @@ QByteArray bytesOf(const uint8_t *data, size_t size)
 void resetGame()
 {
     Form1::unload();
-    Module1::resetProgressRecord();
-    Module1::f_Next = Module1::f_Talk = Module1::f_Timer = 0;
-    Module1::talk_No = 0;
-    Module1::view_On = 0;
-    Module1::view_Type = 0;
-    Module1::clearQuitRequest();
+    Module1::progress() = {};
+    Module1::runnerSignals() = {};
+    Module1::runState() = {};
+    Module1::stageState() = {};
 }
 
 void fail(const char *what)

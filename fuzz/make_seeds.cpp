@@ -127,17 +127,16 @@ void storeSeeds(const QString &out)
     QTemporaryDir config;
     setStoreConfigFolder(config.path());
     const QString file = progressStoreFile();
-    resetProgressRecord();
+    progress() = {};
     NewGame();
     write(out + QStringLiteral("/new_game"), read(file));
     // A week of rising scores, one of them negative, then the ending's keys.
     for (int day = 1; day <= 7; ++day) {
-        t_Love = qint16(day == 3 ? -4 : day * 4);
+        progress().t_Love = qint16(day == 3 ? -4 : day * 4);
         EndDay();
         write(out + QStringLiteral("/after_day%1").arg(day), read(file));
     }
-    saveProgressValue(QStringLiteral("t_Love"), t_Love);
-    saveProgressValue(QStringLiteral("game_Rank"), 3);
+    storeEnding(3);
     write(out + QStringLiteral("/after_ending"), read(file));
 }
 
