@@ -54,6 +54,14 @@ void ScreenWindow::showOnTop()
     activateWindow();
 }
 
+void ScreenWindow::showEvent(QShowEvent *event)
+{
+    // Which screen is up, for a trace of a session (and for the installed
+    // package's test, which has no screen to look at).
+    qCDebug(lcScreens) << "showing" << windowTitle();
+    QWidget::showEvent(event);
+}
+
 QLabel *ScreenWindow::addPicture(const QString &name, const QRect &geometry)
 {
     auto *label = new QLabel(m_client);

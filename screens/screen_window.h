@@ -36,6 +36,7 @@ protected:
     QLabel *addPicture(const QString &name, const QRect &geometry);
 
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
