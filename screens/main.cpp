@@ -3,7 +3,6 @@
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
-#include "ui/ui_resources.h"
 
 #include <QApplication>
 
@@ -12,7 +11,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    QApplication::setWindowIcon(UiResources::programIcon());
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
