@@ -54,6 +54,14 @@ void ScreenWindow::showOnTop()
     activateWindow();
 }
 
+void ScreenWindow::showEvent(QShowEvent *event)
+{
+    // Which screen is up, for a trace of a session (and for the installed
+    // package's test, which has no screen to look at).
+    qCDebug(lcScreens) << "showing" << windowTitle();
+    QWidget::showEvent(event);
+}
+
 PictureLabel::PictureLabel(const QString &name, QWidget *parent) : QLabel(parent), m_name(name) {}
 
 QPixmap PictureLabel::picture() const

@@ -60,6 +60,7 @@ protected:
     PictureLabel *addPicture(const QString &name, const QRect &geometry);
 
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
