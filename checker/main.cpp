@@ -1,10 +1,16 @@
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"
+#include "checker/report_formats.h"
+#include "checker/story_chart.h"
 #include "engine/app_folder.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -19,12 +25,10 @@ void print(std::FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
-const char Usage[] = "usage: rufunari-check [--werror] [--quiet] [APP_FOLDER]\n"
-                     "Checks the event files in APP_FOLDER/ibent and the pictures and sounds\n"
-                     "they name (default: the folder of the game beside this program).\n"
-                     "  --werror  count warnings as errors\n"
-                     "  --quiet   print the findings only\n"
-                     "Exit status: 0 no errors, 1 errors, 2 cannot run.";
+void printBytes(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
 
 } // namespace
 
@@ -34,33 +38,76 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rufunari-check"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
 
-    bool werror = false;
-    bool quiet = false;
-    QString folder;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
+                       "they name.\nExit status: 0 no errors, 1 errors, 2 cannot run."));
+    const QCommandLineOption werror(QStringLiteral("werror"),
+                                    QStringLiteral("Count warnings as errors."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Print the findings only (text format)."));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("Print the report as text (the default), sarif (SARIF 2.1.0) or json."),
+        QStringLiteral("text|sarif|json"), QStringLiteral("text"));
+    const QCommandLineOption chart(
+        QStringLiteral("chart"),
+        QStringLiteral("Also draw the week's scores, endings and flags into an SVG file."),
+        QStringLiteral("FILE.svg"));
+    parser.addOptions({werror, quiet, format, chart});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("APP_FOLDER"),
+        QStringLiteral("The application folder (default: the game's, beside this program)."),
+        QStringLiteral("[APP_FOLDER]"));
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        print(stderr, QStringLiteral("rufunari-check: %1").arg(parser.errorText()));
+        print(stderr, parser.helpText());
+        return CannotRun;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout,
+              QStringLiteral("rufunari-check %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    const std::optional<Checker::ReportFormat> reportFormat =
+        Checker::reportFormatNamed(parser.value(format));
+    if (!reportFormat) {
+        print(stderr,
+              QStringLiteral("rufunari-check: unknown format \"%1\"; use text, sarif or json")
+                  .arg(parser.value(format)));
+        return CannotRun;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        print(stderr, QStringLiteral("rufunari-check: one application folder at most"));
+        print(stderr, parser.helpText());
+        return CannotRun;
+    }
     // The folder is taken as the bytes it was given: a name that is not UTF-8
     // still names the folder to check.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray raw(argv[i]);
-        const QString arg = QString::fromLocal8Bit(raw);
-        if (arg == u"--werror") {
-            werror = true;
-        } else if (arg == u"--quiet") {
-            quiet = true;
-        } else if (arg == u"--help" || arg == u"-h") {
-            print(stdout, QString::fromLatin1(Usage));
-            return 0;
-        } else if (arg.startsWith(u'-') || !folder.isEmpty()) {
-            print(stderr, QString::fromLatin1(Usage));
-            return CannotRun;
-        } else {
-            folder = Module1::folderForNativePath(raw);
-            if (folder.isEmpty())
-                folder = arg;
+    QString folder = Module1::executableFolder();
+    if (!positional.isEmpty()) {
+        folder = positional.first();
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray raw(argv[i]);
+            if (QString::fromLocal8Bit(raw) == positional.first()) {
+                const QString reached = Module1::folderForNativePath(raw);
+                if (!reached.isEmpty())
+                    folder = reached;
+                break;
+            }
         }
     }
-    if (folder.isEmpty())
-        folder = Module1::executableFolder();
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);
     if (!report) {
@@ -69,7 +116,36 @@ int main(int argc, char **argv)
                           .arg(folder));
         return CannotRun;
     }
-    for (const QString &line : Checker::formatReport(*report, werror, quiet))
-        print(stdout, line);
-    return report->errors(werror) > 0 ? 1 : 0;
+
+    if (parser.isSet(chart)) {
+        QList<Checker::Diagnostic> ignored;
+        const Checker::WeekChart week = Checker::chartWeek(Checker::readStory(folder, ignored));
+        QSaveFile file(parser.value(chart));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(Checker::chartSvg(
+                week, QStringLiteral("The week of %1").arg(QDir(folder).dirName()))) < 0 ||
+            !file.commit()) {
+            print(stderr, QStringLiteral("rufunari-check: cannot write the chart %1: %2")
+                              .arg(parser.value(chart), file.errorString()));
+            return CannotRun;
+        }
+    }
+
+    const bool warningsAreErrors = parser.isSet(werror);
+    const Checker::ReportTool tool{QCoreApplication::applicationName(),
+                                   QCoreApplication::applicationVersion()};
+    switch (*reportFormat) {
+    case Checker::ReportFormat::Text:
+        for (const QString &line :
+             Checker::formatReport(*report, warningsAreErrors, parser.isSet(quiet)))
+            print(stdout, line);
+        break;
+    case Checker::ReportFormat::Sarif:
+        printBytes(Checker::sarifReport(*report, tool, warningsAreErrors));
+        break;
+    case Checker::ReportFormat::Json:
+        printBytes(Checker::jsonReport(*report, tool, warningsAreErrors));
+        break;
+    }
+    return report->errors(warningsAreErrors) > 0 ? 1 : 0;
 }

@@ -1,11 +1,28 @@
-// The game starts on its title screen; there is nothing else to start.
+// The game starts on its title screen; there is nothing else a player starts.
+// Story authors may start one event file directly (--event).
 
+#include "screens/author_event.h"
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
-#include "ui/ui_resources.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int BadOptions = 2;
+
+void printLine(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+}
+
+} // namespace
 
 #include <clocale>
 #include <cstring>
@@ -36,14 +53,68 @@ int main(int argc, char *argv[])
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    QApplication::setWindowIcon(UiResources::programIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
+        "screen.\nFor story authors, --event plays one event file in the game window and "
+        "ends; progress is neither read nor stored."));
+    const QCommandLineOption event(QStringLiteral("event"),
+                                   QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
+                                   QStringLiteral("NN"));
+    const QCommandLineOption score(QStringLiteral("score"),
+                                   QStringLiteral("The score the event starts with (default 0)."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption flag(QStringLiteral("flag"),
+                                  QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
+                                                 "starts; may be given more than once."),
+                                  QStringLiteral("F=V"));
+    parser.addOptions({event, score, flag});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
+        return BadOptions;
+    }
+    if (parser.isSet(help)) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        printLine(stdout,
+                  QStringLiteral("rufunari %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
+                              .arg(parser.positionalArguments().first()));
+        return BadOptions;
+    }
+    std::optional<AuthorEvent> authorEvent;
+    if (parser.isSet(event)) {
+        const AuthorEventOptions options =
+            readAuthorEvent(parser.value(event), parser.value(score), parser.values(flag));
+        if (!options.start) {
+            printLine(stderr, QStringLiteral("rufunari: %1").arg(options.error));
+            return BadOptions;
+        }
+        authorEvent = options.start;
+    } else if (parser.isSet(score) || parser.isSet(flag)) {
+        printLine(stderr, QStringLiteral("rufunari: --score and --flag go with --event"));
+        return BadOptions;
+    }
+
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
-    installStoreWarning();
-    installGameFlow();
-
-    Form0::showWindow();
+    if (authorEvent) {
+        // Played from the event loop, as a click would start it.
+        QTimer::singleShot(0, [start = *authorEvent] { playAuthorEvent(start); });
+    } else {
+        installStoreWarning();
+        installGameFlow();
+        Form0::showWindow();
+    }
     const int result = QApplication::exec();
 
     const QWidgetList windows = QApplication::topLevelWidgets();

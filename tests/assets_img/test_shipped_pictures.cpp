@@ -34,8 +34,8 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{2, 3}, {6, 7}});
-const QStringList kOpaqueViews = numbered("view", {{1, 1}, {4, 5}});
+const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 21}});
+const QStringList kOpaqueViews = numbered("view", {{4, 4}});
 
 // A day sprite and the same figure at night.
 struct NightPair
@@ -53,7 +53,7 @@ QList<NightPair> nightPairs()
         for (int i = 0; i < days.size(); ++i)
             pairs.append({days[i], nights[i]});
     };
-    add("ruf", 1, 8, 20);    // uniform and yukata
+    add("ruf", 1, 18, 20);   // uniform, yukata, her own clothes
     add("tani", 1, 6, 20);   // gakuran
     add("tani", 11, 16, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
@@ -69,12 +69,12 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 10}}), Family::Scene);
+    add(numbered("scene", {{1, 25}}), Family::Scene);
     add(kOpaqueViews, Family::OpaqueView);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
-    add(numbered("ruf", {{1, 8}}), Family::Sprite);
+    add(numbered("ruf", {{1, 18}}), Family::Sprite);
     add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
     add(numbered("other", {{1, 4}}), Family::Sprite);
     for (const NightPair &pair : nightPairs())
@@ -85,10 +85,10 @@ QList<Expected> expectedPictures()
 const QList<Expected> kPictures = expectedPictures();
 
 // Poses that must share one head, so switching between them does not jump:
-// by day and by night, every outfit of one character.
+// every outfit of one character, by day and (apart) by night.
 const QList<QStringList> kCharacters = {
-    numbered("ruf", {{1, 8}}),
-    numbered("ruf", {{21, 28}}),
+    numbered("ruf", {{1, 18}}),
+    numbered("ruf", {{21, 38}}),
     numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
     numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
     numbered("other", {{1, 2}}),
@@ -378,7 +378,7 @@ void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight()
     QVERIFY(!dark.isNull());
     QCOMPARE(dark.size(), light.size());
 
-    // The same outline (the key exactly where the day sprite has it), every
+    // The same outline (the key exactly where the day figure has it), every
     // figure pixel darkened by the same light, and no figure pixel turned into
     // the key on the way.
     bool ok = false;

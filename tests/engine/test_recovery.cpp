@@ -4,13 +4,10 @@
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "support/autoplayer.h"
+#include "support/fake_game_window.h"
 #include "support/fixtures.h"
-#include "support/game_state.h"
-#include "window/form1.h"
+#include "support/fresh_state.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QTest>
 
 using namespace Module1;
@@ -26,8 +23,8 @@ class TestRecovery : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetGameState(); }
-    void cleanup() { resetGameState(); }
+    void init() { startFreshState(); }
+    void cleanup() { startFreshState(); }
     void carryOver_data();
     void carryOver();
 };
@@ -106,8 +103,8 @@ void TestRecovery::carryOver()
     for (int i = 0; i < 10; ++i)
         progress().ev_Flag[i] = qint16(flagsBefore.at(i).digitValue());
 
-    AutoPlayer player(answers);
-    Form1::showWindow();
+    FakeGameWindow window;
+    FakePlayer player(window, answers);
     QCOMPARE(RunEvent(1), RunResult::Completed);
 
     QString flagsAfter;

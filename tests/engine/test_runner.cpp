@@ -1,37 +1,27 @@
+// The script runner on a game window without widgets: choices and their
+// blocks, flag branches, comments, the title card, pauses, files that cannot be
+// played, a second run and the program ending. What the real window shows and
+// how a player answers it is tests/window/test_window_waits.
+
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "support/autoplayer.h"
+#include "support/fake_game_window.h"
 #include "support/fixtures.h"
-#include "support/game_state.h"
-#include "window/form1.h"
-#include "window/stage_view.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
+#include "support/fresh_state.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
-#include <sys/resource.h>
+#include <memory>
+
 #include <sys/stat.h>
 
 using namespace Module1;
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Plays event 1 with the autoplayer and returns what it showed.
+// Plays event 1 on the fake window and returns what it showed.
 struct Played
 {
     QStringList messages;
@@ -41,14 +31,11 @@ struct Played
     QList<int> pauses;
 };
 
-Played play(const QString &script, QList<int> answers = {},
-            AutoPlayer::NextBy how = AutoPlayer::NextBy::StageClick)
+Played play(FakeGameWindow &window, const QString &script, QList<int> answers = {})
 {
     AppFolder folder;
     folder.writeEvent(1, script);
-    AutoPlayer player(std::move(answers));
-    player.setNextBy(how);
-    Form1::showWindow();
+    FakePlayer player(window, std::move(answers));
     const RunResult result = RunEvent(1);
     if (result != RunResult::Completed)
         qWarning("run did not complete");
@@ -73,14 +60,13 @@ class TestRunner : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetGameState(); }
-    void cleanup() { resetGameState(); }
+    void init() { restart(); }
+    void cleanup()
+    {
+        m_window.reset();
+        startFreshState();
+    }
 
-    void messagesAndMarkers_data();
-    void messagesAndMarkers();
-    void messageLeavesTheWindowClean();
-    void lineBreaksInMessages();
-    void everyWayOfAskingForTheNextMessage();
     void choices_data();
     void choices();
     void twoChoicesWaitForTheirOwnAnswers();
@@ -92,89 +78,25 @@ private slots:
     void titleCardBlacksOutTheStage();
     void pauseIntervals_data();
     void pauseIntervals();
-    void pauseWaitsOnTheRealTimer();
-    void zeroPauseEndsAtOnce();
     void missingOrEmptyFileReturnsAtOnce();
     void specialFilesCannotBeOpened_data();
     void specialFilesCannotBeOpened();
     void fileEndingInABranchDoesNotRecurse();
     void secondRunIsRefused();
     void quitEndsTheRunAtOnce();
-    void waitingForAClickUsesAlmostNoCpu();
+
+private:
+    // A program start: fresh run state and a new game window with empty layers.
+    void restart()
+    {
+        m_window.reset();
+        startFreshState();
+        m_window = std::make_unique<FakeGameWindow>();
+    }
+    FakeGameWindow &window() { return *m_window; }
+
+    std::unique_ptr<FakeGameWindow> m_window;
 };
-
-void TestRunner::messagesAndMarkers_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("marker");
-
-    QTest::newRow("speech, left column") << "H00hello" << 18 << 0;
-    QTest::newRow("speech, middle column") << "H01hello" << 218 << 0;
-    QTest::newRow("thought, right column") << "H12hello" << 418 << 1;
-    QTest::newRow("column 3 shows no marker") << "H03hello" << -1 << -1;
-    QTest::newRow("column 9 shows no marker") << "H19hello" << -1 << -1;
-    QTest::newRow("marker index 5 shows none") << "H51hello" << -1 << -1;
-}
-
-void TestRunner::messagesAndMarkers()
-{
-    QFETCH(QString, line);
-    QFETCH(int, left);
-    QFETCH(int, marker);
-
-    AppFolder folder;
-    folder.writeEvent(1, line);
-    AutoPlayer player;
-    // What the window shows while the message waits.
-    QString text;
-    bool prompt = false;
-    QList<bool> shown;
-    QPoint place;
-    player.setInterceptor([&] {
-        Form1 *form = Form1::instance();
-        text = form->lbl_Msg()->text();
-        prompt = form->lbl_Next()->isVisible();
-        shown = {form->huki(0)->isVisible(), form->huki(1)->isVisible()};
-        if (marker >= 0)
-            place = form->huki(marker)->pos();
-        return true;
-    });
-    Form1::showWindow();
-    QCOMPARE(RunEvent(1), RunResult::Completed);
-    QCOMPARE(text, QStringLiteral("hello"));
-    QVERIFY(prompt);
-    QCOMPARE(shown, (QList<bool>{marker == 0, marker == 1}));
-    // Only the horizontal place changes.
-    if (marker >= 0)
-        QCOMPARE(place, QPoint(left, marker == 0 ? 296 : 288));
-    QCOMPARE(player.markerLefts, QList<int>{left});
-}
-
-void TestRunner::messageLeavesTheWindowClean()
-{
-    play(QStringLiteral("H12a"));
-    Form1 *form = Form1::instance();
-    QCOMPARE(form->lbl_Msg()->text(), QString());
-    QVERIFY(!form->huki(1)->isVisible());
-    QVERIFY(!form->lbl_Next()->isVisible());
-    QCOMPARE(runnerSignals().f_Next, False);
-}
-
-void TestRunner::lineBreaksInMessages()
-{
-    // 表 ends in the backslash byte; only the real backslash breaks the line.
-    const Played p = play(QStringLiteral("H03表示\\二行目"));
-    QCOMPARE(p.messages, QStringList{QStringLiteral("表示\n二行目")});
-}
-
-void TestRunner::everyWayOfAskingForTheNextMessage()
-{
-    // Stage click, prompt click and Space in turn: three messages, all answered.
-    const Played p =
-        play(QStringLiteral("H03one\nH03two\nH03three"), {}, AutoPlayer::NextBy::Rotate);
-    QCOMPARE(p.messages, (QStringList{"one", "two", "three"}));
-}
 
 void TestRunner::choices_data()
 {
@@ -192,23 +114,25 @@ void TestRunner::choices()
     QFETCH(int, love);
     QFETCH(QStringList, messages);
 
-    const Played p = play(QStringLiteral("F0201\nYes\nH09Not a statement\nG2\nH01Thank you.\n"
+    const Played p = play(window(),
+                          QStringLiteral("F0201\nYes\nH09Not a statement\nG2\nH01Thank you.\n"
                                          "H03Too bad.\nH03after"),
                           {answer});
     QCOMPARE(p.choices, (QList<QStringList>{{"Yes", "H09Not a statement"}}));
     QCOMPARE(p.messages, messages);
     QCOMPARE(int(progress().t_Love), love);
     QCOMPARE(int(runnerSignals().talk_No), answer);
-    Form1 *form = Form1::instance();
-    QVERIFY(!form->btn_Talk(0)->isVisible());
-    QVERIFY(!form->btn_Talk(1)->isVisible());
-    QCOMPARE(form->btn_Talk(1)->text(), QStringLiteral("H09Not a statement"));
+    FakeGameWindow &form = window();
+    QVERIFY(!form.answerVisible[0]);
+    QVERIFY(!form.answerVisible[1]);
+    QCOMPARE(form.answerCaption[1], QStringLiteral("H09Not a statement"));
 }
 
 void TestRunner::twoChoicesWaitForTheirOwnAnswers()
 {
     const Played p =
-        play(QStringLiteral("F0101\na\nb\nG1\nG2\nF0101\nc\nd\nG4\nG8\nF0000\ne\nf"), {1, 0, 1});
+        play(window(), QStringLiteral("F0101\na\nb\nG1\nG2\nF0101\nc\nd\nG4\nG8\nF0000\ne\nf"),
+             {1, 0, 1});
     QCOMPARE(p.choices.size(), 3);
     QCOMPARE(int(progress().t_Love), 2 + 4);
     QCOMPARE(int(runnerSignals().talk_No), 1);
@@ -222,12 +146,12 @@ void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
     const QString script = QStringLiteral("F0101\nouter a\nouter b\n"
                                           "F0100\ninner a\ninner b\nG1\n"
                                           "H03block two\nH03end");
-    const Played upper = play(script, {0, 0});
+    const Played upper = play(window(), script, {0, 0});
     QCOMPARE(upper.messages, QStringList{"end"});
     QCOMPARE(int(progress().t_Love), 1);
 
-    resetGameState();
-    const Played lower = play(script, {1});
+    restart();
+    const Played lower = play(window(), script, {1});
     // Block 2 is "inner a"; then "inner b", "G1" and the message meant for
     // block 2 run at the top.
     QCOMPARE(lower.messages, (QStringList{"block two", "end"}));
@@ -253,13 +177,14 @@ void TestRunner::flagBranches()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, messages);
-    QCOMPARE(play(script).messages, messages);
+    QCOMPARE(play(window(), script).messages, messages);
 }
 
 void TestRunner::branchInsideAChoiceRunsNested()
 {
     progress().ev_Flag[3] = 1;
-    const Played p = play(QStringLiteral("F0200\nyes\nno\nK30101\nH03clear\nH03set\nH03in block\n"
+    const Played p = play(window(),
+                          QStringLiteral("F0200\nyes\nno\nK30101\nH03clear\nH03set\nH03in block\n"
                                          "H03after"),
                           {0});
     QCOMPARE(p.messages, (QStringList{"set", "in block", "after"}));
@@ -267,8 +192,9 @@ void TestRunner::branchInsideAChoiceRunsNested()
 
 void TestRunner::commentsAndZDoNothing()
 {
-    const Played p = play(QStringLiteral("h01lower case\n\n   \n# comment\nZ\nＨ01full width\n"
-                                         "H03after Z"));
+    const Played p =
+        play(window(), QStringLiteral("h01lower case\n\n   \n# comment\nZ\nＨ01full width\n"
+                                      "H03after Z"));
     QCOMPARE(p.messages, QStringList{"after Z"});
     QCOMPARE(int(progress().t_Love), 0);
 }
@@ -277,17 +203,16 @@ void TestRunner::titleCardBlacksOutTheStage()
 {
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("Iday one"));
-    Form1::showWindow();
-    Form1 *form = Form1::instance();
-    form->layers().main.image().fill(qRgb(10, 200, 30));
-    AutoPlayer player;
+    FakeGameWindow &form = window();
+    form.drawn.layers().main.image().fill(qRgb(10, 200, 30));
+    FakePlayer player(window());
     bool titleShown = false;
     int interval = 0;
     QRgb stage = 0;
     player.setInterceptor([&] {
-        titleShown = form->lbl_Title()->isVisible();
-        interval = form->timerInterval();
-        stage = form->layers().main.image().pixel(300, 100);
+        titleShown = form.titleVisible;
+        interval = form.timerInterval();
+        stage = form.drawn.layers().main.image().pixel(300, 100);
         return true;
     });
     QCOMPARE(RunEvent(1), RunResult::Completed);
@@ -295,8 +220,8 @@ void TestRunner::titleCardBlacksOutTheStage()
     QCOMPARE(interval, 2000);
     QCOMPARE(stage, qRgb(0, 0, 0));
     QCOMPARE(player.titles, QStringList{"day one"});
-    QVERIFY(!form->lbl_Title()->isVisible());
-    QCOMPARE(form->layers().main.image().pixel(5, 5), qRgb(0, 0, 0));
+    QVERIFY(!form.titleVisible);
+    QCOMPARE(form.drawn.layers().main.image().pixel(5, 5), qRgb(0, 0, 0));
 }
 
 void TestRunner::pauseIntervals_data()
@@ -312,41 +237,12 @@ void TestRunner::pauseIntervals()
 {
     QFETCH(QString, script);
     QFETCH(QList<int>, pauses);
-    QCOMPARE(play(script).pauses, pauses);
-}
-
-void TestRunner::pauseWaitsOnTheRealTimer()
-{
-    AppFolder folder;
-    folder.writeEvent(1, QStringLiteral("D1"));
-    Form1::showWindow();
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(RunEvent(1), RunResult::Completed);
-    QVERIFY2(clock.elapsed() >= 990, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!Form1::instance()->Timer1()->isActive());
-}
-
-void TestRunner::zeroPauseEndsAtOnce()
-{
-    // D0, and a pause whose interval cannot be set on a fresh window (interval 0).
-    AppFolder folder;
-    folder.writeEvent(1, QStringLiteral("D0\nD99\nH03after"));
-    AutoPlayer player;
-    player.setInterceptor([] {
-        return !Module1::isRunning() || runnerSignals().f_Timer != False ||
-               !Form1::instance()->Timer1()->isActive();
-    });
-    Form1::showWindow();
-    QCOMPARE(RunEvent(1), RunResult::Completed);
-    QCOMPARE(player.pauses, (QList<int>{0, 0}));
-    QCOMPARE(player.messages, QStringList{"after"});
+    QCOMPARE(play(window(), script).pauses, pauses);
 }
 
 void TestRunner::missingOrEmptyFileReturnsAtOnce()
 {
     AppFolder folder;
-    Form1::showWindow();
     QCOMPARE(RunEvent(5), RunResult::Completed); // no such file
     folder.writeEventBytes(6, QByteArray());
     QCOMPARE(RunEvent(6), RunResult::Completed);
@@ -368,8 +264,7 @@ void TestRunner::specialFilesCannotBeOpened()
 {
     QFETCH(QString, kind);
     AppFolder folder;
-    Form1::showWindow();
-    AutoPlayer player;
+    FakePlayer player(window());
 
     QVERIFY(makeSpecial(folder.path() + QStringLiteral("/ibent/05"), kind));
     QCOMPARE(RunEvent(5), RunResult::Completed);
@@ -382,18 +277,18 @@ void TestRunner::specialFilesCannotBeOpened()
     folder.writeEvent(6, QStringLiteral("A01\nJ101\nEbell\nH00after\nZ"));
     QCOMPARE(RunEvent(6), RunResult::Completed);
     QCOMPARE(player.messages, QStringList{"after"});
-    QVERIFY(Form1::instance()->layers().back.picture().isNone());
-    QVERIFY(Form1::instance()->layers().chara[0].picture().isNone());
+    QVERIFY(window().drawn.layers().back.picture().isNone());
+    QVERIFY(window().drawn.layers().chara[0].picture().isNone());
 }
 
 void TestRunner::fileEndingInABranchDoesNotRecurse()
 {
     // The missing block lines would execute the branch itself again and again.
-    AutoPlayer player;
-    const Played p = play(QStringLiteral("G1\nK00101"));
+    FakePlayer player(window());
+    const Played p = play(window(), QStringLiteral("G1\nK00101"));
     QCOMPARE(int(progress().t_Love), 1);
-    resetGameState();
-    const Played c = play(QStringLiteral("F0101"));
+    restart();
+    const Played c = play(window(), QStringLiteral("F0101"));
     QCOMPARE(c.choices, (QList<QStringList>{{"F0101", "F0101"}}));
 }
 
@@ -402,13 +297,12 @@ void TestRunner::secondRunIsRefused()
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("H03first\nG1"));
     folder.writeEvent(2, QStringLiteral("G5"));
-    AutoPlayer player;
+    FakePlayer player(window());
     RunResult second = RunResult::Completed;
     player.setInterceptor([&] {
         second = RunEvent(2);
         return true;
     });
-    Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(second, RunResult::Refused);
     QCOMPARE(int(progress().t_Love), 1);
@@ -418,36 +312,15 @@ void TestRunner::quitEndsTheRunAtOnce()
 {
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("H03first\nG1\nH03second"));
-    AutoPlayer player;
+    FakePlayer player(window());
     player.setInterceptor([] {
         requestQuit();
         return false;
     });
-    Form1::showWindow();
     QCOMPARE(RunEvent(1), RunResult::Aborted);
     QCOMPARE(int(progress().t_Love), 0);
     QCOMPARE(player.messages, QStringList{"first"});
     QCOMPARE(RunEvent(1), RunResult::Aborted);
-}
-
-void TestRunner::waitingForAClickUsesAlmostNoCpu()
-{
-    AppFolder folder;
-    folder.writeEvent(1, QStringLiteral("H03wait here"));
-    Form1::showWindow();
-    Form1 *form = Form1::instance();
-    // Nobody clicks for 600 ms; then a click ends the wait.
-    QTimer::singleShot(600, form,
-                       [form] { QTest::mouseClick(form->main()->canvas(), Qt::LeftButton); });
-    QElapsedTimer wall;
-    wall.start();
-    const double cpuBefore = cpuSeconds();
-    QCOMPARE(RunEvent(1), RunResult::Completed);
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double seconds = wall.elapsed() / 1000.0;
-    QVERIFY(seconds >= 0.55);
-    QVERIFY2(cpu < 0.25 * seconds,
-             qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpu).arg(seconds)));
 }
 
 QTEST_MAIN(TestRunner)

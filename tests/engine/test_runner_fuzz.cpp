@@ -5,10 +5,9 @@
 
 #include "engine/runner.h"
 #include "progress/progress_record.h"
-#include "support/autoplayer.h"
+#include "support/fake_game_window.h"
 #include "support/fixtures.h"
-#include "support/game_state.h"
-#include "window/form1.h"
+#include "support/fresh_state.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -65,36 +64,36 @@ void TestRunnerFuzz::everyFileRunsToItsEnd()
     QRandomGenerator rng(20261222);
     AppFolder folder;
     for (int round = 0; round < 300; ++round) {
-        resetGameState();
+        startFreshState();
         const QByteArray bytes = randomFile(rng);
         folder.writeEventBytes(1, bytes);
         QList<int> answers;
         for (int i = 0; i < 64; ++i)
             answers << rng.bounded(2);
-        AutoPlayer player(answers);
-        Form1::showWindow();
+        FakeGameWindow window;
+        FakePlayer player(window, answers);
         const RunResult result = RunEvent(1);
         QVERIFY2(result == RunResult::Completed, bytes.toHex().constData());
         QVERIFY(!isRunning());
     }
-    resetGameState();
+    startFreshState();
 }
 
 void TestRunnerFuzz::deeplyNestedChoicesDoNotExhaustTheStack()
 {
     // Each choice's first block is the next choice: a nesting as deep as the
     // file is long.
-    resetGameState();
+    startFreshState();
     AppFolder folder;
     QByteArray file;
     for (int i = 0; i < 20000; ++i)
         file += "F0100\r\na\r\nb\r\n";
     file += "G1\r\n";
     folder.writeEventBytes(1, file);
-    AutoPlayer player;
-    Form1::showWindow();
+    FakeGameWindow window;
+    FakePlayer player(window);
     QCOMPARE(RunEvent(1), RunResult::Completed);
-    resetGameState();
+    startFreshState();
 }
 
 QTEST_MAIN(TestRunnerFuzz)

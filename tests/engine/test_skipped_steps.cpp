@@ -3,10 +3,9 @@
 // goes on either way.
 
 #include "engine/runner.h"
-#include "support/autoplayer.h"
+#include "support/fake_game_window.h"
 #include "support/fixtures.h"
-#include "support/game_state.h"
-#include "window/form1.h"
+#include "support/fresh_state.h"
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -55,10 +54,10 @@ private slots:
     }
     void init()
     {
-        resetGameState();
+        startFreshState();
         g_logged.clear();
     }
-    void cleanup() { resetGameState(); }
+    void cleanup() { startFreshState(); }
 
     void skipsAreSaid_data();
     void skipsAreSaid();
@@ -112,8 +111,8 @@ void TestSkippedSteps::skipsAreSaid()
 
     AppFolder folder;
     folder.writeEvent(1, script);
-    AutoPlayer player;
-    Form1::showWindow();
+    FakeGameWindow window;
+    FakePlayer player(window);
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(lines(category, QtInfoMsg), said);
 }
@@ -123,8 +122,8 @@ void TestSkippedSteps::everyStatementIsTracedByItsName()
     AppFolder folder;
     folder.writeEvent(1,
                       QStringLiteral("# a comment\nI一日目\nF0101\nyes\nno\nG1\nL11\nK10001\nZ"));
-    AutoPlayer player({1});
-    Form1::showWindow();
+    FakeGameWindow window;
+    FakePlayer player(window, {1});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     // The lower answer skips G1 and runs L11; the flag is then set, so K skips
     // its empty first block and runs Z.
@@ -136,7 +135,7 @@ void TestSkippedSteps::everyStatementIsTracedByItsName()
 void TestSkippedSteps::missingEventFile()
 {
     AppFolder folder;
-    Form1::showWindow();
+    FakeGameWindow window;
     QCOMPARE(RunEvent(4), RunResult::Completed);
     QCOMPARE(lines(QStringLiteral("rufunari.engine"), QtInfoMsg),
              QStringList{"ibent/04: cannot be opened; the event plays as an empty one"});

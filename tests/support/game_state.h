@@ -1,6 +1,6 @@
 #pragma once
 
-/// Starts from a program start: a fresh progress record, fresh runner signals, a
-/// fresh runner and a fresh stage state, and no game window. Each owner is
-/// replaced by a new instance, so nothing it holds can be forgotten.
+/// Starts from a program start with no game window: the game window is
+/// destroyed, then every owner of run state is replaced by a fresh instance
+/// (startFreshState()).
 void resetGameState();

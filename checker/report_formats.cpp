@@ -1,0 +1,180 @@
+#include "checker/report_formats.h"
+
+#include "progress/game_rules.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace Checker {
+
+namespace {
+
+QString levelName(Severity severity, bool warningsAreErrors)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("error");
+    case Severity::Warning:
+        return warningsAreErrors ? QStringLiteral("error") : QStringLiteral("warning");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}
+
+const QString AppFolderBase = QStringLiteral("APPFOLDER");
+
+// A place in SARIF: a finding about a whole file has no region, one without a
+// column starts at the line's first column.
+QJsonObject sarifLocation(const Diagnostic &d)
+{
+    QJsonObject physical{{QStringLiteral("artifactLocation"),
+                          QJsonObject{{QStringLiteral("uri"), d.file},
+                                      {QStringLiteral("uriBaseId"), AppFolderBase}}}};
+    if (d.line > 0) {
+        QJsonObject region{{QStringLiteral("startLine"), d.line}};
+        if (d.column > 0)
+            region.insert(QStringLiteral("startColumn"), d.column);
+        physical.insert(QStringLiteral("region"), region);
+    }
+    return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
+}
+
+QJsonObject message(const QString &text)
+{
+    return QJsonObject{{QStringLiteral("text"), text}};
+}
+
+QJsonObject jsonFinding(const Diagnostic &d, bool warningsAreErrors)
+{
+    QJsonObject o{{QStringLiteral("severity"), levelName(d.severity, warningsAreErrors)},
+                  {QStringLiteral("file"), d.file},
+                  {QStringLiteral("line"), d.line},
+                  {QStringLiteral("column"), d.column},
+                  {QStringLiteral("message"), d.message}};
+    if (!d.notes.isEmpty()) {
+        QJsonArray notes;
+        for (const Diagnostic &note : d.notes)
+            notes.append(jsonFinding(note, warningsAreErrors));
+        o.insert(QStringLiteral("notes"), notes);
+    }
+    return o;
+}
+
+QJsonArray jsonEndings(const std::array<EndingReach, 4> &reach, EndingRule rule)
+{
+    QJsonArray out;
+    for (int rank = 1; rank <= 3; ++rank) {
+        const EndingReach &r = reach[size_t(rank)];
+        QJsonObject o{{QStringLiteral("rank"), rank},
+                      {QStringLiteral("event"),
+                       QStringLiteral("ibent/%1")
+                           .arg(Module1::endingEvent(qint16(rank)), 2, 10, QLatin1Char('0'))},
+                      {QStringLiteral("band"), endingBand(rank, rule)},
+                      {QStringLiteral("reachable"), r.reachable}};
+        if (r.reachable)
+            o.insert(QStringLiteral("answers"), r.answers.toString());
+        out.append(o);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<ReportFormat> reportFormatNamed(const QString &name)
+{
+    if (name == u"text")
+        return ReportFormat::Text;
+    if (name == u"sarif")
+        return ReportFormat::Sarif;
+    if (name == u"json")
+        return ReportFormat::Json;
+    return std::nullopt;
+}
+
+QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool warningsAreErrors)
+{
+    QJsonArray results;
+    for (const Diagnostic &d : report.diagnostics) {
+        QJsonObject result{{QStringLiteral("level"), levelName(d.severity, warningsAreErrors)},
+                           {QStringLiteral("message"), message(d.message)},
+                           {QStringLiteral("locations"), QJsonArray{sarifLocation(d)}}};
+        if (!d.notes.isEmpty()) {
+            QJsonArray related;
+            int id = 0;
+            for (const Diagnostic &note : d.notes) {
+                QJsonObject location = sarifLocation(note);
+                location.insert(QStringLiteral("id"), id++);
+                location.insert(QStringLiteral("message"), message(note.message));
+                related.append(location);
+            }
+            result.insert(QStringLiteral("relatedLocations"), related);
+        }
+        results.append(result);
+    }
+
+    // The folder as a directory URI, ending in a slash so the relative URIs of the
+    // results resolve inside it.
+    QString folder = QDir(report.folder).absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QJsonObject driver{{QStringLiteral("name"), tool.name},
+                             {QStringLiteral("version"), tool.version}};
+    const QJsonObject run{
+        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
+        {QStringLiteral("originalUriBaseIds"),
+         QJsonObject{{AppFolderBase,
+                      QJsonObject{{QStringLiteral("uri"),
+                                   QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}}}}},
+        {QStringLiteral("columnKind"), QStringLiteral("unicodeCodePoints")},
+        {QStringLiteral("invocations"),
+         QJsonArray{QJsonObject{{QStringLiteral("executionSuccessful"), true}}}},
+        {QStringLiteral("results"), results}};
+    const QJsonObject log{{QStringLiteral("version"), QStringLiteral("2.1.0")},
+                          {QStringLiteral("runs"), QJsonArray{run}}};
+    return QJsonDocument(log).toJson(QJsonDocument::Indented);
+}
+
+QByteArray jsonReport(const CheckReport &report, const ReportTool &tool, bool warningsAreErrors)
+{
+    QJsonArray findings;
+    for (const Diagnostic &d : report.diagnostics)
+        findings.append(jsonFinding(d, warningsAreErrors));
+
+    QJsonObject out{
+        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("name"), tool.name},
+                                             {QStringLiteral("version"), tool.version}}},
+        {QStringLiteral("folder"), QDir(report.folder).absolutePath()},
+        {QStringLiteral("findings"), findings},
+        {QStringLiteral("errors"), report.errors(warningsAreErrors)},
+        {QStringLiteral("warnings"), warningsAreErrors ? 0 : report.warnings()},
+        {QStringLiteral("messagesMeasured"), report.messagesMeasured}};
+
+    const EndingAnalysis &a = report.endings;
+    QJsonObject endings{{QStringLiteral("complete"), a.complete}};
+    if (!a.complete) {
+        endings.insert(QStringLiteral("stoppedAtDay"), a.stoppedAtDay);
+    } else {
+        QJsonArray days;
+        for (int day = FirstDay; day <= LastDay; ++day) {
+            const DayScores &d = a.days[size_t(day)];
+            days.append(QJsonObject{{QStringLiteral("day"), day},
+                                    {QStringLiteral("lowest"), d.lowest},
+                                    {QStringLiteral("highest"), d.highest}});
+        }
+        endings.insert(QStringLiteral("days"), days);
+        endings.insert(QStringLiteral("normal"), jsonEndings(a.normal, EndingRule::Normal));
+        endings.insert(
+            QStringLiteral("replay"),
+            QJsonObject{{QStringLiteral("lowest"), a.replayLowest},
+                        {QStringLiteral("highest"), a.replayHighest},
+                        {QStringLiteral("endings"), jsonEndings(a.replay, EndingRule::Replay)}});
+    }
+    out.insert(QStringLiteral("endings"), endings);
+    return QJsonDocument(out).toJson(QJsonDocument::Indented);
+}
+
+} // namespace Checker

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The screenshot the build took: the title screen with its frame, and inside the
+# frame exactly the built-in cover.
+# usage: screenshot_test.sh <screenshot.png> <title_default.png>
+set -euo pipefail
+shot=${1:?} cover=${2:?}
+command -v compare >/dev/null || { echo "FAIL: imagemagick is missing (scripts/install-deps --tests installs it)"; exit 1; }
+size=$(identify -format '%wx%h' "$shot")
+[[ $size == 227x307 ]] || { echo "FAIL: screenshot is $size, not the title screen's 227x307"; exit 1; }
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+convert "$shot" -crop 220x300+3+3 +repage "$tmp/page.png"
+diff=$(compare -metric AE "$tmp/page.png" "$cover" null: 2>&1 || true)
+[[ $diff == 0 ]] || { echo "FAIL: the screenshot's page differs from the cover in $diff pixels"; exit 1; }
+echo "PASS: the screenshot shows the title screen"

@@ -1,0 +1,191 @@
+// The runner in the real game window: what the window shows while a message
+// waits and after it, the ways a player answers it, and the real wait timer.
+
+#include "engine/runner.h"
+#include "progress/progress_record.h"
+#include "support/autoplayer.h"
+#include "support/fixtures.h"
+#include "support/game_state.h"
+#include "window/form1.h"
+#include "window/stage_view.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using namespace Module1;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Plays event 1 with the autoplayer and returns what it showed.
+struct Played
+{
+    QStringList messages;
+};
+
+Played play(const QString &script, AutoPlayer::NextBy how = AutoPlayer::NextBy::StageClick)
+{
+    AppFolder folder;
+    folder.writeEvent(1, script);
+    AutoPlayer player;
+    player.setNextBy(how);
+    Form1::showWindow();
+    const RunResult result = RunEvent(1);
+    if (result != RunResult::Completed)
+        qWarning("run did not complete");
+    return {player.messages};
+}
+
+} // namespace
+
+class TestWindowWaits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetGameState(); }
+    void cleanup() { resetGameState(); }
+
+    void messagesAndMarkers_data();
+    void messagesAndMarkers();
+    void messageLeavesTheWindowClean();
+    void lineBreaksInMessages();
+    void everyWayOfAskingForTheNextMessage();
+    void pauseWaitsOnTheRealTimer();
+    void zeroPauseEndsAtOnce();
+    void waitingForAClickUsesAlmostNoCpu();
+};
+
+void TestWindowWaits::messagesAndMarkers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("marker");
+
+    QTest::newRow("speech, left column") << "H00hello" << 18 << 0;
+    QTest::newRow("speech, middle column") << "H01hello" << 218 << 0;
+    QTest::newRow("thought, right column") << "H12hello" << 418 << 1;
+    QTest::newRow("column 3 shows no marker") << "H03hello" << -1 << -1;
+    QTest::newRow("column 9 shows no marker") << "H19hello" << -1 << -1;
+    QTest::newRow("marker index 5 shows none") << "H51hello" << -1 << -1;
+}
+
+void TestWindowWaits::messagesAndMarkers()
+{
+    QFETCH(QString, line);
+    QFETCH(int, left);
+    QFETCH(int, marker);
+
+    AppFolder folder;
+    folder.writeEvent(1, line);
+    AutoPlayer player;
+    // What the window shows while the message waits.
+    QString text;
+    bool prompt = false;
+    QList<bool> shown;
+    QPoint place;
+    player.setInterceptor([&] {
+        Form1 *form = Form1::instance();
+        text = form->lbl_Msg()->text();
+        prompt = form->lbl_Next()->isVisible();
+        shown = {form->huki(0)->isVisible(), form->huki(1)->isVisible()};
+        if (marker >= 0)
+            place = form->huki(marker)->pos();
+        return true;
+    });
+    Form1::showWindow();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(text, QStringLiteral("hello"));
+    QVERIFY(prompt);
+    QCOMPARE(shown, (QList<bool>{marker == 0, marker == 1}));
+    // Only the horizontal place changes.
+    if (marker >= 0)
+        QCOMPARE(place, QPoint(left, marker == 0 ? 296 : 288));
+    QCOMPARE(player.markerLefts, QList<int>{left});
+}
+
+void TestWindowWaits::messageLeavesTheWindowClean()
+{
+    play(QStringLiteral("H12a"));
+    Form1 *form = Form1::instance();
+    QCOMPARE(form->lbl_Msg()->text(), QString());
+    QVERIFY(!form->huki(1)->isVisible());
+    QVERIFY(!form->lbl_Next()->isVisible());
+    QCOMPARE(runnerSignals().f_Next, False);
+}
+
+void TestWindowWaits::lineBreaksInMessages()
+{
+    // 表 ends in the backslash byte; only the real backslash breaks the line.
+    const Played p = play(QStringLiteral("H03表示\\二行目"));
+    QCOMPARE(p.messages, QStringList{QStringLiteral("表示\n二行目")});
+}
+
+void TestWindowWaits::everyWayOfAskingForTheNextMessage()
+{
+    // Stage click, prompt click and Space in turn: three messages, all answered.
+    const Played p = play(QStringLiteral("H03one\nH03two\nH03three"), AutoPlayer::NextBy::Rotate);
+    QCOMPARE(p.messages, (QStringList{"one", "two", "three"}));
+}
+
+void TestWindowWaits::pauseWaitsOnTheRealTimer()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("D1"));
+    Form1::showWindow();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QVERIFY2(clock.elapsed() >= 990, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!Form1::instance()->Timer1()->isActive());
+}
+
+void TestWindowWaits::zeroPauseEndsAtOnce()
+{
+    // D0, and a pause whose interval cannot be set on a fresh window (interval 0).
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("D0\nD99\nH03after"));
+    AutoPlayer player;
+    player.setInterceptor([] {
+        return !Module1::isRunning() || runnerSignals().f_Timer != False ||
+               !Form1::instance()->Timer1()->isActive();
+    });
+    Form1::showWindow();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(player.pauses, (QList<int>{0, 0}));
+    QCOMPARE(player.messages, QStringList{"after"});
+}
+
+void TestWindowWaits::waitingForAClickUsesAlmostNoCpu()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("H03wait here"));
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    // Nobody clicks for 600 ms; then a click ends the wait.
+    QTimer::singleShot(600, form,
+                       [form] { QTest::mouseClick(form->main()->canvas(), Qt::LeftButton); });
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = cpuSeconds();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double seconds = wall.elapsed() / 1000.0;
+    QVERIFY(seconds >= 0.55);
+    QVERIFY2(cpu < 0.25 * seconds,
+             qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpu).arg(seconds)));
+}
+
+QTEST_MAIN(TestWindowWaits)
+#include "test_window_waits.moc"
