@@ -13,7 +13,10 @@
 
 #include <array>
 
-Q_LOGGING_CATEGORY(lcEngine, "rufunari.engine")
+// The trace of every statement is for whoever asks for it
+// (QT_LOGGING_RULES="rufunari.engine.debug=true"); what was skipped is said at
+// info level.
+Q_LOGGING_CATEGORY(lcEngine, "rufunari.engine", QtInfoMsg)
 
 namespace Module1 {
 

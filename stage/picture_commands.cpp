@@ -12,7 +12,7 @@
 
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcStage, "rufunari.stage")
+Q_LOGGING_CATEGORY(lcStage, "rufunari.stage", QtInfoMsg)
 
 namespace Module1 {
 

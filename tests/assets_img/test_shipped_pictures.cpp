@@ -69,7 +69,7 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 14}, {17, 19}}), Family::Scene);
+    add(numbered("scene", {{1, 25}}), Family::Scene);
     add(kOpaqueViews, Family::OpaqueView);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
