@@ -25,6 +25,8 @@ void installGameFlow()
         QObject::connect(title, &Form0::introductionsClicked, title, &playIntroductions);
         QObject::connect(title, &Form0::quitClicked, title, &quitGame);
         QObject::connect(title, &ScreenWindow::desktopClosed, title, &quitGame);
+        // The game window's fonts are set up while the title waits for a click.
+        QObject::connect(title, &ScreenWindow::firstDrawn, title, &Form1::prepareFonts);
     });
     Form2::whenMade([](Form2 *daySelect) {
         QObject::connect(daySelect, &Form2::dayClicked, daySelect, &playSelectedDay);

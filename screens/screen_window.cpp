@@ -30,7 +30,7 @@ ScreenWindow::ScreenWindow(QSize clientSize)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setFixedSize(clientSize + QSize(2 * frameWidth, 2 * frameWidth));
-    setWindowIcon(UiResources::programIcon());
+    // The program icon comes once the window is drawn (paintEvent).
     setFocusPolicy(Qt::NoFocus);
 
     m_client = new QWidget(this);
@@ -62,17 +62,52 @@ void ScreenWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-QLabel *ScreenWindow::addPicture(const QString &name, const QRect &geometry)
+PictureLabel::PictureLabel(const QString &name, QWidget *parent) : QLabel(parent), m_name(name) {}
+
+QPixmap PictureLabel::picture() const
 {
-    auto *label = new QLabel(m_client);
+    return m_filled ? pixmap() : UiResources::picture(m_name);
+}
+
+void PictureLabel::setPicture(const QPixmap &pixmap)
+{
+    m_filled = true;
+    setPixmap(pixmap);
+}
+
+void PictureLabel::showEvent(QShowEvent *event)
+{
+    if (!m_filled)
+        setPicture(UiResources::picture(m_name));
+    QLabel::showEvent(event);
+}
+
+PictureLabel *ScreenWindow::addPicture(const QString &name, const QRect &geometry)
+{
+    auto *label = new PictureLabel(name, m_client);
     label->setGeometry(geometry);
     label->setFocusPolicy(Qt::NoFocus);
-    label->setPixmap(UiResources::picture(name));
     return label;
 }
 
 void ScreenWindow::paintEvent(QPaintEvent *)
 {
+    if (!m_drawn) {
+        m_drawn = true;
+        // Handing the icon to the desktop reads every size of it; that waits
+        // until the window's first picture is on the screen.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QIcon icon = UiResources::programIcon();
+                if (QApplication::windowIcon().isNull())
+                    QApplication::setWindowIcon(icon);
+                setWindowIcon(icon);
+                emit firstDrawn();
+            },
+            Qt::QueuedConnection);
+    }
+
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, QColor(kFrameFace));

@@ -1,11 +1,33 @@
 #pragma once
 
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QWidget>
 
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 
-class QLabel;
+/// An image control holding one built-in picture, read when the control is
+/// first shown: a hidden title cover or ending card costs nothing until it is
+/// needed. picture() gives the picture the control holds, shown or not.
+class PictureLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    PictureLabel(const QString &name, QWidget *parent);
+
+    /// What the control holds: the picture given by setPicture, else its own.
+    QPixmap picture() const;
+    /// Shows `pixmap` in place of the control's own picture from now on.
+    void setPicture(const QPixmap &pixmap);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_name;
+    bool m_filled = false;
+};
 
 /// The look the title screen, day select, the next-day dialog and the ending
 /// window share: a fixed dialog frame without title bar around a client area of
@@ -25,6 +47,8 @@ public:
     void showOnTop();
 
 signals:
+    /// The window's first picture is on the screen; it now waits for a click.
+    void firstDrawn();
     /// The desktop asked the window to close (Alt+F4, a window list): there is
     /// no close box, and the game flow ends the game on it.
     void desktopClosed();
@@ -33,7 +57,7 @@ protected:
     explicit ScreenWindow(QSize clientSize);
 
     /// An image control of the client area showing the built-in picture `name`.
-    QLabel *addPicture(const QString &name, const QRect &geometry);
+    PictureLabel *addPicture(const QString &name, const QRect &geometry);
 
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -41,6 +65,7 @@ protected:
 
 private:
     QWidget *m_client = nullptr;
+    bool m_drawn = false;
 };
 
 /// From here on the player is told, once, in a message box naming the file, when

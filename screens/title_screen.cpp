@@ -87,7 +87,7 @@ void Form0::applyTitlePicture()
     default:
         break;
     }
-    m_picTitle[0]->setPixmap(m_picTitle[source]->pixmap());
+    m_picTitle[0]->setPicture(m_picTitle[source]->picture());
 }
 
 void Form0::onVersion()

@@ -47,6 +47,6 @@ private:
     void applyTitlePicture();
     void onVersion();
 
-    std::array<QLabel *, 5> m_picTitle{};
+    std::array<PictureLabel *, 5> m_picTitle{};
     std::array<HotSpot *, 5> m_label{};
 };

@@ -10,20 +10,22 @@ namespace UiResources {
 
 QIcon programIcon()
 {
-    QIcon icon;
-    // Whatever sizes the artwork comes in; the platform picks the nearest.
-    const QStringList names =
-        QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("icon*.png")}, QDir::Files);
-    for (const QString &name : names) {
-        const QPixmap size = picture(QFileInfo(name).completeBaseName());
-        if (!size.isNull())
-            icon.addPixmap(size);
-    }
-    static bool reported = false;
-    if (icon.isNull() && !reported) {
-        reported = true;
-        qCWarning(lcUi) << "no program icon is built in";
-    }
+    // Made once and shared by every window. Each size is named by its file and
+    // read only when something asks for that size.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        const QStringList names =
+            QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("icon*.png")}, QDir::Files);
+        for (const QString &name : names) {
+            bool ok = false;
+            const int side = QFileInfo(name).completeBaseName().mid(4).toInt(&ok);
+            if (ok && side > 0)
+                sizes.addFile(QStringLiteral(":/ui/") + name, QSize(side, side));
+        }
+        if (sizes.isNull())
+            qCWarning(lcUi) << "no program icon is built in";
+        return sizes;
+    }();
     return icon;
 }
 

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,7 +86,26 @@ struct ProviderRegistration
     }
 } g_registration;
 
+// The point sizes of the message, the next-prompt, the answer buttons and the
+// title card.
+constexpr qreal MessagePoints = 12;
+constexpr qreal PromptPoints = 9.75;
+constexpr qreal AnswerPoints = 11.25;
+constexpr qreal TitlePoints = 18;
+
 } // namespace
+
+void Form1::prepareFonts()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // Measuring a text loads the font file and sets up its glyphs at that size;
+    // kana, kanji and Latin letters come from different parts of the file.
+    for (const qreal points : {MessagePoints, PromptPoints, AnswerPoints, TitlePoints})
+        QFontMetrics(gameFont(points)).horizontalAdvance(QStringLiteral("あア日本語Next、。「」"));
+}
 
 Form1::Form1()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -118,7 +138,7 @@ Form1::Form1()
     m_msg = new SolidLabel(this);
     m_msg->setObjectName(QStringLiteral("lbl_Msg"));
     m_msg->setGeometry(8, 328, 585, 113);
-    m_msg->setFont(gameFont(12));
+    m_msg->setFont(gameFont(MessagePoints));
     m_msg->setTextFormat(Qt::PlainText);
     m_msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_msg->setWordWrap(true);
@@ -131,7 +151,7 @@ Form1::Form1()
     m_next = new PromptLabel(QStringLiteral("Click or Space key to Next"), this,
                              [this] { onStageClicked(); });
     m_next->setObjectName(QStringLiteral("lbl_Next"));
-    m_next->setFont(gameFont(9.75));
+    m_next->setFont(gameFont(PromptPoints));
     m_next->setTextFormat(Qt::PlainText);
     QPalette nextPal = m_next->palette();
     nextPal.setColor(QPalette::WindowText, QColor(33, 94, 218));
@@ -145,7 +165,7 @@ Form1::Form1()
         auto *button = new QPushButton(QStringLiteral("Command1"), this);
         button->setObjectName(QStringLiteral("btn_Talk(%1)").arg(i));
         button->setGeometry(8, i == 0 ? 384 : 416, 585, 25);
-        button->setFont(gameFont(11.25));
+        button->setFont(gameFont(AnswerPoints));
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, i] { onAnswerClicked(i); });
         m_talk[i] = button;
@@ -174,7 +194,7 @@ Form1::Form1()
     m_title = new SolidLabel(QStringLiteral("Label2"), stage);
     m_title->setObjectName(QStringLiteral("lbl_Title"));
     m_title->setGeometry(184, 160, 225, 25);
-    m_title->setFont(gameFont(18));
+    m_title->setFont(gameFont(TitlePoints));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     QPalette titlePal = m_title->palette();

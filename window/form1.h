@@ -31,6 +31,12 @@ class Form1 : public QWidget,
 public:
     ~Form1() override;
 
+    /// Loads the fonts of the window's texts at their sizes, so that making the
+    /// window and drawing its first message do not wait for them. Setting up
+    /// the fonts is the largest part of making the window; the title screen has
+    /// it done while it waits for a click.
+    static void prepareFonts();
+
     // GameWindowPort
     void setMessage(const QString &text) override;
     bool placeMarker(int marker, int left) override;

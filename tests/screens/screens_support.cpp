@@ -5,6 +5,7 @@
 #include "screens/game_flow.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
+#include "screens/screen_window.h"
 #include "screens/title_screen.h"
 #include "support/game_state.h"
 #include "window/form1.h"
@@ -77,6 +78,10 @@ void clickHotSpot(HotSpot *spot)
 
 QImage shownImage(const QLabel *label)
 {
+    // A picture control reads its picture when it is first shown; what it
+    // holds is the same either way.
+    if (const auto *picture = qobject_cast<const PictureLabel *>(label))
+        return picture->picture().toImage().convertToFormat(QImage::Format_ARGB32);
     return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 

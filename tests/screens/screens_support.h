@@ -49,7 +49,8 @@ void destroyAllWindows();
 /// sibling, then a real press and release reach it.
 void clickHotSpot(HotSpot *spot);
 
-/// The picture a label shows, as an image (null when it shows none).
+/// The picture a label shows (a picture control: the one it holds, shown or
+/// not), as an image; null when it has none.
 QImage shownImage(const QLabel *label);
 
 /// The built-in picture :/ui/<name>.png; fails the test when it is missing.

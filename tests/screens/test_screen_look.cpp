@@ -73,8 +73,6 @@ void TestScreenLook::frame()
     // No title bar, out of the taskbar.
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form->windowType(), Qt::Tool);
-    QVERIFY(!form->windowIcon().isNull());
-    QVERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
 
     // Centred, before it is ever shown.
     QVERIFY(!form->isVisible());
@@ -84,6 +82,10 @@ void TestScreenLook::frame()
     form->showOnTop();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QVERIFY(qAbs(form->frameGeometry().center().x() - area.center().x()) <= 1);
+
+    // The program icon, given once the window has been drawn.
+    QTRY_VERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(!form->windowIcon().pixmap(32).isNull());
 }
 
 void TestScreenLook::elements_data()

@@ -87,6 +87,9 @@ void TestTitleScreen::startUpShowsTheLastEnding()
     QCOMPARE(progress().t_Love, qint16(13));
     QCOMPARE(progress().t_Love2[3], qint16(9));
     QCOMPARE(shownImage(title->pic_title(0)), builtIn(picture));
+    // The hidden covers are not decoded at start, only read when a rank needs one.
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(title->pic_title(i)->pixmap().isNull());
     // The four covers really differ, so the comparison above tells them apart.
     QVERIFY(builtIn("title_default") != builtIn("title_poor"));
     QVERIFY(builtIn("title_good") != builtIn("title_excellent"));
