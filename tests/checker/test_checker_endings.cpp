@@ -3,9 +3,8 @@
 #include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "story_fixture.h"
-#include "support/autoplayer.h"
-#include "support/game_state.h"
-#include "window/form1.h"
+#include "support/fake_game_window.h"
+#include "support/fresh_state.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -35,8 +34,8 @@ class TestEndingAnalysis : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetGameState(); }
-    void cleanup() { resetGameState(); }
+    void init() { startFreshState(); }
+    void cleanup() { startFreshState(); }
 
     void threeDayStory();
     void daySevenFlagRule_data();
@@ -190,14 +189,14 @@ QString randomScript(QRandomGenerator &rng)
 }
 
 // Plays event 1 on the real runner with the given answers (1 or 2).
-void runWithAnswers(const QList<int> &answers)
+void runWithAnswers(FakeGameWindow &window, const QList<int> &answers)
 {
     Module1::progress().t_Love = 0;
     Module1::progress().ev_Flag.fill(0);
     QList<int> buttons;
     for (int a : answers)
         buttons += a - 1;
-    AutoPlayer player(buttons);
+    FakePlayer player(window, buttons);
     QCOMPARE(Module1::RunEvent(1), Module1::RunResult::Completed);
 }
 
@@ -210,7 +209,7 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
 {
     QRandomGenerator rng(7411);
     AppFolder folder;
-    Form1::showWindow();
+    FakeGameWindow window;
     for (int round = 0; round < 120; ++round) {
         const QString script = randomScript(rng);
         folder.writeEvent(1, script);
@@ -219,7 +218,7 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
         const QList<EventEnd> ends = playEvent(story.events[1].lines, 0, {});
         QVERIFY(!ends.isEmpty());
         for (const EventEnd &end : ends) {
-            runWithAnswers(end.answers);
+            runWithAnswers(window, end.answers);
             QVERIFY2(Module1::progress().t_Love == end.score, qPrintable(script));
             QVERIFY2(Module1::progress().ev_Flag == end.flags, qPrintable(script));
         }
@@ -227,7 +226,7 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
             QList<int> answers;
             for (int i = 0; i < 24; ++i)
                 answers += rng.bounded(1, 3);
-            runWithAnswers(answers);
+            runWithAnswers(window, answers);
             const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
                 return e.score == Module1::progress().t_Love &&
                        e.flags == Module1::progress().ev_Flag;

@@ -1,9 +1,8 @@
 #include "checker/event_checker.h"
 #include "engine/runner.h"
 #include "story_fixture.h"
-#include "support/autoplayer.h"
-#include "support/game_state.h"
-#include "window/form1.h"
+#include "support/fake_game_window.h"
+#include "support/fresh_state.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -59,8 +58,8 @@ class TestEventChecker : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetGameState(); }
-    void cleanup() { resetGameState(); }
+    void init() { startFreshState(); }
+    void cleanup() { startFreshState(); }
 
     void cleanStoryHasNoFindings();
     void findings_data();
@@ -389,10 +388,10 @@ void TestEventChecker::referencedFilesAreTheOnesTheGameLoads()
         folder.writeFile(name, name.startsWith(u's') ? QByteArray("RIFF") : bmp(qRgb(9, 9, 9)));
     QCOMPARE(checkAppFolder(folder.path())->lines(), QStringList());
 
-    AutoPlayer player;
-    Form1::showWindow();
+    FakeGameWindow window;
+    FakePlayer player(window);
     QCOMPARE(Module1::RunEvent(0), Module1::RunResult::Completed);
-    StageLayers &layers = Form1::instance()->layers();
+    StageLayers &layers = window.drawn.layers();
     QVERIFY(!layers.back.picture().isNone());
     QVERIFY(!layers.view.picture().isNone());
     QVERIFY(!layers.view_mask.picture().isNone());

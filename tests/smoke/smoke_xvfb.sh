@@ -72,13 +72,18 @@ export QT_LOGGING_RULES='qt.multimedia*=false'
 "$app/rufunari" >"$tmp/game.log" 2>&1 &
 game_pid=$!
 
-# wait_window REGEX: the id of the game's visible window whose name matches.
+# wait_window VAR REGEX: sets VAR to the id of the game's visible window whose
+# name matches. It sets a variable rather than printing the id, so that it runs
+# in this shell and a failure ends the test with its message, instead of ending
+# a $(...) with the message captured as the id. xdotool matches window names in
+# the current locale; a fresh machine may have none (env -i), and the Japanese
+# names then match nothing, so the search always runs in UTF-8.
 wait_window() {
   local id
-  id=$(timeout "$WAIT" xdotool search --sync --all --onlyvisible --pid "$game_pid" --name "$1" \
-       2>/dev/null | head -n1) || true
-  [[ -n $id ]] || fail "no window '$1' within ${WAIT}s"
-  echo "$id"
+  id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --all --onlyvisible \
+       --pid "$game_pid" --name "$2" 2>/dev/null | head -n1) || true
+  [[ -n $id ]] || fail "no window '$2' within ${WAIT}s"
+  printf -v "$1" '%s' "$id"
 }
 # geometry ID: sets X Y WIDTH HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
@@ -104,7 +109,7 @@ click() {
 stored() { grep -qx "$1" "$store" || { echo "--- store"; cat "$store" 2>/dev/null; fail "store lacks $1"; }; }
 
 step "title screen"
-title=$(wait_window 'タイトル')
+wait_window title 'タイトル'
 geometry "$title"
 tx=$X ty=$Y
 (( WIDTH == 227 && HEIGHT == 307 )) || fail "title screen is ${WIDTH}x$HEIGHT, not 227x307"
@@ -121,7 +126,7 @@ diff=$(same_picture cover "$art/title_default.png")
 
 step "new game"
 click $((tx + 3 + 80 + 40)) $((ty + 3 + 168 + 8))
-game=$(wait_window '^ルフナリ$')
+wait_window game '^ルフナリ$'
 geometry "$game"
 gx=$X gy=$Y
 # The first message is up once the message area holds more than its white.
@@ -149,7 +154,7 @@ message_shown first
 
 step "click to the end of day 1"
 click $((gx + 300)) $((gy + 100))
-dialog=$(wait_window '次の日')
+wait_window dialog '次の日'
 geometry "$dialog"
 (( X == tx && Y == ty )) || fail "the next-day dialog does not lie over the title screen"
 stored 'day_Cnt=2'
@@ -162,7 +167,7 @@ diff=$(same_picture page "$art/nextday.png")
 
 step "next day, then quit in the middle of it"
 click $((X + 3 + 72 + 44)) $((Y + 3 + 112 + 12))
-game=$(wait_window '^ルフナリ$')
+wait_window game '^ルフナリ$'
 geometry "$game"
 gx=$X gy=$Y
 cp "$tmp/first.png" "$tmp/before.png"

@@ -141,10 +141,12 @@ void TestGameWindow::looks()
                                                   {form->lbl_Title(), 18.0},
                                                   {form->lbl_Next(), 9.75},
                                                   {form->btn_Talk(0), 11.25}};
+    // Fontconfig names the substitute in the player's language ("IPA Pゴシック"
+    // under a Japanese locale), so it is compared by the name it has here.
+    const QString substitute = QFontInfo(QFont(QStringLiteral("IPAPGothic"))).family();
     for (const auto &[widget, points] : sizes) {
         const QFontInfo info(widget->font());
-        QVERIFY2(info.family() == QLatin1String("IPAPGothic") ||
-                     info.family() == QStringLiteral("ＭＳ Ｐゴシック"),
+        QVERIFY2(info.family() == substitute || info.family() == QStringLiteral("ＭＳ Ｐゴシック"),
                  qPrintable(info.family()));
         QVERIFY(info.bold());
         QCOMPARE(widget->font().pointSizeF(), points);
