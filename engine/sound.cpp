@@ -51,18 +51,18 @@ const Player *player()
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        auto *library = new QLibrary(path);
-        if (!library->load()) {
-            qCWarning(lcSound) << "cannot open the sound player" << library->errorString();
-            delete library;
+        // The module stays loaded once open: the QLibrary object itself can go
+        // (its destructor never unloads), and a kept one would only leak.
+        QLibrary library(path);
+        if (!library.load()) {
+            qCWarning(lcSound) << "cannot open the sound player" << library.errorString();
             continue;
         }
-        auto play = reinterpret_cast<PlayFunction>(library->resolve("rufunariSoundPlay"));
-        auto stop = reinterpret_cast<StopFunction>(library->resolve("rufunariSoundStop"));
+        auto play = reinterpret_cast<PlayFunction>(library.resolve("rufunariSoundPlay"));
+        auto stop = reinterpret_cast<StopFunction>(library.resolve("rufunariSoundStop"));
         if (!play || !stop) {
             qCWarning(lcSound) << path << "is not the game's sound player";
-            library->unload();
-            delete library;
+            library.unload();
             continue;
         }
         g_player = {play, stop};

@@ -40,7 +40,7 @@ void TestRecovery::carryOver_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QList<int>>("pauses");
 
-    const QString noFlags = QStringLiteral("0000000000");
+    const QString noFlags = QStringLiteral("00000000000");
     using L = QList<int>;
     using S = QStringList;
 
@@ -59,15 +59,27 @@ void TestRecovery::carryOver_data()
     QTest::newRow("D not a number after F pauses 2 s")
         << "F0000\nyes\nno\nDx" << L{0} << 0 << noFlags << 0 << noFlags << S{} << L{2000};
     QTest::newRow("K on a letter first tests flag 0")
-        << "Ka0101\nH09clear\nH09set" << L{} << 0 << "1000000000" << 0 << "1000000000" << S{"set"}
+        << "Ka0101\nH09clear\nH09set" << L{} << 0 << "10000000000" << 0 << "10000000000" << S{"set"}
         << L{};
     QTest::newRow("K on a letter after D30 takes block 1")
-        << "D30\nKa0101\nH09clear\nH09set" << L{} << 0 << "1111111111" << 0 << "1111111111"
+        << "D30\nKa0101\nH09clear\nH09set" << L{} << 0 << "11111111111" << 0 << "11111111111"
         << S{"clear"} << L{30000};
     QTest::newRow("L with a letter value first stores 0")
-        << "L3x" << L{} << 0 << "0007000000" << 0 << noFlags << S{} << L{};
+        << "L3x" << L{} << 0 << "00070000000" << 0 << noFlags << S{} << L{};
+    // Flag 10 is there but no flag field reaches it: only a carried-over value
+    // does (B's pose for L, D's seconds for K).
+    QTest::newRow("L on flag 10 after B's pose 10")
+        << "B0100\nLx5" << L{} << 0 << noFlags << 0 << "00000000005" << S{} << L{};
+    QTest::newRow("K on flag 10 after D10 tests flag 10")
+        << "D10\nKx0101\nH09clear\nH09set" << L{} << 0 << "00000000001" << 0 << "00000000001"
+        << S{"set"} << L{10000};
+    // A store past flag 10 would show in the K that reads the same index.
     QTest::newRow("L index out of range stores nothing")
-        << "F0000\nyes\nno\nD30\nL" << L{0} << 0 << noFlags << 0 << noFlags << S{} << L{30000};
+        << "B0110\nLx5\nD11\nKx0101\nH09clear\nH09set" << L{} << 0 << noFlags << 0 << noFlags
+        << S{"clear"} << L{11000};
+    QTest::newRow("K on flag 11 takes block 1 whatever the flags")
+        << "D11\nKx0101\nH09clear\nH09set" << L{} << 0 << "11111111111" << 0 << "11111111111"
+        << S{"clear"} << L{11000};
     QTest::newRow("one-character H after I shows the title")
         << "Ichapter one\nH" << L{} << 0 << noFlags << 0 << noFlags << S{"chapter one"} << L{};
     QTest::newRow("one-character H after E shows the sound name")
@@ -100,7 +112,7 @@ void TestRecovery::carryOver()
     AppFolder folder;
     folder.writeEvent(1, script);
     progress().t_Love = qint16(loveBefore);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         progress().ev_Flag[i] = qint16(flagsBefore.at(i).digitValue());
 
     FakeGameWindow window;
@@ -108,7 +120,7 @@ void TestRecovery::carryOver()
     QCOMPARE(RunEvent(1), RunResult::Completed);
 
     QString flagsAfter;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         flagsAfter += QString::number(progress().ev_Flag[i]);
     QCOMPARE(int(progress().t_Love), love);
     QCOMPARE(flagsAfter, flags);

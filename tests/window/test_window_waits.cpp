@@ -63,6 +63,7 @@ private slots:
     void lineBreaksInMessages();
     void everyWayOfAskingForTheNextMessage();
     void pauseWaitsOnTheRealTimer();
+    void zeroPauseEndsAtOnce_data();
     void zeroPauseEndsAtOnce();
     void waitingForAClickUsesAlmostNoCpu();
 };
@@ -151,20 +152,42 @@ void TestWindowWaits::pauseWaitsOnTheRealTimer()
     QVERIFY(!Form1::instance()->Timer1()->isActive());
 }
 
+void TestWindowWaits::zeroPauseEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("D0") << "D0";
+    // A fresh window's timer has interval 0, which a failed interval step keeps.
+    QTest::newRow("D99 on a fresh window") << "D99";
+    QTest::newRow("D-2 on a fresh window") << "D-2";
+}
+
 void TestWindowWaits::zeroPauseEndsAtOnce()
 {
-    // D0, and a pause whose interval cannot be set on a fresh window (interval 0).
+    // Nothing answers the pause here: only the window's own timer can end it.
+    QFETCH(QString, script);
     AppFolder folder;
-    folder.writeEvent(1, QStringLiteral("D0\nD99\nH03after"));
-    AutoPlayer player;
-    player.setInterceptor([] {
-        return !Module1::isRunning() || runnerSignals().f_Timer != False ||
-               !Form1::instance()->Timer1()->isActive();
-    });
+    folder.writeEvent(1, script + QStringLiteral("\nH03after"));
     Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QList<int> intervals;
+    QStringList messages;
+    setWaitObserver([&](WaitKind kind) {
+        if (kind == WaitKind::Pause)
+            intervals << form->timerInterval();
+        if (kind == WaitKind::Message) {
+            messages << form->lbl_Msg()->text();
+            QTimer::singleShot(0, form, [form] { form->onStageClicked(); });
+        }
+    });
+    // A pause that never ends would hang the suite; this ends the run instead.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { requestQuit(); });
+    watchdog.start(5000);
     QCOMPARE(RunEvent(1), RunResult::Completed);
-    QCOMPARE(player.pauses, (QList<int>{0, 0}));
-    QCOMPARE(player.messages, QStringList{"after"});
+    QCOMPARE(intervals, QList<int>{0});
+    QCOMPARE(messages, QStringList{"after"});
+    QVERIFY(!form->Timer1()->isActive());
 }
 
 void TestWindowWaits::waitingForAClickUsesAlmostNoCpu()

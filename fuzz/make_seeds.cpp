@@ -1,0 +1,183 @@
+// Seeds for the fuzz targets, made at build time from the shipped story: its
+// event files, the same files as one story for the checker, its pictures (and
+// the same drawing as an icon and a GIF, the loader's other kinds), and the
+// store as the real store code writes it through a week and an ending.
+//
+// usage: make_seeds APP_FOLDER OUTPUT_FOLDER
+
+#include "progress/progress_record.h"
+#include "progress/progress_store.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool g_ok = true;
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make_seeds: cannot write %s\n", qPrintable(path));
+        g_ok = false;
+    }
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "make_seeds: cannot read %s\n", qPrintable(path));
+        g_ok = false;
+        return {};
+    }
+    return f.readAll();
+}
+
+// A GIF of an 8-bit picture. The LZW stream starts its table afresh every 254
+// codes, so every code stays 9 bits wide: simple, and valid for every decoder.
+QByteArray gifOf(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) {
+        out += char(v & 0xff);
+        out += char((v >> 8) & 0xff);
+    };
+    le16(image.width());
+    le16(image.height());
+    out += char(0xf7); // global colour table of 256 entries
+    out += char(0);
+    out += char(0);
+    const QList<QRgb> colours = image.colorTable();
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < colours.size() ? colours[i] : 0;
+        out += char(qRed(c));
+        out += char(qGreen(c));
+        out += char(qBlue(c));
+    }
+    out += char(0x2c);
+    le16(0);
+    le16(0);
+    le16(image.width());
+    le16(image.height());
+    out += char(0);
+    out += char(8); // minimum code size
+
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        count += 9;
+        while (count >= 8) {
+            codes += char(bits & 0xff);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    int sinceClear = 254;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (sinceClear == 254) {
+                put(256);
+                sinceClear = 0;
+            }
+            put(image.pixelIndex(x, y));
+            ++sinceClear;
+        }
+    }
+    put(257);
+    if (count > 0)
+        codes += char(bits & 0xff);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += char(0);
+    out += char(0x3b);
+    return out;
+}
+
+QByteArray icoOf(const QImage &source)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    if (!writer.write(source.scaled(32, 32).convertToFormat(QImage::Format_ARGB32))) {
+        std::fprintf(stderr, "make_seeds: no icon writer: %s\n", qPrintable(writer.errorString()));
+        g_ok = false;
+    }
+    return bytes;
+}
+
+void storeSeeds(const QString &out)
+{
+    using namespace Module1;
+    QTemporaryDir config;
+    setStoreConfigFolder(config.path());
+    const QString file = progressStoreFile();
+    progress() = {};
+    NewGame();
+    write(out + QStringLiteral("/new_game"), read(file));
+    // A week of rising scores, one of them negative, then the ending's keys.
+    for (int day = 1; day <= 7; ++day) {
+        progress().t_Love = qint16(day == 3 ? -4 : day * 4);
+        EndDay();
+        write(out + QStringLiteral("/after_day%1").arg(day), read(file));
+    }
+    storeEnding(3);
+    write(out + QStringLiteral("/after_ending"), read(file));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seeds APP_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString appFolder = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    for (const char *target : {"runner", "checker", "picture", "store"})
+        QDir(out).mkpath(QString::fromLatin1(target));
+
+    QByteArray story;
+    for (int number = 0; number <= 10; ++number) {
+        const QString name = QStringLiteral("%1").arg(number, 2, 10, QChar(u'0'));
+        const QByteArray event = read(appFolder + QStringLiteral("/ibent/") + name);
+        write(out + QStringLiteral("/runner/") + name, event);
+        // The checker reads a form feed as the start of the next event file.
+        write(out + QStringLiteral("/checker/") + name, QByteArray(number, '\f') + event);
+        story += (number ? "\f" : "") + event;
+    }
+    write(out + QStringLiteral("/checker/story"), story);
+
+    const QDir img(appFolder + QStringLiteral("/img"));
+    const QStringList pictures = img.entryList(QDir::Files, QDir::Name);
+    for (const QString &name : pictures)
+        write(out + QStringLiteral("/picture/") + name, read(img.filePath(name)));
+    const QImage drawing(img.filePath(QStringLiteral("scene01")));
+    if (drawing.isNull()) {
+        std::fprintf(stderr, "make_seeds: img/scene01 is no picture\n");
+        return 1;
+    }
+    write(out + QStringLiteral("/picture/scene01.ico"), icoOf(drawing));
+    write(out + QStringLiteral("/picture/scene01.gif"), gifOf(drawing.scaled(60, 32)));
+
+    storeSeeds(out + QStringLiteral("/store"));
+    return g_ok ? 0 : 1;
+}
