@@ -42,6 +42,7 @@ QString g_configFolder;
 // second copy costs the step one wait, not one per key.
 QElapsedTimer g_lockGaveUp;
 StoreFailureObserver g_failureObserver;
+StoreWriteObserver g_writeObserver;
 bool g_writeFailed = false;
 
 QString configFolder()
@@ -241,6 +242,8 @@ void saveProgressValue(const QString &key, qint16 value)
     QString why;
     if (!writeStore(file, key, QString::number(value), why))
         reportFailure(file, key, why);
+    if (g_writeObserver)
+        g_writeObserver(key);
 }
 
 qint16 readProgressValue(const QString &key, qint16 fallback)
@@ -303,6 +306,11 @@ void storeEnding(qint16 rank)
 {
     saveProgressValue(QStringLiteral("t_Love"), progress().t_Love);
     saveProgressValue(QStringLiteral("game_Rank"), rank);
+}
+
+void setStoreWriteObserver(StoreWriteObserver observer)
+{
+    g_writeObserver = std::move(observer);
 }
 
 void setStoreFailureObserver(StoreFailureObserver observer)

@@ -51,6 +51,12 @@ void setStoreConfigFolder(const QString &folder);
 /// store's file. It is called from inside the write, so it must not wait for the
 /// player: the keys that follow are written once it returns. The game goes on
 /// either way.
+/// Called after each key's write, whether it reached the disk or not. Each key
+/// is written by itself, so a run that stops between two writes keeps exactly
+/// the keys written before; the tests look at the file between writes here.
+using StoreWriteObserver = std::function<void(const QString &key)>;
+void setStoreWriteObserver(StoreWriteObserver observer);
+
 using StoreFailureObserver = std::function<void(const QString &file)>;
 void setStoreFailureObserver(StoreFailureObserver observer);
 /// True once a write has been refused since start (or since the last reset).
