@@ -2,7 +2,9 @@
 
 #include "progress/progress_record.h"
 #include "progress/store_text.h"
+#include "progress/store_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,8 +45,23 @@ QString g_configFolder;
 // second copy costs the step one wait, not one per key.
 QElapsedTimer g_lockGaveUp;
 StoreFailureObserver g_failureObserver;
-StoreWriteObserver g_writeObserver;
 bool g_writeFailed = false;
+bool g_inBackground = false;
+std::function<void(const QString &key)> g_afterWrite;
+
+// Refused writes of the writing thread, told on the thread the game runs on.
+struct RefusedWrite
+{
+    QString file, key, why;
+};
+std::mutex g_refusedMutex;
+QList<RefusedWrite> g_refused;
+
+OrderedWriter &writer()
+{
+    static OrderedWriter w;
+    return w;
+}
 
 QString configFolder()
 {
@@ -214,6 +232,38 @@ void reportFailure(const QString &file, const QString &key, const QString &why)
         g_failureObserver(file);
 }
 
+void tellRefusedWrites()
+{
+    QList<RefusedWrite> refused;
+    {
+        std::lock_guard lock(g_refusedMutex);
+        refused.swap(g_refused);
+    }
+    for (const RefusedWrite &r : refused)
+        reportFailure(r.file, r.key, r.why);
+}
+
+// One key, to disk by itself. On the writing thread a refusal is passed on to
+// be told where the game runs, as soon as it gets round to it.
+void writeKey(const QString &file, const QString &key, const QString &text, bool background)
+{
+    QString why;
+    if (!writeStore(file, key, text, why)) {
+        if (!background) {
+            reportFailure(file, key, why);
+        } else {
+            {
+                std::lock_guard lock(g_refusedMutex);
+                g_refused.append({file, key, why});
+            }
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, &tellRefusedWrites, Qt::QueuedConnection);
+        }
+    }
+    if (g_afterWrite)
+        g_afterWrite(key);
+}
+
 } // namespace
 
 QString dayKey(int day)
@@ -237,17 +287,40 @@ void setStoreConfigFolder(const QString &folder)
 void saveProgressValue(const QString &key, qint16 value)
 {
     // Each key goes to disk by itself, so a run cut short between two writes
-    // leaves the earlier keys written and the later ones as they were.
+    // leaves the earlier keys written and the later ones as they were. In the
+    // background the writes keep that order; only the game does not wait.
     const QString file = progressStoreFile();
-    QString why;
-    if (!writeStore(file, key, QString::number(value), why))
-        reportFailure(file, key, why);
-    if (g_writeObserver)
-        g_writeObserver(key);
+    const QString text = QString::number(value);
+    if (!g_inBackground) {
+        writeKey(file, key, text, false);
+        return;
+    }
+    writer().post([file, key, text] { writeKey(file, key, text, true); });
+}
+
+void setStoreWritesInBackground(bool background)
+{
+    flushProgressWrites();
+    g_inBackground = background;
+}
+
+void flushProgressWrites()
+{
+    if (g_inBackground)
+        writer().flush();
+    tellRefusedWrites();
+}
+
+void setAfterStoreWrite(std::function<void(const QString &key)> hook)
+{
+    flushProgressWrites();
+    g_afterWrite = std::move(hook);
 }
 
 qint16 readProgressValue(const QString &key, qint16 fallback)
 {
+    // What was written is what is read, even while it is still on its way.
+    flushProgressWrites();
     // Only this one file answers: no organisation-wide or system-wide file
     // stands in for a key the player's store does not hold.
     QByteArray bytes;
@@ -308,11 +381,6 @@ void storeEnding(qint16 rank)
     saveProgressValue(QStringLiteral("game_Rank"), rank);
 }
 
-void setStoreWriteObserver(StoreWriteObserver observer)
-{
-    g_writeObserver = std::move(observer);
-}
-
 void setStoreFailureObserver(StoreFailureObserver observer)
 {
     g_failureObserver = std::move(observer);
@@ -320,6 +388,7 @@ void setStoreFailureObserver(StoreFailureObserver observer)
 
 bool storeWriteFailed()
 {
+    flushProgressWrites();
     return g_writeFailed;
 }
 

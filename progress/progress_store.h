@@ -31,6 +31,21 @@ void storeEnding(qint16 rank);
 /// Stores one key of the group as the decimal text of `value`, by itself.
 void saveProgressValue(const QString &key, qint16 value);
 
+/// From here on the writes are made by a thread of their own, so a new game or
+/// the end of a day does not wait for the disk. They are made in the order they
+/// were asked for, each key by itself, so a program stopped between two writes
+/// leaves the earlier keys written and the later ones as they were. Every read
+/// waits for the writes asked for before it. The game turns this on at start.
+void setStoreWritesInBackground(bool background);
+
+/// Returns once every write asked for so far is on disk (or refused and told).
+/// The game calls it before it ends.
+void flushProgressWrites();
+
+/// For tests: `hook` is called with the key after each write is on disk (or
+/// refused), on the thread that wrote it.
+void setAfterStoreWrite(std::function<void(const QString &key)> hook);
+
 /// Reads one key of the group from the store file alone; `fallback` when it is
 /// absent or not the decimal text of a 16-bit number.
 qint16 readProgressValue(const QString &key, qint16 fallback);
@@ -51,12 +66,6 @@ void setStoreConfigFolder(const QString &folder);
 /// store's file. It is called from inside the write, so it must not wait for the
 /// player: the keys that follow are written once it returns. The game goes on
 /// either way.
-/// Called after each key's write, whether it reached the disk or not. Each key
-/// is written by itself, so a run that stops between two writes keeps exactly
-/// the keys written before; the tests look at the file between writes here.
-using StoreWriteObserver = std::function<void(const QString &key)>;
-void setStoreWriteObserver(StoreWriteObserver observer);
-
 using StoreFailureObserver = std::function<void(const QString &file)>;
 void setStoreFailureObserver(StoreFailureObserver observer);
 /// True once a write has been refused since start (or since the last reset).

@@ -39,14 +39,18 @@ Form2::Form2() : ScreenWindow(QSize(442, 301))
     m_line1->setPalette(palette);
 
     for (int k = 0; k < 7; ++k) {
-        m_menu[k] = new HotSpot(client(), kDayImages[k], HotSpot::DuringRun::Refused);
+        static const char16_t *const titles[7] = {u"一日目", u"二日目", u"三日目", u"四日目",
+                                                  u"五日目", u"六日目", u"七日目"};
+        m_menu[k] = new HotSpot(client(), kDayImages[k], HotSpot::DuringRun::Refused,
+                                QString::fromUtf16(titles[k]));
         m_menu[k]->setObjectName(QStringLiteral("menu(%1)").arg(k));
         m_menu[k]->setPixmap(UiResources::picture(QStringLiteral("day%1").arg(k + 1)));
         m_menu[k]->hide();
         connect(m_menu[k], &HotSpot::clicked, this, [this, k] { emit dayClicked(qint16(k + 1)); });
     }
 
-    m_label1 = new HotSpot(client(), QRect(264, 240, 105, 25), HotSpot::DuringRun::Refused);
+    m_label1 = new HotSpot(client(), QRect(264, 240, 105, 25), HotSpot::DuringRun::Refused,
+                           QStringLiteral("表紙へもどる"));
     m_label1->setObjectName(QStringLiteral("Label1"));
     connect(m_label1, &HotSpot::clicked, this, &Form2::backToTitleClicked);
 }

@@ -21,7 +21,8 @@ Form4::Form4() : ScreenWindow(QSize(221, 301))
         m_picEnd[i]->setObjectName(QStringLiteral("pic_end(%1)").arg(i));
         m_picEnd[i]->hide();
     }
-    m_label2 = new HotSpot(client(), QRect(112, 260, 97, 25), HotSpot::DuringRun::Refused);
+    m_label2 = new HotSpot(client(), QRect(112, 260, 97, 25), HotSpot::DuringRun::Refused,
+                           QStringLiteral("表紙へもどる"));
     m_label2->setObjectName(QStringLiteral("Label2"));
     connect(m_label2, &HotSpot::clicked, this, &Form4::backToTitleClicked);
 }

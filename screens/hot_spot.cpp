@@ -4,14 +4,52 @@
 #include "screens/screen_window.h"
 #include "ui/ui_resources.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
-HotSpot::HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun)
+namespace {
+
+// A hot spot to a screen reader: a button with the option's name. The reader
+// presses it through the button's action; the keyboard focus stays where it is,
+// so the mouse remains the player's way in.
+class HotSpotAccessible : public QAccessibleWidget
+{
+public:
+    explicit HotSpotAccessible(HotSpot *spot) : QAccessibleWidget(spot, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        // A click may play a whole day before it returns; the reader is answered
+        // at once and the click follows from the event loop.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(static_cast<HotSpot *>(widget()), &HotSpot::activate,
+                                      Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *hotSpotAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HotSpot") && object && object->isWidgetType())
+        return new HotSpotAccessible(static_cast<HotSpot *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+HotSpot::HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun, const QString &name)
     : QLabel(parent), m_duringRun(duringRun)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(hotSpotAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
     setCursor(UiResources::handCursor());
+    setAccessibleName(name);
 }
 
 void HotSpot::mousePressEvent(QMouseEvent *event)
@@ -21,8 +59,12 @@ void HotSpot::mousePressEvent(QMouseEvent *event)
 
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_click.release(event, this))
-        return;
+    if (m_click.release(event, this))
+        activate();
+}
+
+void HotSpot::activate()
+{
     // The screens underneath the game window stay clickable while a day plays;
     // one of these would start a second run or pull the progress record from
     // under the running one.

@@ -7,7 +7,8 @@
 /// A click area of a screen: transparent and captionless over an option drawn
 /// in the picture beneath, or showing a picture of its own (a day image). It
 /// shows the hand cursor, never takes the focus, and reports a left click
-/// (press and release on it).
+/// (press and release on it). To a screen reader it is a button named by the
+/// words drawn under it, which the reader's press action works like a click.
 class HotSpot : public QLabel
 {
     Q_OBJECT
@@ -21,7 +22,13 @@ public:
         Refused,
     };
 
-    HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun);
+    /// `name` is what a screen reader calls it: the option as the picture
+    /// writes it ("はじめから").
+    HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun, const QString &name);
+
+    /// What a click does: reports it, unless the hot spot refuses clicks while
+    /// an event file plays.
+    void activate();
 
 signals:
     void clicked();

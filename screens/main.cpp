@@ -1,6 +1,7 @@
 // The game starts on its title screen; there is nothing else a player starts.
 // Story authors may start one event file directly (--event).
 
+#include "progress/progress_store.h"
 #include "screens/author_event.h"
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
@@ -111,11 +112,17 @@ int main(int argc, char *argv[])
         // Played from the event loop, as a click would start it.
         QTimer::singleShot(0, [start = *authorEvent] { playAuthorEvent(start); });
     } else {
+        // A new game stores eight keys, each synced to disk by itself; the first
+        // message does not wait for them.
+        Module1::setStoreWritesInBackground(true);
         installStoreWarning();
         installGameFlow();
         Form0::showWindow();
     }
     const int result = QApplication::exec();
+    // Whatever a new game, a day's end or an ending asked to store is on disk
+    // before the program ends.
+    Module1::flushProgressWrites();
 
     const QWidgetList windows = QApplication::topLevelWidgets();
     qDeleteAll(windows);

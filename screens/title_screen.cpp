@@ -45,16 +45,18 @@ Form0::Form0() : ScreenWindow(QSize(221, 301))
     {
         QRect geometry;
         D duringRun;
+        const char16_t *name; // as the cover writes it
     };
     const Spot spots[5] = {
-        {{80, 168, 81, 17}, D::Refused}, // new game
-        {{80, 192, 81, 17}, D::Refused}, // continue
-        {{80, 216, 73, 25}, D::Refused}, // character introductions
-        {{80, 248, 49, 25}, D::Works},   // quit
-        {{168, 280, 49, 17}, D::Works},  // version
+        {{80, 168, 81, 17}, D::Refused, u"はじめから"},
+        {{80, 192, 81, 17}, D::Refused, u"つづきから"},
+        {{80, 216, 73, 25}, D::Refused, u"人物紹介"},
+        {{80, 248, 49, 25}, D::Works, u"おわり"},
+        {{168, 280, 49, 17}, D::Works, u"バージョン情報"}, // behind the maker's stamp
     };
     for (int i = 0; i < 5; ++i) {
-        m_label[i] = new HotSpot(client(), spots[i].geometry, spots[i].duringRun);
+        m_label[i] = new HotSpot(client(), spots[i].geometry, spots[i].duringRun,
+                                 QString::fromUtf16(spots[i].name));
         m_label[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
     }
     connect(m_label[0], &HotSpot::clicked, this, &Form0::newGameClicked);

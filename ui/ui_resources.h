@@ -21,8 +21,15 @@ QIcon programIcon();
 /// looks clickable.
 QCursor handCursor();
 
-/// The built-in picture :/ui/<name>.png. A picture that cannot be read gives a
-/// null pixmap (the control then shows nothing) and one warning in the log.
+/// The built-in picture :/ui/<name>.png, as drawn for the density of the
+/// screens: on a screen of 1.5 or 2 device pixels per pixel, <name>@1.5x.png or
+/// <name>@2x.png with that device pixel ratio, so it takes the same room and its
+/// lettering stays sharp. A picture that cannot be read gives a null pixmap (the
+/// control then shows nothing) and one warning in the log.
 QPixmap picture(const QString &name);
+
+/// The density the built-in pictures are chosen for: the largest device pixel
+/// ratio of the screens, 1 without a screen.
+qreal screenDensity();
 
 } // namespace UiResources

@@ -178,6 +178,7 @@ Form1::Form1()
     layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
 
     QWidget *stage = m_main->canvas();
+    stage->setAccessibleDescription(QStringLiteral("舞台"));
     m_huki[0] = new SolidLabel(stage);
     m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
     m_huki[0]->setGeometry(88, 296, 32, 32);
@@ -263,7 +264,16 @@ void Form1::setMessage(const QString &text)
     if (!shown.isEmpty()) {
         QAccessibleEvent spoken(m_msg, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&spoken);
+        announce(shown);
     }
+}
+
+void Form1::announce(const QString &text)
+{
+    // The stage holds the keyboard focus while the player reads, and a screen
+    // reader speaks the name of the focused object when it changes: the stage's
+    // name carries what has just appeared in the window.
+    m_main->canvas()->setAccessibleName(text);
 }
 
 bool Form1::placeMarker(int marker, int left)
@@ -295,6 +305,8 @@ void Form1::setTitle(const QString &text)
 void Form1::setTitleVisible(bool visible)
 {
     m_title->setVisible(visible);
+    if (visible)
+        announce(m_title->text());
 }
 
 void Form1::setAnswerCaption(int index, const QString &text)
@@ -305,6 +317,9 @@ void Form1::setAnswerCaption(int index, const QString &text)
 void Form1::setAnswerVisible(int index, bool visible)
 {
     m_talk[index]->setVisible(visible);
+    // Both answers at once, when the second one comes up.
+    if (visible && !m_talk[0]->isHidden() && !m_talk[1]->isHidden())
+        announce(QStringLiteral("%1 / %2").arg(m_talk[0]->text(), m_talk[1]->text()));
 }
 
 bool Form1::setTimerInterval(int milliseconds)

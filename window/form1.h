@@ -80,6 +80,7 @@ protected:
 
 private:
     Form1();
+    void announce(const QString &text);
     void centreOnScreen();
 
     Stage m_stage;

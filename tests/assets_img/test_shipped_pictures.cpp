@@ -34,7 +34,7 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 21}});
+const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 24}});
 const QStringList kOpaqueViews = numbered("view", {{4, 4}});
 
 // A day sprite and the same figure at night.

@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,8 @@ private slots:
     void lockLeftBehind();
     void liveLockIsRespected();
     void leftoverTemporariesRemoved();
+    void backgroundWritesKeepTheirOrder();
+    void backgroundRefusalToldOnTheGameThread();
 };
 
 void TestProgressStore::init()
@@ -94,7 +98,7 @@ void TestProgressStore::init()
     progress() = {};
     resetStoreFailure();
     setStoreFailureObserver({});
-    setStoreWriteObserver({});
+    setAfterStoreWrite({});
 }
 
 void TestProgressStore::storeLivesInXdgConfigHome()
@@ -266,7 +270,7 @@ void TestProgressStore::writeOrder()
 
     QStringList written;
     QList<QMap<QString, QString>> fileAfter;
-    setStoreWriteObserver([&](const QString &key) {
+    setAfterStoreWrite([&](const QString &key) {
         written << key;
         fileAfter << storedText(store.file());
     });
@@ -278,7 +282,7 @@ void TestProgressStore::writeOrder()
         progress().day_Cnt = qint16(step.back().digitValue());
         EndDay();
     }
-    setStoreWriteObserver({});
+    setAfterStoreWrite({});
 
     QCOMPARE(written, keys);
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -609,6 +613,76 @@ void TestProgressStore::leftoverTemporariesRemoved()
         QVERIFY2(QFile::exists(QDir(store.folder()).filePath(name)), qPrintable(name));
     QCOMPARE(QDir(store.folder()).entryList(QDir::Files).size(), others.size() + 1);
     QCOMPARE(storedText(store.file()).value(QStringLiteral("t_Love")), QStringLiteral("2"));
+}
+
+// The game's own way of writing: a new game returns before its keys are on the
+// disk, and the disk still goes through every state the writes leave in turn, so
+// a program stopped between two of them keeps the earlier keys only.
+void TestProgressStore::backgroundWritesKeepTheirOrder()
+{
+    StoreFixture store;
+    writeFile(store.file(), "[setting]\nt_Love=9\nday_Cnt=5\ngame_Rank=2\nt_Love23=4\n");
+    setStoreWritesInBackground(true);
+    auto back = qScopeGuard([] {
+        setAfterStoreWrite({});
+        setStoreWritesInBackground(false);
+    });
+
+    // The first write waits until NewGame has returned; were NewGame to wait
+    // for its writes, this wait would time out.
+    QSemaphore newGameReturned;
+    bool firstWriteWaitedForNewGame = false;
+    QStringList keys;
+    QList<QMap<QString, QString>> onDisk;
+    setAfterStoreWrite([&](const QString &key) {
+        if (keys.isEmpty())
+            firstWriteWaitedForNewGame = newGameReturned.tryAcquire(1, 5000);
+        keys << key;
+        onDisk << storedText(store.file());
+    });
+
+    NewGame();
+    newGameReturned.release();
+    // A read waits for what was written before it.
+    QCOMPARE(readProgressValue(QStringLiteral("day_Cnt"), 7), qint16(1));
+    QCOMPARE(readProgressValue(QStringLiteral("game_Rank"), 7), qint16(0));
+    QVERIFY(firstWriteWaitedForNewGame);
+
+    const QStringList order{"t_Love21", "t_Love22", "t_Love23",  "t_Love24",
+                            "t_Love25", "t_Love26", "game_Rank", "day_Cnt"};
+    QCOMPARE(keys, order);
+    const QMap<QString, QString> before{
+        {"t_Love", "9"}, {"day_Cnt", "5"}, {"game_Rank", "2"}, {"t_Love23", "4"}};
+    const QMap<QString, QString> written{{"game_Rank", "0"}, {"day_Cnt", "1"}};
+    for (int k = 0; k < order.size(); ++k) {
+        QMap<QString, QString> expected = before;
+        for (int j = 0; j <= k; ++j)
+            expected.insert(order[j], written.value(order[j], QStringLiteral("0")));
+        QVERIFY2(onDisk[k] == expected, qPrintable(QStringLiteral("after %1").arg(order[k])));
+    }
+}
+
+void TestProgressStore::backgroundRefusalToldOnTheGameThread()
+{
+    StoreFixture store;
+    writeFile(store.folder(), "not a folder");
+    setStoreWritesInBackground(true);
+    auto back = qScopeGuard([] { setStoreWritesInBackground(false); });
+    QStringList told;
+    QList<QThread *> toldOn;
+    setStoreFailureObserver([&](const QString &file) {
+        told << file;
+        toldOn << QThread::currentThread();
+    });
+
+    NewGame();
+    // Told once, through the event loop, on the thread the windows live on.
+    QTRY_COMPARE(told, QStringList{store.file()});
+    QCOMPARE(toldOn.first(), QThread::currentThread());
+    progress().t_Love = 2;
+    EndDay();
+    QVERIFY(storeWriteFailed());
+    QCOMPARE(told.size(), 1);
 }
 
 // The second copy of the game for the lock tests: takes the lock the way the

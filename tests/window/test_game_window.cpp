@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -70,6 +71,7 @@ private slots:
     void hidingKeepsUnloadingResets();
     void stageIsScaledWithoutBlur();
     void messagesReachScreenReaders();
+    void closeBoxIsOnlyReported();
 };
 
 void TestGameWindow::windowFrame()
@@ -459,6 +461,19 @@ void TestGameWindow::messagesReachScreenReaders()
         QVERIFY(g_events.contains(QAccessible::NameChanged));
     QCOMPARE(msg->text(QAccessible::Name), QStringLiteral("おはよう"));
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("はい"));
+}
+
+// The window says its close box was clicked and goes; what that means (the
+// game ends) is for whoever listens, so on its own it ends nothing.
+void TestGameWindow::closeBoxIsOnlyReported()
+{
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QSignalSpy reported(form, &Form1::closeBoxClicked);
+    QVERIFY(form->close());
+    QCOMPARE(reported.count(), 1);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!quitRequested());
 }
 
 QTEST_MAIN(TestGameWindow)

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The game as a screen reader user meets it: a real X server, a session bus
+# with the desktop's accessibility bus and registry on it, the game with its
+# accessibility bridge, and read_game.py reading and working the windows
+# through AT-SPI (python3-pyatspi), as a screen reader does.
+#
+# usage: screen_reader.sh <rufunari executable> <read_game.py>
+set -euo pipefail
+exe=${1:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
+reader=${2:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
+WAIT=20
+
+for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    { echo "FAIL: $tool is missing (scripts/install-deps --tests installs it)"; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+  { echo "FAIL: python3-pyatspi is missing (scripts/install-deps --tests installs it)"; exit 1; }
+
+tmp=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# A copy of the game with a one-day story of its own: a title card, a message,
+# a choice and a last message, then the next-day dialog.
+app=$tmp/app
+mkdir -p "$app/ibent" "$app/img" "$app/snd"
+cp "$exe" "$app/rufunari"
+printf '%s\r\n' 'I一日目' 'H09はじめての朝。' 'F0101' '窓をあける' 'もう少し眠る' 'G3' 'G1' \
+  'H09今日はここまで。' | iconv -f UTF-8 -t CP932 >"$app/ibent/01"
+
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 $((WAIT * 10))); do
+  [[ -s $tmp/display ]] && break
+  sleep 0.1
+done
+[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n1 "$tmp/display")
+export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
+# A desktop turns the bridge on when a screen reader runs; here it is on from
+# the start.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+export GAME=$app/rufunari
+
+dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  launcher=$!
+  status=0
+  /usr/bin/python3 "$0" || status=$?
+  kill $launcher 2>/dev/null
+  exit $status' "$reader"

@@ -1,0 +1,131 @@
+// What a screen reader finds in the windows: each hot spot a button named by
+// the option drawn under it, whose press action is a click; and the game
+// window's stage, which holds the focus while the player reads, named after
+// what has just appeared, so the reader speaks it.
+
+#include "screens/day_select.h"
+#include "screens/ending_window.h"
+#include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
+#include "screens/title_screen.h"
+#include "screens_support.h"
+#include "window/form1.h"
+#include "window/stage_view.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList hotSpotNames(QWidget *window)
+{
+    QStringList names;
+    for (HotSpot *spot : window->findChildren<HotSpot *>()) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(spot);
+        if (!a || a->role() != QAccessible::Button || a->state().focusable)
+            names += QStringLiteral("(not a button: %1)").arg(spot->objectName());
+        else
+            names += a->text(QAccessible::Name);
+    }
+    return names;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Form0::unload();
+        Form2::unload();
+        Form3::unload();
+        Form4::unload();
+        Form1::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void hotSpotsAreNamedButtons_data();
+    void hotSpotsAreNamedButtons();
+    void pressActionIsAClick();
+    void stageSpeaksWhatAppears();
+};
+
+void TestAccessibility::hotSpotsAreNamedButtons_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("title screen") << "Form0"
+                                  << QStringList{"はじめから", "つづきから", "人物紹介", "おわり",
+                                                 "バージョン情報"};
+    QTest::newRow("day select") << "Form2"
+                                << QStringList{"一日目", "二日目", "三日目", "四日目",
+                                               "五日目", "六日目", "七日目", "表紙へもどる"};
+    QTest::newRow("next-day dialog") << "Form3" << QStringList{"つぎの日へ", "表紙へもどる"};
+    QTest::newRow("ending window") << "Form4" << QStringList{"表紙へもどる"};
+}
+
+void TestAccessibility::hotSpotsAreNamedButtons()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, names);
+    ScreensFixture fixture;
+    QWidget *w = window == u"Form0"   ? static_cast<QWidget *>(Form0::instance())
+                 : window == u"Form2" ? static_cast<QWidget *>(Form2::instance())
+                 : window == u"Form3" ? static_cast<QWidget *>(Form3::instance())
+                                      : static_cast<QWidget *>(Form4::instance());
+    QCOMPARE(hotSpotNames(w), names);
+}
+
+void TestAccessibility::pressActionIsAClick()
+{
+    ScreensFixture fixture;
+    Form3 *dialog = Form3::instance();
+    QSignalSpy next(dialog, &Form3::nextDayClicked);
+    QSignalSpy back(dialog, &Form3::backToTitleClicked);
+    HotSpot *spot = dialog->findChildren<HotSpot *>().at(1);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(spot);
+    QVERIFY(a && a->actionInterface());
+    QCOMPARE(a->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The reader is answered first; the click follows from the event loop.
+    QCOMPARE(back.count(), 0);
+    QTRY_COMPARE(back.count(), 1);
+    QCOMPARE(next.count(), 0);
+}
+
+// The events themselves go out only to a listening screen reader (the AT-SPI
+// test hears them); here the stage's name after each step.
+void TestAccessibility::stageSpeaksWhatAppears()
+{
+    ScreensFixture fixture;
+    Form1 *game = Form1::instance();
+    QWidget *stage = game->main()->canvas();
+    QCOMPARE(stage->accessibleDescription(), QStringLiteral("舞台"));
+
+    game->setTitle(QStringLiteral("一日目"));
+    QCOMPARE(stage->accessibleName(), QString()); // not yet shown
+    game->setTitleVisible(true);
+    QCOMPARE(stage->accessibleName(), QStringLiteral("一日目"));
+    game->setTitleVisible(false);
+
+    game->setMessage(QStringLiteral("はじめての朝。\r\n二行目"));
+    QCOMPARE(stage->accessibleName(), QStringLiteral("はじめての朝。\n二行目"));
+    game->setMessage(QString()); // the message goes; what was said stays said
+    QCOMPARE(stage->accessibleName(), QStringLiteral("はじめての朝。\n二行目"));
+
+    game->setAnswerCaption(0, QStringLiteral("窓をあける"));
+    game->setAnswerCaption(1, QStringLiteral("もう少し眠る"));
+    game->setAnswerVisible(0, true);
+    QCOMPARE(stage->accessibleName(), QStringLiteral("はじめての朝。\n二行目"));
+    game->setAnswerVisible(1, true);
+    QCOMPARE(stage->accessibleName(), QStringLiteral("窓をあける / もう少し眠る"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
