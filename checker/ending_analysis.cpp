@@ -90,7 +90,7 @@ bool isFlagIndex(qint16 index)
 class DayRun
 {
 public:
-    DayRun(const QStringList &lines, int day, qint64 &played, qint64 limit)
+    DayRun(const EventLines &lines, int day, qint64 &played, qint64 limit)
         : m_lines(lines), m_day(day), m_played(played), m_limit(limit)
     {
     }
@@ -306,7 +306,7 @@ private:
         out.push_back(w);
     }
 
-    const QStringList &m_lines;
+    const EventLines &m_lines;
     const int m_day;
     qint64 &m_played;
     const qint64 m_limit;
@@ -417,7 +417,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     return analysis;
 }
 
-QList<EventEnd> playEvent(const QStringList &lines, qint16 score,
+QList<EventEnd> playEvent(const EventLines &lines, qint16 score,
                           const std::array<qint16, 11> &flags)
 {
     qint64 played = 0;

@@ -324,7 +324,7 @@ private:
     }
 
     const EventFile &m_file;
-    const QStringList &m_lines;
+    const EventLines &m_lines;
     QList<Diagnostic> &m_findings;
     std::vector<StatementNode> m_nodes;
     bool m_reportedNesting = false;
