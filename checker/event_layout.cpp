@@ -34,7 +34,7 @@ public:
     {
     }
 
-    EventLayout run()
+    EventLayout run(const std::function<void(const EventLayout &)> *part = nullptr)
     {
         EventLayout layout;
         layout.file = &m_file;
@@ -44,8 +44,16 @@ public:
         while (pos < m_lines.size()) {
             const size_t before = m_nodes.size();
             pos = statement(pos, 0, top);
-            if (m_nodes.size() > before)
-                layout.topLevel.push_back(int(before));
+            if (m_nodes.size() == before)
+                continue;
+            layout.topLevel.push_back(int(before));
+            if (part) {
+                layout.nodes = std::move(m_nodes);
+                (*part)(layout);
+                layout.nodes.clear();
+                layout.topLevel.clear();
+                m_nodes.clear();
+            }
         }
         layout.nodes = std::move(m_nodes);
         return layout;
@@ -340,6 +348,12 @@ QString statementWhat(Command command)
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings)
 {
     return LayoutWalker(file, findings).run();
+}
+
+void layOutEventInParts(const EventFile &file, QList<Diagnostic> &findings,
+                        const std::function<void(const EventLayout &part)> &part)
+{
+    LayoutWalker(file, findings).run(&part);
 }
 
 } // namespace Checker
