@@ -256,12 +256,15 @@ private:
         const bool runsLast = taken == 1 || second <= 0;
         takeBlock(
             taken, first, second,
-            [&](qint16 n) { ways = execute(ways, n, depth + 1, runsLast ? &out : nullptr); },
+            [&](qint16 n) {
+                ways = execute(std::move(ways), n, depth + 1, runsLast ? &out : nullptr);
+            },
             [&](qint16 n) {
                 for (Way &o : ways)
                     skip(o, n);
             });
-        out.insert(out.end(), ways.begin(), ways.end());
+        out.insert(out.end(), std::make_move_iterator(ways.begin()),
+                   std::make_move_iterator(ways.end()));
     }
 
     // What a statement does to the state; the others only draw, show or wait.
@@ -290,7 +293,7 @@ private:
             for (int answer = 0; answer < AnswerButtons; ++answer) {
                 Way way = w;
                 way.trail = extend(w.trail, m_day, answer + 1);
-                blocks(answer, v.first, v.second, {way}, depth, out);
+                blocks(answer, v.first, v.second, {std::move(way)}, depth, out);
             }
             return;
         }
