@@ -1,8 +1,14 @@
 #include "ui/ui_resources.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSet>
+
+#include <algorithm>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcUi, "rufunari.ui")
 
@@ -14,12 +20,15 @@ QIcon programIcon()
     // read only when something asks for that size.
     static const QIcon icon = [] {
         QIcon sizes;
-        const QStringList names =
-            QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("icon*.png")}, QDir::Files);
+        // Matched by hand: a name filter would bring in the regular expression
+        // engine for this one pattern.
+        const QStringList names = QDir(QStringLiteral(":/ui")).entryList(QDir::Files);
         for (const QString &name : names) {
+            if (!name.startsWith(QLatin1String("icon")) || !name.endsWith(QLatin1String(".png")))
+                continue;
             bool ok = false;
             const int side = QFileInfo(name).completeBaseName().mid(4).toInt(&ok);
-            if (ok && side > 0)
+            if (ok && side > 0 && side <= windowIconSize)
                 sizes.addFile(QStringLiteral(":/ui/") + name, QSize(side, side));
         }
         if (sizes.isNull())
@@ -34,13 +43,62 @@ QCursor handCursor()
     const QPixmap hand = picture(QStringLiteral("hand"));
     if (hand.isNull())
         return QCursor(Qt::PointingHandCursor);
-    return QCursor(hand, handHotSpot.x(), handHotSpot.y());
+    // The X11 backend hands the hot spot to the server as it is, in the
+    // picture's own pixels, while the others take it in window pixels.
+    const qreal scale =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? hand.devicePixelRatio() : 1;
+    return QCursor(hand, qRound(handHotSpot.x() * scale), qRound(handHotSpot.y() * scale));
+}
+
+qreal screenDensity()
+{
+    qreal density = 1;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (const QScreen *screen : screens)
+            density = std::max(density, screen->devicePixelRatio());
+    }
+    return density;
 }
 
 QPixmap picture(const QString &name)
 {
+    // The drawing rendered for the density of the screen, or the next denser
+    // one; past the densest there is, Qt enlarges that. Its device pixel ratio
+    // keeps its size on the window that of the plain picture.
+    struct Density
+    {
+        qreal ratio;
+        const char *suffix;
+    };
+    constexpr Density densities[] = {{1, ""}, {1.5, "@1.5x"}, {2, "@2x"}};
+    const qreal wanted = screenDensity();
+    const Density *pick = &densities[std::size(densities) - 1];
+    for (const Density &d : densities) {
+        if (d.ratio >= wanted - 0.01) {
+            pick = &d;
+            break;
+        }
+    }
+
+    // The pictures once made, dropped with the application (pixmaps cannot
+    // outlive it).
+    static QHash<QString, QPixmap> made;
+    static const bool dropped = [] {
+        qAddPostRoutine([] { made.clear(); });
+        return true;
+    }();
+    Q_UNUSED(dropped);
+    const QString key = name + QLatin1String(pick->suffix);
+    if (const auto known = made.constFind(key); known != made.constEnd())
+        return *known;
+
     const QString path = QStringLiteral(":/ui/%1.png").arg(name);
-    QPixmap pixmap(path);
+    QPixmap pixmap(QStringLiteral(":/ui/%1%2.png").arg(name, QLatin1String(pick->suffix)));
+    if (pixmap.isNull() && pick->ratio != 1)
+        pixmap = QPixmap(path);
+    else
+        pixmap.setDevicePixelRatio(pick->ratio);
     if (pixmap.isNull()) {
         // Once per picture: windows are made again and again.
         static QSet<QString> reported;
@@ -48,7 +106,9 @@ QPixmap picture(const QString &name)
             reported.insert(name);
             qCWarning(lcUi) << "cannot read the built-in picture" << path;
         }
+        return pixmap;
     }
+    made.insert(key, pixmap);
     return pixmap;
 }
 

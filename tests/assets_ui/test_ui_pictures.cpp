@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -99,6 +100,8 @@ class TestUiPictures : public QObject
 private slots:
     void sizes_data();
     void sizes();
+    void denserDrawings_data();
+    void denserDrawings();
     void optionsLieOnTheirHotSpots_data();
     void optionsLieOnTheirHotSpots();
     void rankPicturesAddOnlyTheirMark_data();
@@ -109,14 +112,13 @@ private slots:
     void markersAreWhiteOnTransparency();
     void speechTailRisesToTheUpperRight();
     void thoughtBubblesGrowTowardsTheBottom();
+    void handPointsWithItsHotPoint_data();
     void handPointsWithItsHotPoint();
 };
 
-void TestUiPictures::sizes_data()
+// Every picture of the windows by its size; the icon sizes with `icons`.
+void addPictureRows(bool icons)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");
-
     const QSize page(220, 300);
     for (const char *name :
          {"title_default", "title_excellent", "title_good", "title_poor", "nextday",
@@ -131,10 +133,19 @@ void TestUiPictures::sizes_data()
     QTest::newRow("day7") << "day7" << QSize(80, 30);
     for (const char *name : {"hand", "huki0", "huki1"})
         QTest::newRow(name) << QString::fromLatin1(name) << QSize(32, 32);
+    if (!icons)
+        return;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString name = QStringLiteral("icon%1").arg(size);
         QTest::newRow(qPrintable(name)) << name << QSize(size, size);
     }
+}
+
+void TestUiPictures::sizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    addPictureRows(true);
 }
 
 void TestUiPictures::sizes()
@@ -145,6 +156,73 @@ void TestUiPictures::sizes()
     const QImage image = load(name);
     QVERIFY2(!image.isNull(), qPrintable(name + QStringLiteral(" is not built in")));
     QCOMPARE(image.size(), size);
+}
+
+void TestUiPictures::denserDrawings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    addPictureRows(false);
+}
+
+// For high-density screens each picture is drawn again at one and a half and at
+// twice its pixels: the same drawing (shrunk back, it is the plain picture), but
+// drawn, not enlarged, so its lettering has the finer edges of its density.
+void TestUiPictures::denserDrawings()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+
+    const QImage plain = load(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const auto &[suffix, dense] :
+         {std::pair{"@1.5x", QSize((size.width() * 3 + 1) / 2, (size.height() * 3 + 1) / 2)},
+          std::pair{"@2x", size * 2}}) {
+        const QImage drawn =
+            load(name + QLatin1String(suffix)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!drawn.isNull(), qPrintable(name + QLatin1String(suffix) + " is not built in"));
+        QCOMPARE(drawn.size(), dense);
+
+        const QImage shrunk = drawn.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blocky = plain.scaled(dense, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage smooth = plain.scaled(dense, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        auto channels = [](QRgb c) {
+            return std::array<int, 4>{qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+        };
+        qint64 apart = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const auto a = channels(plain.pixel(x, y));
+                const auto b = channels(shrunk.pixel(x, y));
+                for (int k = 0; k < 4; ++k)
+                    apart += std::abs(a[k] - b[k]);
+            }
+        // Pixels where the drawing differs clearly from an enlargement: its edges.
+        // A copy: clang does not let a lambda capture a structured binding.
+        auto share = [&, dense = dense](const QImage &enlarged) {
+            int edges = 0;
+            for (int y = 0; y < dense.height(); ++y)
+                for (int x = 0; x < dense.width(); ++x) {
+                    const auto a = channels(drawn.pixel(x, y));
+                    const auto b = channels(enlarged.pixel(x, y));
+                    for (int k = 0; k < 4; ++k)
+                        if (std::abs(a[k] - b[k]) > 40) {
+                            ++edges;
+                            break;
+                        }
+                }
+            return double(edges) / (dense.width() * dense.height());
+        };
+        const double meanApart = double(apart) / (4.0 * size.width() * size.height());
+        const QString what = name + QLatin1String(suffix);
+        // Shrunk back, within a few levels of the plain picture on average.
+        QVERIFY2(meanApart < 4,
+                 qPrintable(what + QStringLiteral(" differs from its plain picture")));
+        // Drawn pictures differ from either enlargement at a few per mille of
+        // their pixels at least (at 5 to 90 for the shipped ones); an
+        // enlargement is the same as one of them.
+        QVERIFY2(share(blocky) > 0.002 && share(smooth) > 0.002,
+                 qPrintable(what + QStringLiteral(" is the plain picture enlarged")));
+    }
 }
 
 void TestUiPictures::optionsLieOnTheirHotSpots_data()
@@ -370,11 +448,26 @@ void TestUiPictures::thoughtBubblesGrowTowardsTheBottom()
     }
 }
 
+void TestUiPictures::handPointsWithItsHotPoint_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qreal>("density");
+    QTest::newRow("plain") << "" << 1.0;
+    QTest::newRow("one and a half") << "@1.5x" << 1.5;
+    QTest::newRow("twice") << "@2x" << 2.0;
+}
+
 void TestUiPictures::handPointsWithItsHotPoint()
 {
-    const QImage hand = load(QStringLiteral("hand"));
+    QFETCH(QString, suffix);
+    QFETCH(qreal, density);
+
+    const QImage hand = load(QStringLiteral("hand") + suffix);
     QVERIFY(!hand.isNull());
-    const QPoint hot = UiResources::handHotSpot;
+    // The hot point in the picture's own pixels, as the cursor is made from it.
+    const QPoint hot(qRound(UiResources::handHotSpot.x() * density),
+                     qRound(UiResources::handHotSpot.y() * density));
+    const int px = qRound(density); // about one pixel of the plain picture
 
     // The cursor clicks where the fingertip is: the hot point is on the
     // hand's topmost outline, with the white finger right below it.
@@ -383,7 +476,7 @@ void TestUiPictures::handPointsWithItsHotPoint()
         for (int x = 0; x < hand.width(); ++x)
             QVERIFY2(qAlpha(hand.pixel(x, y)) < 128,
                      qPrintable(QStringLiteral("above it at %1, %2").arg(x).arg(y)));
-    const QRgb finger = hand.pixel(hot + QPoint(0, 3));
+    const QRgb finger = hand.pixel(hot + QPoint(0, 3 * px));
     QCOMPARE(qAlpha(finger), 255);
     QVERIFY(qGray(finger) > 240);
 
@@ -397,11 +490,12 @@ void TestUiPictures::handPointsWithItsHotPoint()
             dark += isInk(c);
         }
     }
-    QVERIFY(white >= 150);
-    QVERIFY(dark >= 50);
-    QVERIFY(clear >= 300);
+    const double area = density * density;
+    QVERIFY(white >= 150 * area);
+    QVERIFY(dark >= 50 * density);
+    QVERIFY(clear >= 300 * area);
     QCOMPARE(qAlpha(hand.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(hand.pixel(31, 0)), 0);
+    QCOMPARE(qAlpha(hand.pixel(hand.width() - 1, 0)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUiPictures)

@@ -35,6 +35,7 @@ private slots:
     void versionBox();
     void quit_data();
     void quit();
+    void gameWindowCloseBoxEndsTheGame();
     void refusesWhileADayPlays_data();
     void refusesWhileADayPlays();
     void unwritableStoreIsToldOnce();
@@ -261,6 +262,41 @@ void TestTitleScreen::quit()
         QCOMPARE(storedAtQuit.value("t_Love"), QStringLiteral("8"));
     }
     QCOMPARE(RunEvent(2), RunResult::Aborted);
+}
+
+// The close box of the game window ends the game the way the quit option does:
+// the day in progress is not stored.
+void TestTitleScreen::gameWindowCloseBoxEndsTheGame()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    fixture.writeStore({{"day_Cnt", "3"}, {"t_Love", "8"}});
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+    QMap<QString, QString> storedAtClose;
+
+    AutoPlayer player({0});
+    int waitsAfterClose = 0;
+    player.setInterceptor([&] {
+        if (quitRequested()) {
+            ++waitsAfterClose;
+            return false;
+        }
+        storedAtClose = fixture.storedText();
+        Form1::instance()->close();
+        // Left unanswered when the close ended the game; otherwise answered, so
+        // the day plays on and the checks below fail.
+        return !quitRequested();
+    });
+    clickHotSpot(title->Label1());
+
+    QVERIFY(quitRequested());
+    QCOMPARE(waitsAfterClose, 0);
+    QCOMPARE(player.messages.size(), 1);
+    QCOMPARE(visibleWindows(), QStringList());
+    QVERIFY(!Form3::exists());
+    QCOMPARE(fixture.storedText(), storedAtClose);
+    QCOMPARE(storedAtClose.value("day_Cnt"), QStringLiteral("1"));
 }
 
 void TestTitleScreen::refusesWhileADayPlays_data()

@@ -9,10 +9,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +71,7 @@ private slots:
     void hidingKeepsUnloadingResets();
     void stageIsScaledWithoutBlur();
     void messagesReachScreenReaders();
+    void closeBoxIsOnlyReported();
 };
 
 void TestGameWindow::windowFrame()
@@ -305,10 +308,15 @@ void TestGameWindow::spaceWorksWhateverHasTheFocus()
     QCOMPARE(int(runnerSignals().f_Next), -1);
     QTest::keyRelease(form->btn_Talk(0), Qt::Key_Space);
 
-    // Holding the key down repeats it.
-    runnerSignals().f_Next = False;
-    QTest::keyPress(form->main()->canvas(), Qt::Key_Space, {}, -1);
-    QCOMPARE(int(runnerSignals().f_Next), -1);
+    // Holding the key down: the system repeats the press, and every repeat
+    // asks for the next message again.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        runnerSignals().f_Next = False;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(form->main()->canvas(), &held);
+        QVERIFY(held.isAutoRepeat());
+        QCOMPARE(int(runnerSignals().f_Next), -1);
+    }
 }
 
 void TestGameWindow::timerTickDisablesTheTimer()
@@ -453,6 +461,19 @@ void TestGameWindow::messagesReachScreenReaders()
         QVERIFY(g_events.contains(QAccessible::NameChanged));
     QCOMPARE(msg->text(QAccessible::Name), QStringLiteral("おはよう"));
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("はい"));
+}
+
+// The window says its close box was clicked and goes; what that means (the
+// game ends) is for whoever listens, so on its own it ends nothing.
+void TestGameWindow::closeBoxIsOnlyReported()
+{
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QSignalSpy reported(form, &Form1::closeBoxClicked);
+    QVERIFY(form->close());
+    QCOMPARE(reported.count(), 1);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!quitRequested());
 }
 
 QTEST_MAIN(TestGameWindow)
