@@ -117,6 +117,7 @@ private slots:
     void pictures();
     void letteringIsDrawnAtTheDensity_data();
     void letteringIsDrawnAtTheDensity();
+    void dayStripsMeetTheirPageRuling();
     void handCursor();
     void programIcon();
     void plainPictureWhereNoDenserIsBuiltIn();
@@ -254,6 +255,41 @@ void TestHighDensity::letteringIsDrawnAtTheDensity()
         QVERIFY2(
             blocks < 0.6,
             qPrintable(QStringLiteral("%1 of the inked 2x2 blocks are one colour").arg(blocks)));
+    }
+}
+
+// A day strip is cut from the paper of the page it lies on: where it starts,
+// the page's rules go on in it without a step, also where the strip lies half
+// a device pixel off its page's grid.
+void TestHighDensity::dayStripsMeetTheirPageRuling()
+{
+    ScreensFixture fixture;
+    Form2 *form = Form2::instance();
+    form->offerDays(7);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QImage window = premultiplied(form->grab().toImage());
+
+    for (int k = 0; k < 7; ++k) {
+        const QWidget *strip = form->menu(k);
+        const QRect r(strip->mapTo(form, QPoint(0, 0)), strip->size());
+        const int left = qRound(r.left() * m_density);
+        int steps = 0;
+        QString where;
+        for (int y = qRound(r.top() * m_density) + 1; y < qRound(r.bottom() * m_density) - 1; ++y) {
+            const QRgb page = window.pixel(left - 2, y);
+            const QRgb inside = window.pixel(left + 1, y);
+            if (std::abs(qRed(page) - qRed(inside)) > 12 ||
+                std::abs(qGreen(page) - qGreen(inside)) > 12 ||
+                std::abs(qBlue(page) - qBlue(inside)) > 12) {
+                ++steps;
+                where += QStringLiteral(" %1").arg(y);
+            }
+        }
+        QVERIFY2(
+            steps == 0,
+            qPrintable(
+                QStringLiteral("day %1: the rules step at device rows%2").arg(k + 1).arg(where)));
     }
 }
 
