@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Takes the software centre's screenshot from the real game: the title screen as
-# a player first sees it, in an X server of its own, with a store of its own so
-# the builder's progress is neither read nor written.
+# Takes the software centre's screenshots from the real game, in an X server of
+# its own, with a store of its own so the builder's progress is neither read nor
+# written: the title screen as a player first sees it, and (with a second file)
+# the first message of day 1 in the game window.
 #
-# usage: screenshot.sh <rufunari executable> <output.png>
+# usage: screenshot.sh <rufunari executable> <title.png> [<day.png>]
 set -euo pipefail
 
 exe=${1:?usage: screenshot.sh <rufunari executable> <output.png>}
-out=${2:?usage: screenshot.sh <rufunari executable> <output.png>}
+out=${2:?usage: screenshot.sh <rufunari executable> <title.png> [<day.png>]}
+day_out=${3:-}
 WAIT=20
 
 for tool in Xvfb xdotool import convert; do
@@ -40,17 +42,40 @@ export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
 
+# shoot WINDOW-NAME OUTPUT TEST: grabs the game's window once TEST passes on it.
+# xdotool matches names in the current locale, and a build started with no
+# locale (env -i) would match no Japanese name: the search runs in UTF-8.
+shoot() {
+  local id
+  id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$game_pid" --name "$1" \
+       2>/dev/null | head -n1) || true
+  [[ -n $id ]] || { cat "$tmp/game.log" >&2; echo "screenshot.sh: no window '$1'" >&2; exit 1; }
+  # The window is mapped before its first paint has reached the server.
+  for _ in $(seq 1 $((WAIT * 10))); do
+    import -window "$id" "$tmp/shot.png"
+    if $3 "$tmp/shot.png"; then
+      mv "$tmp/shot.png" "$2"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "screenshot.sh: '$1' was not drawn within ${WAIT}s" >&2
+  exit 1
+}
+# A blank window has one or two colours; the cover has many.
+drawn() { (($(convert "$1" -format '%k' info:) > 16)); }
+# The message area (below the stage) holds text, not only its white.
+message_up() { (($(convert "$1" -crop 585x50+8+328 +repage -format '%k' info:) > 2)); }
+
 "$exe" >"$tmp/game.log" 2>&1 &
 game_pid=$!
-id=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$game_pid" --name 'タイトル' \
-     2>/dev/null | head -n1) || true
-[[ -n $id ]] || { cat "$tmp/game.log" >&2; echo "screenshot.sh: no title screen" >&2; exit 1; }
-# The window is mapped before its first paint has reached the server: wait for
-# the cover to be drawn (a blank window has one or two colours).
-for _ in $(seq 1 $((WAIT * 10))); do
-  import -window "$id" "$tmp/shot.png"
-  (($(convert "$tmp/shot.png" -format '%k' info:) > 16)) && { mv "$tmp/shot.png" "$out"; exit 0; }
-  sleep 0.1
-done
-echo "screenshot.sh: the title screen was not drawn within ${WAIT}s" >&2
-exit 1
+shoot 'タイトル' "$out" drawn
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+
+if [[ -n $day_out ]]; then
+  "$exe" --event 01 >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  shoot '^ルフナリ$' "$day_out" message_up
+fi

@@ -176,9 +176,12 @@ void removeLeftovers(const QFileInfo &store)
 {
     const QDir folder = store.absoluteDir();
     const QString prefix = store.fileName() + u'.';
-    const QStringList names =
-        folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    // Matched by hand: a name filter would bring in the regular expression
+    // engine for this one pattern.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
         const QString tail = name.mid(prefix.size());
         bool random = true;
         bool wordLike = true;

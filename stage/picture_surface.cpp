@@ -42,11 +42,19 @@ void PictureSurface::bringUpToDate() const
 {
     if (m_pending == Pending::Nothing)
         return;
-    if (m_image.isNull())
-        m_image = QImage(m_size, QImage::Format_RGB32);
     const bool covered = m_pending == Pending::Clear && m_picture.type == Picture::Bitmap &&
                          m_picture.image.width() >= m_size.width() &&
                          m_picture.image.height() >= m_size.height();
+    // A picture of exactly the surface's size is the image itself, shared until
+    // something draws on the surface: a scene or a view is not held twice.
+    if (covered && m_picture.image.size() == m_size &&
+        m_picture.image.format() == QImage::Format_RGB32) {
+        m_image = m_picture.image;
+        m_pending = Pending::Nothing;
+        return;
+    }
+    if (m_image.isNull() || m_image.isDetached() == false)
+        m_image = QImage(m_size, QImage::Format_RGB32);
     // A bitmap as large as the surface covers every pixel of the back colour.
     if (!covered)
         m_image.fill(m_back);

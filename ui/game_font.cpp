@@ -27,6 +27,10 @@ QFont gameFont(qreal pointSize)
     font.setWeight(QFont::Bold);
     font.setItalic(false);
     font.setUnderline(false);
+    // Drawn as designed, without the automatic hinter: it lays the same lines
+    // at this size, and for a Japanese font it would first read hundreds of
+    // reference glyphs (over a megabyte of the font file) to find its zones.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -20,9 +20,12 @@ QIcon programIcon()
     // read only when something asks for that size.
     static const QIcon icon = [] {
         QIcon sizes;
-        const QStringList names =
-            QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("icon*.png")}, QDir::Files);
+        // Matched by hand: a name filter would bring in the regular expression
+        // engine for this one pattern.
+        const QStringList names = QDir(QStringLiteral(":/ui")).entryList(QDir::Files);
         for (const QString &name : names) {
+            if (!name.startsWith(QLatin1String("icon")) || !name.endsWith(QLatin1String(".png")))
+                continue;
             bool ok = false;
             const int side = QFileInfo(name).completeBaseName().mid(4).toInt(&ok);
             if (ok && side > 0)

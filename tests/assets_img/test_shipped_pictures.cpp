@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Family { Scene, OpaqueView, MaskedView, Mask, Sprite };
+enum class Family { Scene, MaskedView, Mask, Sprite };
 
 struct Expected
 {
@@ -34,8 +34,8 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 24}});
-const QStringList kOpaqueViews = numbered("view", {{4, 4}});
+const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 23}, {31, 37}});
+// Opaque views: none is left; a view is an object drawn on nothing.
 
 // A day sprite and the same figure at night.
 struct NightPair
@@ -69,8 +69,7 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 25}}), Family::Scene);
-    add(kOpaqueViews, Family::OpaqueView);
+    add(numbered("scene", {{1, 5}, {7, 25}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
@@ -224,7 +223,6 @@ void TestShippedPictures::pictureIsShipped_data()
         case Family::Scene:
             size = QSize(600, 320);
             break;
-        case Family::OpaqueView:
         case Family::MaskedView:
         case Family::Mask:
             size = QSize(320, 320);

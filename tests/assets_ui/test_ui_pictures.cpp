@@ -197,7 +197,8 @@ void TestUiPictures::denserDrawings()
                     apart += std::abs(a[k] - b[k]);
             }
         // Pixels where the drawing differs clearly from an enlargement: its edges.
-        auto share = [&](const QImage &enlarged) {
+        // A copy: clang does not let a lambda capture a structured binding.
+        auto share = [&, dense = dense](const QImage &enlarged) {
             int edges = 0;
             for (int y = 0; y < dense.height(); ++y)
                 for (int x = 0; x < dense.width(); ++x) {

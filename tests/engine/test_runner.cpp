@@ -53,6 +53,43 @@ bool makeSpecial(const QString &path, const QString &kind)
     return QFile::link(kind, path);
 }
 
+// A game window that notes only what the character statement is handed: the
+// fields exactly as the runner decoded them.
+class FieldRecorder final : public GameWindowPort, public StagePort
+{
+public:
+    FieldRecorder()
+    {
+        setGameWindowProvider([this] { return this; });
+    }
+    ~FieldRecorder() override { setGameWindowProvider({}); }
+
+    QStringList characters; ///< "character pose column" of each B
+
+    void setMessage(const QString &) override {}
+    bool placeMarker(int, int) override { return true; }
+    bool setMarkerVisible(int, bool) override { return true; }
+    void setNextVisible(bool) override {}
+    void setTitle(const QString &) override {}
+    void setTitleVisible(bool) override {}
+    void setAnswerCaption(int, const QString &) override {}
+    void setAnswerVisible(int, bool) override {}
+    bool setTimerInterval(int) override { return true; }
+    int timerInterval() const override { return 0; }
+    void setTimerEnabled(bool) override {}
+    bool focusStage() override { return true; }
+    StagePort &stage() override { return *this; }
+
+    void showScene(const QString &) override {}
+    void showCharacter(qint16 characterId, qint16 pose, qint16 column, qint16 &) override
+    {
+        characters << QStringLiteral("%1 %2 %3").arg(characterId).arg(pose).arg(column);
+    }
+    void showView(const QString &, qint16) override {}
+    void setSprites(const QString &, WorkingValues &) override {}
+    void blackOut() override {}
+};
+
 } // namespace
 
 class TestRunner : public QObject
@@ -71,6 +108,8 @@ private slots:
     void choices();
     void twoChoicesWaitForTheirOwnAnswers();
     void blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped();
+    void characterFieldsAsDecoded_data();
+    void characterFieldsAsDecoded();
     void flagBranches_data();
     void flagBranches();
     void branchInsideAChoiceRunsNested();
@@ -157,6 +196,38 @@ void TestRunner::blockLengthsCountStatementsWhenExecutedAndLinesWhenSkipped()
     QCOMPARE(lower.messages, (QStringList{"block two", "end"}));
     QCOMPARE(int(progress().t_Love), 1);
     QCOMPARE(lower.choices.size(), 1);
+}
+
+void TestRunner::characterFieldsAsDecoded_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("characters");
+
+    QTest::newRow("character, pose, column") << "B1052" << QStringList{"1 5 2"};
+    QTest::newRow("two-digit pose") << "B2103" << QStringList{"2 10 3"};
+    QTest::newRow("empty column") << "B0001" << QStringList{"0 0 1"};
+    QTest::newRow("short line keeps pose and column at the top")
+        << "B2051\nB1" << QStringList{"2 5 1", "1 5 1"};
+    QTest::newRow("pose that is no number keeps the last")
+        << "B2051\nB1x52" << QStringList{"2 5 1", "1 5 2"};
+    QTest::newRow("in a block every field starts at 0")
+        << "B2051\nF0100\na\nb\nB1" << QStringList{"2 5 1", "1 0 0"};
+}
+
+void TestRunner::characterFieldsAsDecoded()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, characters);
+    AppFolder folder;
+    folder.writeEvent(1, script);
+    m_window.reset();
+    FieldRecorder recorder;
+    setWaitObserver([](WaitKind) {
+        runnerSignals().talk_No = 0;
+        runnerSignals().f_Talk = True;
+    });
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(recorder.characters, characters);
 }
 
 void TestRunner::flagBranches_data()

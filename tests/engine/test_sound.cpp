@@ -3,9 +3,11 @@
 #include "engine/sound.h"
 #include "support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -136,11 +138,26 @@ void TestSound::missingAndUnreadableFilesPlayNothing()
     garbage.write("not a wave file at all");
     garbage.close();
 
-    // Neither may crash or block; the call returns at once.
+    // The player keeps one sound effect, owned by the application. It is seen
+    // here through its properties: this test links no audio library itself.
+    QObject *effect = nullptr;
+    for (QObject *child : QCoreApplication::instance()->children()) {
+        if (QByteArray(child->metaObject()->className()) == "QSoundEffect")
+            effect = child;
+    }
+    QVERIFY2(effect, "the player opened by the first test keeps its sound effect");
+    const QUrl garbageUrl = QUrl::fromLocalFile(dir.filePath(QStringLiteral("snd/garbage.wav")));
+
+    // A file that is no sound is still handed over; the effect is the one to
+    // refuse it, and the game never waits for that.
+    PlaySound(QStringLiteral("garbage.wav"));
+    QCOMPARE(effect->property("source").toUrl(), garbageUrl);
+
+    // A missing file reaches nothing but stops what was playing: the effect
+    // keeps its source and is quiet.
     PlaySound(QStringLiteral("missing.wav"));
-    PlaySound(QStringLiteral("garbage.wav"));
-    PlaySound(QStringLiteral("garbage.wav"));
-    QTest::qWait(50);
+    QCOMPARE(effect->property("source").toUrl(), garbageUrl);
+    QVERIFY(!effect->property("playing").toBool());
     stopSound();
 }
 

@@ -73,6 +73,7 @@ for file in usr/share/applications/rufunari.desktop usr/share/icons/hicolor/scal
     usr/share/icons/hicolor/48x48/apps/rufunari.png usr/share/man/man6/rufunari.6.gz \
     usr/share/man/man1/rufunari-check.1.gz usr/share/doc/rufunari/copyright \
     usr/share/doc/rufunari/changelog.gz usr/share/doc/rufunari/screenshots/title.png \
+    usr/share/doc/rufunari/screenshots/day.png \
     usr/share/org.kde.syntax-highlighting/syntax/rufunari-event.xml; do
   [[ -f $root/$file ]] || fail "no /$file"
 done

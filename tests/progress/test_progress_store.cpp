@@ -74,6 +74,8 @@ private slots:
     void newGameResetsAndKeepsStoredScore();
     void endDay_data();
     void endDay();
+    void writeOrder_data();
+    void writeOrder();
     void negativeScoreRoundTrip();
     void storedValue_data();
     void storedValue();
@@ -96,6 +98,7 @@ void TestProgressStore::init()
     progress() = {};
     resetStoreFailure();
     setStoreFailureObserver({});
+    setAfterStoreWrite({});
 }
 
 void TestProgressStore::storeLivesInXdgConfigHome()
@@ -162,8 +165,8 @@ void TestProgressStore::newGameResetsAndKeepsStoredScore()
     const QMap<QString, QString> text = storedText(store.file());
     QCOMPARE(text.value(QStringLiteral("day_Cnt")), QStringLiteral("1"));
     QCOMPARE(text.value(QStringLiteral("game_Rank")), QStringLiteral("0"));
-    for (int day = 1; day <= 6; ++day)
-        QCOMPARE(text.value(dayKey(day)), QStringLiteral("0"));
+    for (const char *key : {"t_Love21", "t_Love22", "t_Love23", "t_Love24", "t_Love25", "t_Love26"})
+        QCOMPARE(text.value(QLatin1String(key)), QStringLiteral("0"));
     QCOMPARE(text.value(QStringLiteral("t_Love")), QStringLiteral("17"));
     QCOMPARE(text.value(QStringLiteral("t_Love27")), QStringLiteral("30"));
 
@@ -180,13 +183,20 @@ void TestProgressStore::endDay_data()
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("score");
     QTest::addColumn<QString>("scoreText");
+    QTest::addColumn<QString>("key");
 
-    QTest::newRow("day 1") << 1 << 3 << "3";
-    QTest::newRow("day 3") << 3 << 12 << "12";
-    QTest::newRow("day 6") << 6 << 40 << "40";
-    QTest::newRow("day 7") << 7 << 23 << "23";
-    QTest::newRow("negative") << 2 << -4 << "-4";
-    QTest::newRow("lowest") << 5 << -32768 << "-32768";
+    QTest::newRow("day 1") << 1 << 3 << "3"
+                           << "t_Love21";
+    QTest::newRow("day 3") << 3 << 12 << "12"
+                           << "t_Love23";
+    QTest::newRow("day 6") << 6 << 40 << "40"
+                           << "t_Love26";
+    QTest::newRow("day 7") << 7 << 23 << "23"
+                           << "t_Love27";
+    QTest::newRow("negative") << 2 << -4 << "-4"
+                              << "t_Love22";
+    QTest::newRow("lowest") << 5 << -32768 << "-32768"
+                            << "t_Love25";
 }
 
 void TestProgressStore::endDay()
@@ -194,6 +204,7 @@ void TestProgressStore::endDay()
     QFETCH(int, day);
     QFETCH(int, score);
     QFETCH(QString, scoreText);
+    QFETCH(QString, key);
 
     StoreFixture store;
     writeFile(store.file(), "[setting]\nday_Cnt=1\nt_Love=99\n");
@@ -213,10 +224,71 @@ void TestProgressStore::endDay()
 
     const QMap<QString, QString> text = storedText(store.file());
     QCOMPARE(text.value(QStringLiteral("t_Love")), scoreText);
-    QCOMPARE(text.value(dayKey(day)), scoreText);
+    QCOMPARE(text.value(key), scoreText);
     QCOMPARE(text.value(QStringLiteral("day_Cnt")), QString::number(day + 1));
     // Only the three keys of the day: no other day, no rank.
     QCOMPARE(text.size(), 3);
+}
+
+void TestProgressStore::writeOrder_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("keys"); // in the order they must reach the file
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("new game") << "new game"
+                              << QStringList{"t_Love21", "t_Love22", "t_Love23",  "t_Love24",
+                                             "t_Love25", "t_Love26", "game_Rank", "day_Cnt"}
+                              << QStringList{"0", "0", "0", "0", "0", "0", "0", "1"};
+    QTest::newRow("end of day 3") << "end of day 3" << QStringList{"t_Love", "t_Love23", "day_Cnt"}
+                                  << QStringList{"12", "12", "4"};
+    QTest::newRow("end of day 7") << "end of day 7" << QStringList{"t_Love", "t_Love27", "day_Cnt"}
+                                  << QStringList{"12", "12", "8"};
+    QTest::newRow("ending") << "ending" << QStringList{"t_Love", "game_Rank"}
+                            << QStringList{"12", "2"};
+}
+
+void TestProgressStore::writeOrder()
+{
+    // A run that stops between two writes keeps the earlier keys only: after
+    // each write the file holds the new text of every key written so far and
+    // the old text of all the others.
+    QFETCH(QString, step);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+
+    StoreFixture store;
+    QMap<QString, QString> expected;
+    QByteArray old = "[setting]\n";
+    for (const char *key : {"day_Cnt", "game_Rank", "t_Love", "t_Love21", "t_Love22", "t_Love23",
+                            "t_Love24", "t_Love25", "t_Love26", "t_Love27"}) {
+        expected.insert(QLatin1String(key), QStringLiteral("9"));
+        old += QByteArray(key) + "=9\n";
+    }
+    writeFile(store.file(), old);
+    progress().t_Love = 12;
+
+    QStringList written;
+    QList<QMap<QString, QString>> fileAfter;
+    setAfterStoreWrite([&](const QString &key) {
+        written << key;
+        fileAfter << storedText(store.file());
+    });
+    if (step == QLatin1String("new game")) {
+        NewGame();
+    } else if (step == QLatin1String("ending")) {
+        storeEnding(2);
+    } else {
+        progress().day_Cnt = qint16(step.back().digitValue());
+        EndDay();
+    }
+    setAfterStoreWrite({});
+
+    QCOMPARE(written, keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        expected[keys[i]] = values[i];
+        QCOMPARE(fileAfter[i], expected);
+    }
 }
 
 void TestProgressStore::negativeScoreRoundTrip()

@@ -61,6 +61,7 @@ private slots:
     void dayClickRestoresTheScore();
     void replayAfterAnEnding();
     void replayBeforeAnEnding();
+    void continuedGameEndsUnderTheNormalRule();
     void dayImagesAreOnlyEverShown();
     void backToTitleReloads();
     void refusesWhileADayPlays_data();
@@ -327,6 +328,26 @@ void TestDaySelect::refusesWhileADayPlays()
     QCOMPARE(progress().day_Cnt, qint16(2));
     QCOMPARE(fixture.storedText().value("t_Love21"), QStringLiteral("4"));
     QCOMPARE(visibleWindows(), QStringList{"Form2"});
+}
+
+void TestDaySelect::continuedGameEndsUnderTheNormalRule()
+{
+    // Day 6 from day select before any ending, then day 7 through the dialog:
+    // the score of 13 is rank 1 by the normal rule (rank 2 by the replay rule).
+    ScreensFixture fixture;
+    fixture.writeStory();
+    fixture.writeStore({{"day_Cnt", "6"}, {"game_Rank", "0"}, {"t_Love25", "5"}});
+    enterDaySelect();
+    AutoPlayer player({0, 0});
+    clickHotSpot(Form2::instance()->menu(5));
+    QCOMPARE(visibleWindows(), QStringList{"Form3"});
+    clickHotSpot(Form3::instance()->Label1());
+
+    QCOMPARE(player.messages.last(), QStringLiteral("ending 10"));
+    QCOMPARE(progress().t_Love, qint16(13));
+    QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("1"));
+    QVERIFY(Form4::exists() && Form4::instance()->pic_end(2)->isVisible());
+    QCOMPARE(visibleWindows(), QStringList{"Form4"});
 }
 
 QTEST_MAIN(TestDaySelect)

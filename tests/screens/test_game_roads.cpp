@@ -57,6 +57,7 @@ private slots:
     void backToTitleFromTheDialog_data();
     void backToTitleFromTheDialog();
     void twoEndingsInOneRun();
+    void quitDuringAnEnding();
 };
 
 void TestGameRoads::wholeGame_data()
@@ -93,7 +94,10 @@ void TestGameRoads::wholeGame()
     AutoPlayer player(answers);
     QList<int> dayDuringWaits;
     QStringList windowsDuringWaits;
+    // The corner of the stage at each wait: the test marks it between days.
+    QList<QRgb> stageCornerDuringWaits;
     player.setInterceptor([&] {
+        stageCornerDuringWaits << Form1::instance()->layers().main.image().pixel(0, 0);
         dayDuringWaits << progress().day_Cnt;
         windowsDuringWaits << visibleWindows().join(u' ');
         return true;
@@ -105,7 +109,11 @@ void TestGameRoads::wholeGame()
         QVERIFY(Form3::exists());
         QPointer<Form3> dialog = Form3::instance();
         QVERIFY(dialog->isVisible());
-        QVERIFY(!Form1::instance()->isVisible());
+        // Only hidden: the same window, with the stage the day before left.
+        QVERIFY(Form1::exists());
+        QCOMPARE(Form1::instance(), gameWindow.data());
+        QVERIFY(!gameWindow->isVisible());
+        gameWindow->layers().main.image().setPixel(0, 0, qRgb(day, 100, 200));
         QCOMPARE(fixture.storedText().value("day_Cnt"), QString::number(day));
         clickHotSpot(dialog->Label1());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -123,6 +131,15 @@ void TestGameRoads::wholeGame()
     }
     expected << QStringLiteral("ending %1").arg(ending);
     QCOMPARE(player.messages, expected);
+    // Day 1's two waits on a black stage, each later day's on the stage as the
+    // day before left it; the ending plays on day 7's.
+    QList<QRgb> corners{qRgb(0, 0, 0), qRgb(0, 0, 0)};
+    for (int day = 2; day <= 7; ++day) {
+        for (int wait = 0; wait < (day == 7 ? 3 : 2); ++wait)
+            corners << qRgb(day, 100, 200);
+    }
+    corners << qRgb(7, 100, 200);
+    QCOMPARE(stageCornerDuringWaits, corners);
 
     // While the ending played day_Cnt held its event number, and the dialog was
     // not shown between day 7 and the ending.
@@ -323,6 +340,39 @@ void TestGameRoads::twoEndingsInOneRun()
     clickHotSpot(Form4::instance()->Label2());
     QCOMPARE(shownImage(Form0::instance()->pic_title(0)), builtIn("title_poor"));
     QCOMPARE(visibleWindows(), QStringList{"Form0"});
+}
+
+void TestGameRoads::quitDuringAnEnding()
+{
+    // Day 7 from the dialog, then the game window's close box while the ending
+    // plays: the ending stores nothing and its window never comes.
+    ScreensFixture fixture;
+    fixture.writeStory();
+    fixture.writeStore({{"day_Cnt", "7"}, {"game_Rank", "0"}, {"t_Love", "20"}});
+    progress().day_Cnt = 7;
+    progress().t_Love = 20;
+    Form3::showWindow();
+
+    AutoPlayer player({0});
+    QMap<QString, QString> storedAtQuit;
+    player.setInterceptor([&] {
+        if (quitRequested())
+            return false;
+        if (!player.messages.last().startsWith(QLatin1String("ending")))
+            return true;
+        storedAtQuit = fixture.storedText();
+        Form1::instance()->close();
+        return false;
+    });
+    clickHotSpot(Form3::instance()->Label1());
+
+    QVERIFY(quitRequested());
+    QCOMPARE(player.messages.last(), QStringLiteral("ending 9"));
+    QCOMPARE(storedAtQuit.value("day_Cnt"), QStringLiteral("8"));
+    QCOMPARE(storedAtQuit.value("t_Love"), QStringLiteral("24"));
+    QCOMPARE(fixture.storedText(), storedAtQuit);
+    QVERIFY(!Form4::exists());
+    QCOMPARE(visibleWindows(), QStringList());
 }
 
 QTEST_MAIN(TestGameRoads)

@@ -96,6 +96,13 @@ void TestShippedStory::playthrough_data()
         << QStringList{"……きつね、くん？", "渡しそびれてた", "最後まで出せないまま",
                        "二羽の木彫りの鳥"}
         << QStringList{"十年おくれの、手紙", "昨日の手紙"};
+    // Under 24 before the festival: they lose each other and she has no letter
+    // on the bridge, so the best ending brings it; 「ひさしぶり」 was his word.
+    QTest::newRow("found in the crowd: best ending, the letter the day after")
+        << flatten({{0, 0}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}, {1, 0}}) << 3 << 28
+        << QStringList{"やっと、見つけた", "……きつね、くん？", "渡しそびれてた",
+                       "『ひさしぶり』って"}
+        << QStringList{"十年おくれの、手紙", "昨日の手紙", "最後まで出せないまま"};
     QTest::newRow("half-hearted: middle ending")
         << flatten({{1, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 22
         << QStringList{"……きつね、くん？", "十年分の話"}

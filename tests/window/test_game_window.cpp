@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -307,10 +308,15 @@ void TestGameWindow::spaceWorksWhateverHasTheFocus()
     QCOMPARE(int(runnerSignals().f_Next), -1);
     QTest::keyRelease(form->btn_Talk(0), Qt::Key_Space);
 
-    // Holding the key down repeats it.
-    runnerSignals().f_Next = False;
-    QTest::keyPress(form->main()->canvas(), Qt::Key_Space, {}, -1);
-    QCOMPARE(int(runnerSignals().f_Next), -1);
+    // Holding the key down: the system repeats the press, and every repeat
+    // asks for the next message again.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        runnerSignals().f_Next = False;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(form->main()->canvas(), &held);
+        QVERIFY(held.isAutoRepeat());
+        QCOMPARE(int(runnerSignals().f_Next), -1);
+    }
 }
 
 void TestGameWindow::timerTickDisablesTheTimer()

@@ -9,8 +9,11 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +65,9 @@ private slots:
     void messageLeavesTheWindowClean();
     void lineBreaksInMessages();
     void everyWayOfAskingForTheNextMessage();
+    void clickBeforeAMessageIsForgotten();
+    void focusSteps_data();
+    void focusSteps();
     void pauseWaitsOnTheRealTimer();
     void zeroPauseEndsAtOnce_data();
     void zeroPauseEndsAtOnce();
@@ -138,6 +144,75 @@ void TestWindowWaits::everyWayOfAskingForTheNextMessage()
     // Stage click, prompt click and Space in turn: three messages, all answered.
     const Played p = play(QStringLiteral("H03one\nH03two\nH03three"), AutoPlayer::NextBy::Rotate);
     QCOMPARE(p.messages, (QStringList{"one", "two", "three"}));
+}
+
+void TestWindowWaits::clickBeforeAMessageIsForgotten()
+{
+    // The answer click and a stage click land in the same pass of the choice's
+    // wait; the message after it must still wait for a click of its own.
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("F0100\nyes\nno\nH03one\nH03two"));
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QStringList answeredWhileShowing;
+    setWaitObserver([&](WaitKind kind) {
+        if (kind == WaitKind::Choice) {
+            QTimer::singleShot(0, form, [form] {
+                QTest::mouseClick(form->btn_Talk(0), Qt::LeftButton);
+                QTest::mouseClick(form->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
+            });
+        } else if (kind == WaitKind::Message) {
+            const QString text = form->lbl_Msg()->text();
+            QTimer::singleShot(0, form, [&answeredWhileShowing, form, text] {
+                answeredWhileShowing << text + u'/' + form->lbl_Msg()->text();
+                form->onStageClicked();
+            });
+        }
+    });
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    // Each click answered the message it was meant for, while that was shown.
+    QCOMPARE(answeredWhileShowing, (QStringList{"one/one", "two/two"}));
+}
+
+void TestWindowWaits::focusSteps_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QList<bool>>("stageFocused"); // at each wait, in order
+
+    QTest::newRow("message") << "H03a" << QList<bool>{true};
+    QTest::newRow("choice at the top") << "F0000\na\nb" << QList<bool>{false};
+    QTest::newRow("choice and message in a block")
+        << "F0200\na\nb\nF0000\nc\nd\nH03x" << QList<bool>{false, true, true};
+}
+
+void TestWindowWaits::focusSteps()
+{
+    // Something else holds the focus when each wait starts; a wait with the
+    // focus step hands it to the stage before the player's answer arrives.
+    QFETCH(QString, script);
+    QFETCH(QList<bool>, stageFocused);
+    AppFolder folder;
+    folder.writeEvent(1, script);
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QApplication::setActiveWindow(form);
+    QLineEdit elsewhere(form);
+    elsewhere.setGeometry(0, 0, 10, 10);
+    elsewhere.show();
+    QWidget *stage = form->main()->canvas();
+    QList<bool> focused;
+    setWaitObserver([&](WaitKind kind) {
+        elsewhere.setFocus();
+        QTimer::singleShot(0, form, [&focused, form, stage, kind] {
+            focused << stage->hasFocus();
+            if (kind == WaitKind::Choice)
+                form->onAnswerClicked(0);
+            else
+                form->onStageClicked();
+        });
+    });
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(focused, stageFocused);
 }
 
 void TestWindowWaits::pauseWaitsOnTheRealTimer()

@@ -2,7 +2,8 @@
 """Reads and works the game through AT-SPI, as a screen reader does: finds the
 title screen's options by name, starts a new game with the reader's press
 action, hears the title card, the message and the two answers announced, reads
-them from the window, answers, and finds the next-day dialog's options.
+them from the window, answers, finds the next-day dialog's options, and goes
+back to the cover and on to day select.
 The game is $GAME; it runs on $DISPLAY with the accessibility bus of this
 session."""
 import os
@@ -144,6 +145,16 @@ try:
     for name in ["つぎの日へ", "表紙へもどる"]:
         find(named(pyatspi.ROLE_PUSH_BUTTON, name), f"the next-day dialog's option {name}")
     check(True, "the next-day dialog came up after the day")
+
+    # Back to the cover, and on to day select: the days reached so far, by name.
+    press(find(named(pyatspi.ROLE_PUSH_BUTTON, "表紙へもどる"), "表紙へもどる"))
+    press(find(named(pyatspi.ROLE_PUSH_BUTTON, "つづきから"), "つづきから on the cover again"))
+    for name in ["一日目", "二日目", "表紙へもどる"]:
+        find(named(pyatspi.ROLE_PUSH_BUTTON, name), f"day select's option {name}")
+    app = application()
+    later = [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and n.name == "三日目" and showing(n)]
+    check(not later, "day select offers no day not reached yet")
 finally:
     game.kill()
     _, err = game.communicate(timeout=10)

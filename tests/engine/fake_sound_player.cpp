@@ -1,0 +1,34 @@
+// A sound player module that plays nothing and notes what it was asked, for the
+// sound statement's tests. It carries the real player's file name and lies
+// beside its test, where the game looks for the player first.
+
+#include <string>
+
+namespace {
+std::string g_log;
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void rufunariSoundPlay(const char *utf8Path)
+{
+    g_log += "play ";
+    g_log += utf8Path;
+    g_log += '\n';
+}
+
+__attribute__((visibility("default"))) void rufunariSoundStop()
+{
+    g_log += "stop\n";
+}
+
+/// What was asked since the last call, one request a line; then forgets it.
+__attribute__((visibility("default"))) const char *fakeSoundTakeLog()
+{
+    static std::string taken;
+    taken.swap(g_log);
+    g_log.clear();
+    return taken.c_str();
+}
+
+} // extern "C"
