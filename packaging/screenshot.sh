@@ -43,9 +43,11 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
 
 # shoot WINDOW-NAME OUTPUT TEST: grabs the game's window once TEST passes on it.
+# xdotool matches names in the current locale, and a build started with no
+# locale (env -i) would match no Japanese name: the search runs in UTF-8.
 shoot() {
   local id
-  id=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$game_pid" --name "$1" \
+  id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$game_pid" --name "$1" \
        2>/dev/null | head -n1) || true
   [[ -n $id ]] || { cat "$tmp/game.log" >&2; echo "screenshot.sh: no window '$1'" >&2; exit 1; }
   # The window is mapped before its first paint has reached the server.

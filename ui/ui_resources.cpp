@@ -28,7 +28,7 @@ QIcon programIcon()
                 continue;
             bool ok = false;
             const int side = QFileInfo(name).completeBaseName().mid(4).toInt(&ok);
-            if (ok && side > 0)
+            if (ok && side > 0 && side <= windowIconSize)
                 sizes.addFile(QStringLiteral(":/ui/") + name, QSize(side, side));
         }
         if (sizes.isNull())

@@ -13,8 +13,15 @@ namespace UiResources {
 /// Where the hand cursor clicks: the tip of the pointing finger in hand.png.
 inline constexpr QPoint handHotSpot{10, 2};
 
-/// The program icon, in every size that is built in (icon16.png to icon256.png).
+/// The program icon the windows carry: the built-in sizes up to 64 by 64
+/// (icon16.png to icon64.png). The larger ones are for the desktop's menu and
+/// launcher, which take them from the icons installed beside the game; a
+/// window handing them to the desktop would keep a quarter of a megabyte of
+/// pixels for nothing.
 QIcon programIcon();
+
+/// The largest icon size a window carries.
+inline constexpr int windowIconSize = 64;
 
 /// The 32 by 32 pointing hand shown over every hot spot. When the picture is
 /// missing, the platform's own pointing hand stands in, so a hot spot still

@@ -239,9 +239,18 @@ struct Display
         if (n <= 0)
             die("Xvfb did not report its display");
         name = std::string(":").append(std::to_string(std::atoi(buffer)));
-        connection = xcb_connect(name.c_str(), nullptr);
-        if (xcb_connection_has_error(connection))
-            die("cannot connect to Xvfb at " + name);
+        // Ready once it has named its display; a busy machine may still need a
+        // moment before it takes a connection.
+        for (int attempt = 0;; ++attempt) {
+            connection = xcb_connect(name.c_str(), nullptr);
+            if (!xcb_connection_has_error(connection))
+                break;
+            xcb_disconnect(connection);
+            connection = nullptr;
+            if (attempt == 50)
+                die("cannot connect to Xvfb at " + name);
+            std::this_thread::sleep_for(100ms);
+        }
         root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     }
 
@@ -448,11 +457,14 @@ struct Bench
         if (!title)
             die("the game did not show its title");
         f.title = ms(*title - game.started);
-        display.pointTo(NewGameX, NewGameY);
         // The title waits for a click; what it does meanwhile is the game's own.
         std::this_thread::sleep_for(500ms);
         f.cpuTitle = idleCpuPercent(game.pid, 1s);
         f.rssTitle = rssMiB(game.pid);
+        // The pointer comes to the option the way a player's does, and the
+        // hover (the hand cursor, the tool-tip timer) is over before the click.
+        display.pointTo(NewGameX, NewGameY);
+        std::this_thread::sleep_for(1s);
 
         const Clock::time_point clicked = Clock::now();
         display.click();

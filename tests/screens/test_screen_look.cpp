@@ -86,6 +86,10 @@ void TestScreenLook::frame()
     // The program icon, given once the window has been drawn.
     QTRY_VERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
     QVERIFY(!form->windowIcon().pixmap(32).isNull());
+    // Only the sizes a window uses; the launcher's large ones are installed files.
+    for (const QSize &size : form->windowIcon().availableSizes())
+        QVERIFY2(size.width() <= UiResources::windowIconSize,
+                 qPrintable(QString::number(size.width())));
 }
 
 void TestScreenLook::elements_data()
