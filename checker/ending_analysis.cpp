@@ -4,9 +4,11 @@
 #include "engine/fields.h"
 #include "engine/statement_layout.h"
 
+#include <algorithm>
 #include <compare>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Checker {
@@ -30,10 +32,20 @@ using Trail = std::shared_ptr<const TrailNode>;
 enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart };
 struct TrailNode
 {
-    Trail parent;
+    mutable Trail parent;
     qint8 day;
     qint8 answer; ///< 1 or 2
     Mark mark;
+
+    // A day of a million choices leaves trails a million nodes long; letting
+    // each node's parent go in turn, rather than from inside its child's
+    // destructor, keeps that from running out of stack.
+    ~TrailNode()
+    {
+        Trail up = std::move(parent);
+        while (up && up.use_count() == 1)
+            up = std::move(up->parent);
+    }
 };
 
 Trail extend(const Trail &trail, int day, int answer, Mark mark = Mark::Answer)
@@ -78,7 +90,7 @@ bool isFlagIndex(qint16 index)
 class DayRun
 {
 public:
-    DayRun(const QStringList &lines, int day, qint64 &played, qint64 limit)
+    DayRun(const EventLines &lines, int day, qint64 &played, qint64 limit)
         : m_lines(lines), m_day(day), m_played(played), m_limit(limit)
     {
     }
@@ -122,8 +134,9 @@ public:
                 v.first = key.first;
                 v.second = key.second;
                 v.sum = key.sum;
-                for (const Way &way :
-                     statement(line, *layout, v, {pos + 1, pos, key.game, trail}, 0))
+                Ways ways;
+                statement(line, *layout, v, {pos + 1, pos, key.game, trail}, 0, ways);
+                for (const Way &way : ways)
                     pending[way.pos].try_emplace(
                         TopKey{way.game, v.number, v.first, v.second, v.sum}, way.trail);
             }
@@ -156,7 +169,7 @@ private:
         skipBlock(length, [&] { return read(w); });
     }
 
-    static Ways merged(const Ways &ways)
+    static Ways merged(Ways ways)
     {
         struct Key
         {
@@ -164,106 +177,139 @@ private:
             GameState game;
             auto operator<=>(const Key &) const = default;
         };
-        std::map<Key, size_t> seen;
+        const auto key = [](const Way &w) { return Key{w.pos, w.buffer, w.game}; };
+        // Most blocks hold one way or a few; those are compared directly, in place.
+        if (ways.size() <= 8) {
+            size_t kept = 0;
+            for (size_t i = 0; i < ways.size(); ++i) {
+                const Key k = key(ways[i]);
+                const bool seen = std::any_of(ways.begin(), ways.begin() + qsizetype(kept),
+                                              [&](const Way &o) { return key(o) == k; });
+                if (!seen) {
+                    if (kept != i)
+                        ways[kept] = std::move(ways[i]);
+                    ++kept;
+                }
+            }
+            ways.resize(kept);
+            return ways;
+        }
+        std::set<Key> seen;
         Ways out;
-        for (const Way &w : ways) {
-            if (seen.try_emplace(Key{w.pos, w.buffer, w.game}, out.size()).second)
-                out.push_back(w);
+        for (Way &w : ways) {
+            if (seen.insert(key(w)).second)
+                out.push_back(std::move(w));
         }
         return out;
     }
 
     // Runs `length` statements of a block, reading each one. All ways take each
     // step together, so that those that meet can merge before the next one.
-    Ways execute(Ways running, qint16 length, int depth)
+    //
+    // `tail`, when given, collects the ways that leave the block when nothing is
+    // left for them to do on the way out (the rest of every enclosing block and
+    // the lines to skip after it are empty). They go straight to the nearest
+    // executor that still has work for them, in the order they would have come
+    // back up, instead of being handed up and merged at every level: a choice
+    // nested 256 deep in the first answer of each choice would otherwise cost
+    // the square of its depth, for every choice of the file.
+    Ways execute(Ways running, qint16 length, int depth, Ways *tail)
     {
         Ways stopped;
         for (int i = 0; i < length && !running.empty() && !exhausted(); ++i) {
             Ways next;
+            Ways *sink = tail && i == length - 1 ? tail : &next;
             for (Way &w : running) {
                 const bool lineRead = read(w);
                 if (blockStopsAt(lineRead, m_lines[w.buffer])) {
                     stopped.push_back(w);
                     continue;
                 }
-                const Ways out = runLine(w, depth);
-                next.insert(next.end(), out.begin(), out.end());
+                runLine(w, depth, *sink);
             }
-            running = merged(next);
+            running = sink == &next ? merged(std::move(next)) : Ways();
         }
         running.insert(running.end(), stopped.begin(), stopped.end());
-        return merged(running);
+        return merged(std::move(running));
     }
 
     // The nested executor: the statement in the buffer, from fresh working values.
-    Ways runLine(const Way &w, int depth)
+    // Its ways are added to `out`.
+    void runLine(const Way &w, int depth, Ways &out)
     {
         ++m_played;
         const QString &line = m_lines[w.buffer];
         const StatementLayout *layout = statementLayoutOf(line);
-        if (!layout || !withinNestingLimit(depth))
-            return {w};
+        if (!layout || !withinNestingLimit(depth)) {
+            out.push_back(w);
+            return;
+        }
         WorkingValues fresh;
-        return statement(line, *layout, fresh, w, depth);
+        statement(line, *layout, fresh, w, depth, out);
+    }
+
+    // Runs one block of an F or K for `ways` and skips the other, in file order,
+    // adding the ways that come out to `out`. The block that runs last hands its
+    // ways to `out` directly.
+    void blocks(int taken, qint16 first, qint16 second, Ways ways, int depth, Ways &out)
+    {
+        const bool runsLast = taken == 1 || second <= 0;
+        takeBlock(
+            taken, first, second,
+            [&](qint16 n) {
+                ways = execute(std::move(ways), n, depth + 1, runsLast ? &out : nullptr);
+            },
+            [&](qint16 n) {
+                for (Way &o : ways)
+                    skip(o, n);
+            });
+        out.insert(out.end(), std::make_move_iterator(ways.begin()),
+                   std::make_move_iterator(ways.end()));
     }
 
     // What a statement does to the state; the others only draw, show or wait.
-    Ways statement(const QString &line, const StatementLayout &layout, WorkingValues &v, Way w,
-                   int depth)
+    // The ways it leaves are added to `out`.
+    void statement(const QString &line, const StatementLayout &layout, WorkingValues &v, Way w,
+                   int depth, Ways &out)
     {
         decodeFields(layout, line, v);
         switch (layout.command) {
         case Command::Affection:
             storeInto(w.game.score, checkedAdd(w.game.score, v.sum));
-            return {w};
+            break;
         case Command::SetFlag:
             if (isFlagIndex(v.first))
                 w.game.flags[size_t(v.first)] = v.second;
-            return {w};
+            break;
         case Command::SpriteSet:
             // The tag of the last triple is the sum value a later G falls back on.
             walkSpriteSet(line, v, [](const SpriteLoad &) {});
-            return {w};
+            break;
         case Command::Choice: {
             v.number = AnswerButtons;
             for (int c = 0; c < layout.captionLines; ++c)
                 read(w);
             // Both answers, each down its own blocks.
-            Ways out;
             for (int answer = 0; answer < AnswerButtons; ++answer) {
                 Way way = w;
                 way.trail = extend(w.trail, m_day, answer + 1);
-                Ways ways{way};
-                takeBlock(
-                    answer, v.first, v.second,
-                    [&](qint16 n) { ways = execute(ways, n, depth + 1); },
-                    [&](qint16 n) {
-                        for (Way &o : ways)
-                            skip(o, n);
-                    });
-                out.insert(out.end(), ways.begin(), ways.end());
+                blocks(answer, v.first, v.second, {std::move(way)}, depth, out);
             }
-            return out;
+            return;
         }
         case Command::FlagBranch: {
             // A flag index out of range cannot be tested: block 1 runs.
             const bool set = isFlagIndex(v.number) && w.game.flags[size_t(v.number)] != 0;
-            Ways ways{w};
-            takeBlock(
-                set ? 1 : 0, v.first, v.second,
-                [&](qint16 n) { ways = execute(ways, n, depth + 1); },
-                [&](qint16 n) {
-                    for (Way &o : ways)
-                        skip(o, n);
-                });
-            return ways;
+            blocks(set ? 1 : 0, v.first, v.second, {w}, depth, out);
+            return;
         }
         default:
-            return {w};
+            break;
         }
+        out.push_back(w);
     }
 
-    const QStringList &m_lines;
+    const EventLines &m_lines;
     const int m_day;
     qint64 &m_played;
     const qint64 m_limit;
@@ -374,7 +420,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     return analysis;
 }
 
-QList<EventEnd> playEvent(const QStringList &lines, qint16 score,
+QList<EventEnd> playEvent(const EventLines &lines, qint16 score,
                           const std::array<qint16, 11> &flags)
 {
     qint64 played = 0;

@@ -75,7 +75,7 @@ struct EventEnd
 
 /// Every distinct end of one event file played from one state, as the runner
 /// plays it with each combination of answers.
-QList<EventEnd> playEvent(const QStringList &lines, qint16 score,
+QList<EventEnd> playEvent(const EventLines &lines, qint16 score,
                           const std::array<qint16, 11> &flags);
 
 /// The analysis as text for the report.

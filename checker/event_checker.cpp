@@ -79,23 +79,78 @@ private:
     std::set<QString> m_looked;
 };
 
+// Where each flag is first written and first tested in the story, and which
+// flags some statement sets to a value other than 0.
+struct FlagUses
+{
+    struct Use
+    {
+        const EventFile *file;
+        int line;
+    };
+    std::map<int, Use> written, tested;
+    std::set<int> set{DaySevenFlag}; // set by the day-7 rule at a high enough score
+
+    void note(const EventFile &file, const StatementNode &node)
+    {
+        if (node.command == Command::SetFlag && node.values.first >= 0 && node.values.first <= 10) {
+            written.try_emplace(node.values.first, Use{&file, node.line});
+            if (node.values.second != 0)
+                set.insert(node.values.first);
+        } else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
+                   node.values.number <= 10) {
+            tested.try_emplace(node.values.number, Use{&file, node.line});
+        }
+    }
+};
+
 class EventChecker
 {
 public:
-    EventChecker(const EventLayout &layout, FileIndex &files, const MessageFit *fit,
+    EventChecker(const EventFile &file, FileIndex &files, const MessageFit *fit, FlagUses &flags,
                  QList<Diagnostic> &findings)
-        : m_layout(layout), m_file(*layout.file), m_files(files), m_fit(fit), m_findings(findings)
+        : m_file(file), m_files(files), m_fit(fit), m_flags(flags), m_findings(findings)
     {
+        // From a new game window, where no slot has a tag: day select can start
+        // any day on one, so an event has to load the sprites it shows itself.
+        Slots fresh;
+        fresh.tags.fill(NoTag);
+        m_slots = {fresh};
     }
 
-    void run()
+    /// One top-level statement with its blocks, in file order.
+    void part(const EventLayout &layout)
     {
-        for (const StatementNode &node : m_layout.nodes) {
+        m_layout = &layout;
+        for (const StatementNode &node : layout.nodes) {
             checkFiles(node);
             checkShortSpriteSet(node);
             checkMessage(node);
+            noteLoads(node);
+            m_flags.note(m_file, node);
         }
-        checkSpriteSearch();
+        m_slots = walk(layout.topLevel, std::move(m_slots));
+        m_layout = nullptr;
+    }
+
+    /// After the last part: the sprite searches that failed, each with the first
+    /// sprite set of the event that loads what it looked for.
+    void finish()
+    {
+        for (FailedSearch &search : m_failedSearches) {
+            const auto load = m_firstLoads.find(search.wanted);
+            if (load != m_firstLoads.end())
+                search.diagnostic.notes += makeDiagnostic(
+                    Severity::Note, m_file.name, load->second.line + 1, 1,
+                    QStringLiteral("this sprite set loads it into slot %1").arg(load->second.slot));
+            else
+                search.diagnostic.notes += makeDiagnostic(
+                    Severity::Note, m_file.name, search.diagnostic.line, 1,
+                    QStringLiteral("day select can start any day on a new game window, so an "
+                                   "event loads the sprites it shows itself"));
+            m_findings += search.diagnostic;
+        }
+        m_failedSearches.clear();
     }
 
 private:
@@ -232,8 +287,9 @@ private:
         if (fit.linesNeeded <= fit.linesShown)
             return;
         report(Severity::Warning, node.line, 4,
-               QStringLiteral("the message needs %1 lines at lbl_Msg's font and width, but %2 "
-                              "fit; it is cut off from %3 on")
+               QStringLiteral("the message needs %1%2 lines at lbl_Msg's font and width, but %3 "
+                              "fit; it is cut off from %4 on")
+                   .arg(fit.cut ? QStringLiteral("more than ") : QString())
                    .arg(fit.linesNeeded)
                    .arg(fit.linesShown)
                    .arg(quoted(fit.firstHidden.trimmed())));
@@ -255,7 +311,7 @@ private:
             return true;
         for (const auto &block : node.blocks) {
             for (int child : block) {
-                if (loadsSprites(m_layout.nodes[size_t(child)]))
+                if (loadsSprites(m_layout->nodes[size_t(child)]))
                     return true;
             }
         }
@@ -273,20 +329,19 @@ private:
         return out;
     }
 
-    // Follows the slots through the event from a new game window, where no slot
-    // has a tag: day select can start any day on one, so an event has to load the
-    // sprites it shows itself.
-    void checkSpriteSearch()
+    // The first sprite set of the event to load each tag.
+    void noteLoads(const StatementNode &node)
     {
-        Slots fresh;
-        fresh.tags.fill(NoTag);
-        walk(m_layout.topLevel, {fresh});
+        if (node.command != Command::SpriteSet)
+            return;
+        for (const SpriteLoad &load : node.loads)
+            m_firstLoads.try_emplace(load.tag, FirstLoad{node.line, load.slot});
     }
 
     std::vector<Slots> walk(const std::vector<int> &statements, std::vector<Slots> states)
     {
         for (int index : statements) {
-            const StatementNode &node = m_layout.nodes[size_t(index)];
+            const StatementNode &node = m_layout->nodes[size_t(index)];
             if (node.command == Command::SpriteSet) {
                 for (Slots &s : states) {
                     for (const SpriteLoad &load : node.loads)
@@ -366,72 +421,50 @@ private:
         if (failures < int(states.size()) && !failed->path.isEmpty())
             message += QStringLiteral(" (after %1)").arg(failed->path.join(QStringLiteral(", ")));
 
-        QList<Diagnostic> notes;
-        for (const StatementNode &other : m_layout.nodes) {
-            if (other.command != Command::SpriteSet)
-                continue;
-            const auto load = std::find_if(other.loads.begin(), other.loads.end(),
-                                           [&](const SpriteLoad &l) { return l.tag == wanted; });
-            if (load != other.loads.end()) {
-                notes += makeDiagnostic(
-                    Severity::Note, m_file.name, other.line + 1, 1,
-                    QStringLiteral("this sprite set loads it into slot %1").arg(load->slot));
-                break;
-            }
-        }
-        if (notes.isEmpty())
-            notes += makeDiagnostic(Severity::Note, m_file.name, node.line + 1, 1,
-                                    QStringLiteral("day select can start any day on a new game "
-                                                   "window, so an event loads the sprites it "
-                                                   "shows itself"));
-        report(Severity::Error, node.line, 2, message, notes);
+        Diagnostic d = makeDiagnostic(Severity::Error, m_file.name, node.line + 1, 2, message);
+        m_failedSearches.push_back({d, wanted});
     }
 
-    const EventLayout &m_layout;
+    struct FirstLoad
+    {
+        int line;
+        int slot;
+    };
+    struct FailedSearch
+    {
+        Diagnostic diagnostic;
+        int wanted;
+    };
+
+    const EventLayout *m_layout = nullptr;
     const EventFile &m_file;
     FileIndex &m_files;
     const MessageFit *m_fit;
+    FlagUses &m_flags;
     QList<Diagnostic> &m_findings;
+    std::vector<Slots> m_slots;
+    std::map<int, FirstLoad> m_firstLoads;
+    std::vector<FailedSearch> m_failedSearches;
 };
 
 // Flags live in memory from day to day, so a flag set on one day and tested on
 // another is in use; only a flag that nothing tests, or that nothing sets, is not.
-void checkFlags(const std::vector<EventLayout> &layouts, QList<Diagnostic> &findings)
+// Only the first use of each flag in the story is kept, which is where a finding
+// points.
+void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
 {
-    struct Use
-    {
-        const EventFile *file;
-        int line;
-    };
-    std::map<int, std::vector<Use>> written, tested;
-    std::set<int> set{DaySevenFlag}; // set by the day-7 rule at a high enough score
-    for (const EventLayout &layout : layouts) {
-        for (const StatementNode &node : layout.nodes) {
-            if (node.command == Command::SetFlag && node.values.first >= 0 &&
-                node.values.first <= 10) {
-                written[node.values.first].push_back({layout.file, node.line});
-                if (node.values.second != 0)
-                    set.insert(node.values.first);
-            } else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
-                       node.values.number <= 10) {
-                tested[node.values.number].push_back({layout.file, node.line});
-            }
-        }
-    }
-    for (const auto &[flag, uses] : written) {
-        if (tested.count(flag))
+    for (const auto &[flag, use] : uses.written) {
+        if (uses.tested.count(flag))
             continue;
-        const Use &u = uses.front();
-        findings += makeDiagnostic(Severity::Warning, u.file->name, u.line + 1, 2,
+        findings += makeDiagnostic(Severity::Warning, use.file->name, use.line + 1, 2,
                                    QStringLiteral("flag %1 is set here but no K statement of the "
                                                   "story tests it")
                                        .arg(flag));
     }
-    for (const auto &[flag, uses] : tested) {
-        if (set.count(flag))
+    for (const auto &[flag, use] : uses.tested) {
+        if (uses.set.count(flag))
             continue;
-        const Use &u = uses.front();
-        findings += makeDiagnostic(Severity::Warning, u.file->name, u.line + 1, 2,
+        findings += makeDiagnostic(Severity::Warning, use.file->name, use.line + 1, 2,
                                    QStringLiteral("flag %1 is tested here but no L statement of "
                                                   "the story sets it to a value other than 0, so "
                                                   "block 2 never runs")
@@ -509,14 +542,16 @@ std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOpti
     report.messagesMeasured = fit != nullptr;
 
     FileIndex files(folder);
-    std::vector<EventLayout> layouts;
+    FlagUses flags;
     for (const EventFile &event : story.events) {
         if (!event.exists)
             continue;
-        layouts.push_back(layOutEvent(event, report.diagnostics));
-        EventChecker(layouts.back(), files, fit.get(), report.diagnostics).run();
+        EventChecker checker(event, files, fit.get(), flags, report.diagnostics);
+        layOutEventInParts(event, report.diagnostics,
+                           [&](const EventLayout &part) { checker.part(part); });
+        checker.finish();
     }
-    checkFlags(layouts, report.diagnostics);
+    checkFlags(flags, report.diagnostics);
 
     report.endings = analyseEndings(story, options.stateLimit);
     checkEndings(report.endings, report.diagnostics);

@@ -15,6 +15,13 @@ int slotIndex(WorkingSlot slot)
     return int(slot);
 }
 
+// Whether the line reaches the field at all, without copying a text field that
+// may be the rest of a very long line.
+bool hasField(const FieldLayout &f, const QString &line)
+{
+    return f.width != 0 || line.size() >= f.column - 1;
+}
+
 bool isDigits(const QString &text, int width)
 {
     if (text.isEmpty() || (width > 0 && text.size() != width))
@@ -34,7 +41,7 @@ public:
     {
     }
 
-    EventLayout run()
+    EventLayout run(const std::function<void(const EventLayout &)> *part = nullptr)
     {
         EventLayout layout;
         layout.file = &m_file;
@@ -44,8 +51,16 @@ public:
         while (pos < m_lines.size()) {
             const size_t before = m_nodes.size();
             pos = statement(pos, 0, top);
-            if (m_nodes.size() > before)
-                layout.topLevel.push_back(int(before));
+            if (m_nodes.size() == before)
+                continue;
+            layout.topLevel.push_back(int(before));
+            if (part) {
+                layout.nodes = std::move(m_nodes);
+                (*part)(layout);
+                layout.nodes.clear();
+                layout.topLevel.clear();
+                m_nodes.clear();
+            }
         }
         layout.nodes = std::move(m_nodes);
         return layout;
@@ -87,20 +102,21 @@ private:
         return QStringLiteral("%1 instead, left by line %2").arg(value).arg(by);
     }
 
-    // Reports a field that is not digits filling its width, then decodes it as the
-    // runner does.
-    void field(const FieldLayout &f, const QString &prefix, int pos, Context &ctx)
+    // Reports a field that is not digits filling its width.
+    void checkField(const FieldLayout &f, const QString &prefix, int pos, const Context &ctx,
+                    const QString &line)
     {
-        const QString &line = m_lines[pos];
-        const std::optional<QString> text = fieldText(f, line);
         const QString name = prefix + QString::fromLatin1(f.name);
         const QString columns = columnsText(f.column, f.width);
         if (!f.number) {
-            if (!text)
+            if (!hasField(f, line))
                 report(Severity::Error, pos, f.column,
                        QStringLiteral("the line ends before the %1 (%2); the runner shows %3")
                            .arg(name, columns, carried(f, ctx, pos)));
-        } else if (!text || !isDigits(*text, f.width)) {
+            return;
+        }
+        const std::optional<QString> text = fieldText(f, line);
+        if (!text || !isDigits(*text, f.width)) {
             const std::optional<qint16> value = text ? decodeNumber(*text) : std::nullopt;
             const QString digits = f.width == 0   ? QStringLiteral("decimal digits")
                                    : f.width == 1 ? QStringLiteral("a digit")
@@ -119,6 +135,15 @@ private:
                        QStringLiteral("the %1 %2 (%3) is not a number; the runner uses %4")
                            .arg(name, quoted(*text), columns, carried(f, ctx, pos)));
         }
+    }
+
+    void field(const FieldLayout &f, const QString &prefix, int pos, Context &ctx)
+    {
+        const QString line = m_lines[pos];
+        // The field's text is let go before the field is decoded: a message of
+        // a hundred million characters is not to be held twice.
+        checkField(f, prefix, pos, ctx, line);
+        // Then decodes it as the runner does.
         if (decodeField(f, line, ctx.values))
             ctx.setBy[size_t(slotIndex(f.slot))] = pos + 1;
     }
@@ -188,7 +213,7 @@ private:
             ctx.setBy[size_t(slotIndex(WorkingSlot::Number))] = pos + 1;
             break;
         case Command::Message:
-            m_nodes[size_t(index)].ownText = fieldText(layout->fields.back(), line).has_value();
+            m_nodes[size_t(index)].ownText = hasField(layout->fields.back(), line);
             breakMessageLines(v.text);
             break;
         case Command::SpriteSet:
@@ -324,7 +349,7 @@ private:
     }
 
     const EventFile &m_file;
-    const QStringList &m_lines;
+    const EventLines &m_lines;
     QList<Diagnostic> &m_findings;
     std::vector<StatementNode> m_nodes;
     bool m_reportedNesting = false;
@@ -340,6 +365,12 @@ QString statementWhat(Command command)
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings)
 {
     return LayoutWalker(file, findings).run();
+}
+
+void layOutEventInParts(const EventFile &file, QList<Diagnostic> &findings,
+                        const std::function<void(const EventLayout &part)> &part)
+{
+    LayoutWalker(file, findings).run(&part);
 }
 
 } // namespace Checker

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace Checker {
@@ -42,6 +43,13 @@ struct EventLayout
 /// of their width, lines too short for their fields, block lengths that make one
 /// outcome go on at the wrong line, and blocks that run past the end of the file.
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings);
+
+/// layOutEvent one top-level statement at a time: `part` is called with the
+/// statement and everything in its blocks (topLevel holds the one statement),
+/// which is then let go, so that a long event never holds all of its
+/// statements at once.
+void layOutEventInParts(const EventFile &file, QList<Diagnostic> &findings,
+                        const std::function<void(const EventLayout &part)> &part);
 
 /// "the choice", "the flag branch", "the character statement", ...: the
 /// statement table's description of the command.

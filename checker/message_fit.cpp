@@ -16,7 +16,11 @@ MessageFit::Result MessageFit::measure(const QString &text) const
 {
     // The window shows CR LF as one line feed; a plain-text label then draws a
     // line feed as a line break and any other CR as a blank.
-    QString shown = text;
+    // Laying out a message of millions of characters would take a glyph record
+    // for each; what the label shows is decided within its first lines.
+    Result result;
+    result.cut = text.size() > MaxMeasured;
+    QString shown = result.cut ? text.left(MaxMeasured) : text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar &c : shown) {
         if (c == u'\n')
@@ -32,7 +36,6 @@ MessageFit::Result MessageFit::measure(const QString &text) const
 
     // Lines stand on whole pixels, one leading apart, as the label places them.
     const qreal leading = QFontMetricsF(m_font).leading();
-    Result result;
     qreal height = -leading;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

@@ -25,7 +25,13 @@ public:
         int linesShown = 0;   ///< lines whose whole height lies inside the label
         int heightNeeded = 0; ///< pixels, as the label would ask for at its width
         QString firstHidden;  ///< the text of the first line that does not fit
+        /// Only the start of a very long message was laid out (MaxMeasured
+        /// characters): linesNeeded and heightNeeded are then lower bounds.
+        bool cut = false;
     };
+
+    /// Far more than the label can show; a longer message is measured this far.
+    static constexpr qsizetype MaxMeasured = 8192;
 
     /// `text` as the runner gives it to the window, with CR LF for each "\".
     Result measure(const QString &text) const;

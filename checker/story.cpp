@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <climits>
 #include <cstdlib>
@@ -23,6 +24,32 @@ QString eventRole(int number)
             return QStringLiteral("the rank %1 ending").arg(rank);
     }
     return QStringLiteral("event %1").arg(number);
+}
+
+EventLines::EventLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        *this += line;
+}
+
+QString EventLines::operator[](qsizetype i) const
+{
+    const qsizetype start = m_starts.at(i);
+    const qsizetype end = i + 1 < m_starts.size() ? m_starts.at(i + 1) : m_text.size();
+    return QString::fromRawData(m_text.constData() + start, end - start);
+}
+
+EventLines &EventLines::operator+=(QStringView line)
+{
+    m_starts.append(m_text.size());
+    m_text.append(line);
+    return *this;
+}
+
+void EventLines::appendCp932(const QByteArray &bytes)
+{
+    m_starts.append(m_text.size());
+    Module1::appendCp932(m_text, bytes);
 }
 
 QString specialFileKind(const QString &path)
@@ -96,9 +123,12 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
                                                       "plays it, but a copy of the folder lacks it")
                                            .arg(outside));
         }
-        QString line;
-        while (file.readLine(line)) {
-            event.lines += line;
+        // Each byte gives at most one character.
+        event.lines.reserve(QFileInfo(path).size());
+        QByteArray bytes;
+        while (file.readRawLine(bytes)) {
+            event.lines.appendCp932(bytes);
+            const QString line = event.lines[event.lines.size() - 1];
             // The decoder marks every byte sequence it cannot read with U+FFFD; a
             // real U+FFFD has no cp932 form, so each one is a fault in the file.
             for (qsizetype i = line.indexOf(QChar(0xFFFD)); i >= 0;

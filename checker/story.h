@@ -19,13 +19,59 @@ constexpr int LastDay = 7;
 /// What an event is to the player: "day 3", "the rank 2 ending", "the introductions".
 QString eventRole(int number);
 
+/// The decoded lines of an event file, kept as one text and where each line
+/// starts: a file of millions of short lines would otherwise cost several times
+/// its size in per-line strings. A line read from it is a QString that refers
+/// into that text, so it stays valid while the lines live and are not appended to.
+class EventLines
+{
+public:
+    EventLines() = default;
+    EventLines(const QStringList &lines); // NOLINT: lists are how tests write stories
+
+    qsizetype size() const { return m_starts.size(); }
+    bool isEmpty() const { return m_starts.isEmpty(); }
+    QString operator[](qsizetype i) const;
+    QString at(qsizetype i) const { return (*this)[i]; }
+
+    /// Room for `characters` more characters, so that a file is read without
+    /// growing the text.
+    void reserve(qsizetype characters) { m_text.reserve(m_text.size() + characters); }
+    EventLines &operator+=(QStringView line);
+    /// Appends a line of cp932 bytes, decoded the way the runner decodes it.
+    void appendCp932(const QByteArray &bytes);
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const EventLines *lines, qsizetype i) : m_lines(lines), m_i(i) {}
+        QString operator*() const { return (*m_lines)[m_i]; }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return m_i != other.m_i; }
+
+    private:
+        const EventLines *m_lines;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    QString m_text;
+    QList<qsizetype> m_starts;
+};
+
 /// One event file, its lines decoded exactly as the runner reads them.
 struct EventFile
 {
     int number = 0;
     QString name; ///< "ibent/03"
     bool exists = false;
-    QStringList lines;
+    EventLines lines;
 };
 
 struct Story

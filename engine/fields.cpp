@@ -23,7 +23,7 @@ static bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-std::optional<qint16> decodeNumber(const QString &text)
+std::optional<qint16> decodeNumber(QStringView text)
 {
     qsizetype i = 0;
     qsizetype end = text.size();

@@ -35,7 +35,7 @@ std::optional<QString> takeRest(const QString &line, int first);
 
 /// A decimal number with an optional sign and blanks around it, inside the 16-bit
 /// range; nothing else.
-std::optional<qint16> decodeNumber(const QString &text);
+std::optional<qint16> decodeNumber(QStringView text);
 
 /// The number field at the given columns.
 std::optional<qint16> numberField(const QString &line, int first, int width);

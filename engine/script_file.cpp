@@ -54,12 +54,18 @@ QString decodeCp932(const QByteArray &bytes)
 {
     QString out;
     out.reserve(bytes.size());
+    appendCp932(out, bytes);
+    return out;
+}
+
+void appendCp932(QString &out, const QByteArray &bytes)
+{
     Converter &conv = decoder();
     if (!conv.valid()) {
         // No converter on this system: keep ASCII, mark the rest as unreadable.
         for (char ch : bytes)
             out.append(static_cast<unsigned char>(ch) < 0x80 ? QChar(ch) : QChar(0xFFFD));
-        return out;
+        return;
     }
     iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
 
@@ -85,7 +91,6 @@ QString decodeCp932(const QByteArray &bytes)
         inLeft -= skip;
         iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
     }
-    return out;
 }
 
 std::optional<QByteArray> encodeCp932(const QString &text)

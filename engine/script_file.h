@@ -14,6 +14,9 @@ namespace Module1 {
 /// cp932 become U+FFFD; the rest of the line is kept.
 QString decodeCp932(const QByteArray &bytes);
 
+/// decodeCp932, appending to `out` (the checker keeps a whole file in one text).
+void appendCp932(QString &out, const QByteArray &bytes);
+
 /// Encodes text to code page 932; nothing when a character has no cp932 form.
 /// (The story build uses this; the game itself never writes an event file.)
 std::optional<QByteArray> encodeCp932(const QString &text);

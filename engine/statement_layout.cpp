@@ -107,14 +107,26 @@ std::optional<QString> fieldText(const FieldLayout &field, const QString &line)
 
 bool decodeField(const FieldLayout &field, const QString &line, WorkingValues &values)
 {
-    const std::optional<QString> text = fieldText(field, line);
-    if (!text)
-        return false;
     if (!field.number) {
+        const std::optional<QString> text = fieldText(field, line);
+        if (!text)
+            return false;
         values.text = *text;
         return true;
     }
-    return storeInto(numberSlot(field.slot, values), decodeNumber(*text));
+    // A number is read where it stands, without a copy of its text: the checker
+    // decodes every statement once for each state it plays it in.
+    QStringView text(line);
+    if (field.width == 0) {
+        if (line.size() < field.column - 1)
+            return false;
+        text = text.sliced(field.column - 1);
+    } else if (field.column < 1 || field.column > line.size()) {
+        text = QStringView();
+    } else {
+        text = text.sliced(field.column - 1).left(field.width);
+    }
+    return storeInto(numberSlot(field.slot, values), decodeNumber(text));
 }
 
 void decodeFields(const StatementLayout &layout, const QString &line, WorkingValues &values)

@@ -14,6 +14,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace Checker;
 
@@ -103,6 +108,118 @@ void BM_CheckFolder(benchmark::State &state)
         setCounters(state, report->endings, choices);
 }
 BENCHMARK(BM_CheckFolder)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// ---- hostile stories ---------------------------------------------------------
+//
+// Stories no author writes but a checker must survive: a day of 100 MB and a day
+// of 20,000 choices each nested in the first answer of the one before. Each is
+// checked once by rufunari-check itself; the peak memory of a 100 MB story is
+// to stay under 4 x its bytes + 64 MB, the nested choices under 3 s.
+
+constexpr qint64 HostileBytes = 100'000'000;
+
+QByteArray cp932Text(const QString &text)
+{
+    return *Module1::encodeCp932(text);
+}
+
+// Day 1 from `unit` repeated to about HostileBytes; the other events are one Z.
+qint64 writeHostileStory(const QString &folder, const QByteArray &day)
+{
+    QDir(folder).mkpath(QStringLiteral("ibent"));
+    qint64 total = 0;
+    for (int n = 0; n < EventCount; ++n) {
+        QFile file(QDir(folder).filePath(Module1::eventFileName(qint16(n))));
+        file.open(QIODevice::WriteOnly);
+        total += file.write(n == 1 ? day : QByteArray("Z\r\n"));
+    }
+    return total;
+}
+
+QByteArray repeated(const QByteArray &unit, qint64 bytes)
+{
+    QByteArray out;
+    out.reserve(bytes + unit.size());
+    while (out.size() + unit.size() <= bytes)
+        out += unit;
+    return out;
+}
+
+QByteArray hostileDay(int kind)
+{
+    const QByteArray message =
+        cp932Text(QStringLiteral("H00こんにちは、今日はいい天気ですね。また明日。")) + "\r\n";
+    switch (kind) {
+    case 0: // two million messages
+        return repeated(message, HostileBytes);
+    case 1: // every statement, a choice among them, eleven million lines
+        return repeated("G1\r\nL12\r\nF0101\r\n" + cp932Text(QStringLiteral("はい\r\nいいえ\r\n")) +
+                            "G2\r\nG0\r\n" + message,
+                        HostileBytes);
+    case 2: // one message of 100 MB
+        return "H00" + QByteArray(HostileBytes, 'a') + "\r\n";
+    default: { // 20,000 choices, each in the first answer of the one before
+        QByteArray day;
+        const QByteArray choice = "F0100\r\n" + cp932Text(QStringLiteral("はい\r\nいいえ\r\n"));
+        for (int i = 0; i < 20000; ++i)
+            day += choice;
+        return day + "G1\r\n";
+    }
+    }
+}
+
+const char *const HostileNames[] = {"100 MB of messages", "100 MB of mixed statements",
+                                    "one 100 MB message", "20,000 nested choices"};
+
+// Runs rufunari-check on `folder` in a process of its own, so that its peak
+// memory is its own; returns the peak resident size in bytes, or -1.
+qint64 checkInOwnProcess(const QString &folder)
+{
+    const QByteArray program = RUFUNARI_CHECK_PROGRAM;
+    const QByteArray path = QFile::encodeName(folder);
+    char *const argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("--quiet"),
+                          const_cast<char *>(path.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+void BM_CheckHostileStory(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    QTemporaryDir dir;
+    qint64 storyBytes = 0;
+    {
+        const QByteArray day = hostileDay(kind);
+        storyBytes = writeHostileStory(dir.path(), day);
+    }
+    qint64 peak = 0;
+    for (auto _ : state)
+        peak = checkInOwnProcess(dir.path());
+    if (peak < 0) {
+        state.SkipWithError("rufunari-check did not run to its end");
+        return;
+    }
+    state.SetLabel(HostileNames[kind]);
+    state.counters["story_MB"] = double(storyBytes) / 1e6;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    // The bound holds for the large stories; a small one may need more for the
+    // states its choices lead to.
+    if (storyBytes >= HostileBytes / 2)
+        state.counters["bound_MB"] = (4.0 * double(storyBytes) + 64e6) / 1e6;
+}
+BENCHMARK(BM_CheckHostileStory)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,6 +23,7 @@ private slots:
     void measureMatchesTheLabel_data();
     void measureMatchesTheLabel();
     void overlongMessageIsAWarning();
+    void veryLongMessageIsMeasuredOverItsStart();
 };
 
 void TestMessageFit::boxIsTheGameWindowsLabel()
@@ -83,6 +84,33 @@ void TestMessageFit::overlongMessageIsAWarning()
     QCOMPARE(d.message, QStringLiteral("the message needs 11 lines at lbl_Msg's font and width, "
                                        "but %1 fit; it is cut off from \"line\" on")
                             .arg(fit.linesShown));
+}
+
+// A message of a million characters is laid out over its first MaxMeasured: what
+// the label shows is decided there, and the finding says the count is a floor.
+void TestMessageFit::veryLongMessageIsMeasuredOverItsStart()
+{
+    const QString start = QString("line\r\n").repeated(10);
+    const QString longText = start + QString(1'000'000, u'x');
+    const MessageFit::Result fit = MessageFit().measure(longText);
+    const MessageFit::Result prefix = MessageFit().measure(longText.left(MessageFit::MaxMeasured));
+    QVERIFY(fit.cut);
+    QVERIFY(!prefix.cut);
+    QCOMPARE(fit.linesNeeded, prefix.linesNeeded);
+    QCOMPARE(fit.firstHidden.trimmed(), QStringLiteral("line"));
+
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(0, QStringLiteral("H03") + QString("line\\").repeated(10) +
+                             QString(1'000'000, u'x') + "\n");
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->diagnostics.size(), 1);
+    QCOMPARE(report->diagnostics.front().message,
+             QStringLiteral("the message needs more than %1 lines at lbl_Msg's font and width, "
+                            "but %2 fit; it is cut off from \"line\" on")
+                 .arg(fit.linesNeeded)
+                 .arg(fit.linesShown));
 }
 
 QTEST_MAIN(TestMessageFit)

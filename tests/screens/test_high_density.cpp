@@ -1,6 +1,8 @@
-// The windows on a high-density screen: run at QT_SCALE_FACTOR 2 and 1.5. The
-// game's own pictures are the ones drawn for that density, taking the room of
-// the plain ones; the stage stays whole stage pixels, enlarged without blending.
+// The windows on a high-density screen: run at QT_SCALE_FACTOR 2 and 1.5, and at
+// 1 for the plain screen. The game's own pictures are the ones drawn for that
+// density, painted pixel for pixel and taking the room of the plain ones; on a
+// plain screen they are the plain pictures, as ever. The stage stays whole
+// stage pixels, enlarged without blending.
 
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -33,7 +35,74 @@ QWidget *make(const QString &window)
 
 QString suffixFor(qreal density)
 {
-    return qFuzzyCompare(density, 2) ? QStringLiteral("@2x") : QStringLiteral("@1.5x");
+    if (qFuzzyCompare(density, 2))
+        return QStringLiteral("@2x");
+    if (qFuzzyCompare(density, 1.5))
+        return QStringLiteral("@1.5x");
+    return {};
+}
+
+QImage premultiplied(const QImage &image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(1);
+    return out;
+}
+
+// How a label looks on the screen, in device pixels: painted the way the
+// window paints it, on transparency where it shows none of its own.
+QImage painted(QLabel *label)
+{
+    label->show();
+    return premultiplied(label->grab().toImage());
+}
+
+// Lettering, told by the core of its strokes. Of the pixels the ink touches
+// (darker than the paper by a fifth of the way to the ink), the share fully
+// inked (within a fifth of the ink): drawn at a density, a stroke is that many
+// times wider while its edges stay one pixel wide, so the share grows; an
+// enlarged picture keeps its share (blocks) or lowers it (blur).
+double coreShare(const QImage &image, const QRect &area)
+{
+    int light = 0;
+    int dark = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            light = std::max(light, g);
+            dark = std::min(dark, g);
+        }
+    const int margin = (light - dark) / 5;
+    int touched = 0;
+    int core = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            if (g >= light - margin)
+                continue;
+            ++touched;
+            core += g <= dark + margin;
+        }
+    return touched ? double(core) / touched : 0;
+}
+
+// Of the two by two blocks, on the even grid, that the ink touches: the share
+// whose four pixels are one colour. A picture doubled pixel by pixel is made of
+// nothing else.
+double blockShare(const QImage &image, const QRect &area)
+{
+    int touched = 0;
+    int uniform = 0;
+    for (int y = area.top() & ~1; y + 1 <= area.bottom(); y += 2)
+        for (int x = area.left() & ~1; x + 1 <= area.right(); x += 2) {
+            const QRgb a = image.pixel(x, y);
+            if (qGray(a) > 200 && qGray(image.pixel(x + 1, y + 1)) > 200)
+                continue;
+            ++touched;
+            uniform += a == image.pixel(x + 1, y) && a == image.pixel(x, y + 1) &&
+                       a == image.pixel(x + 1, y + 1);
+        }
+    return touched ? double(uniform) / touched : 1;
 }
 
 } // namespace
@@ -46,7 +115,12 @@ private slots:
     void initTestCase();
     void pictures_data();
     void pictures();
+    void letteringIsDrawnAtTheDensity_data();
+    void letteringIsDrawnAtTheDensity();
+    void dayStripsMeetTheirPageRuling();
     void handCursor();
+    void programIcon();
+    void plainPictureWhereNoDenserIsBuiltIn();
     void stageKeepsWholePixels();
 
 private:
@@ -56,8 +130,9 @@ private:
 void TestHighDensity::initTestCase()
 {
     m_density = QGuiApplication::primaryScreen()->devicePixelRatio();
-    if (!qFuzzyCompare(m_density, 2) && !qFuzzyCompare(m_density, 1.5))
-        QSKIP("run with QT_SCALE_FACTOR 2 or 1.5");
+    if (!qFuzzyCompare(m_density, 1) && !qFuzzyCompare(m_density, 2) &&
+        !qFuzzyCompare(m_density, 1.5))
+        QSKIP("run with QT_SCALE_FACTOR 1, 1.5 or 2");
     QCOMPARE(UiResources::screenDensity(), m_density);
 }
 
@@ -78,11 +153,15 @@ void TestHighDensity::pictures_data()
     row("Form2", "Image2", "dayselect_right");
     row("Form2", "menu(1)", "day2");
     row("Form2", "menu(4)", "day5");
+    row("Form2", "menu(5)", "day6");
     row("Form3", "picture", "nextday");
     row("Form4", "pic_end(0)", "ending_excellent");
     row("Form4", "pic_end(2)", "ending_fail");
 }
 
+// Each picture control holds the drawing made for the density and paints it
+// pixel for pixel in the room of the plain picture; on a plain screen, the
+// plain picture exactly as built in.
 void TestHighDensity::pictures()
 {
     QFETCH(QString, window);
@@ -94,27 +173,158 @@ void TestHighDensity::pictures()
     auto *label = form->findChild<QLabel *>(control);
     QVERIFY(label);
     const QSize room = label->size();
-    const QPixmap shown = qobject_cast<const PictureLabel *>(label)
-                              ? qobject_cast<const PictureLabel *>(label)->picture()
-                              : label->pixmap();
+    const QPixmap held = qobject_cast<const PictureLabel *>(label)
+                             ? qobject_cast<const PictureLabel *>(label)->picture()
+                             : label->pixmap();
     const QImage drawn(QStringLiteral(":/ui/%1%2.png").arg(picture, suffixFor(m_density)));
     QVERIFY(!drawn.isNull());
-    QCOMPARE(shown.devicePixelRatio(), m_density);
-    QImage expected = drawn.convertToFormat(QImage::Format_ARGB32);
-    expected.setDevicePixelRatio(m_density);
-    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), expected);
+    QCOMPARE(held.devicePixelRatio(), m_density);
+    QCOMPARE(premultiplied(held.toImage()), premultiplied(drawn));
     // The same room as the plain picture, to a device pixel.
-    QVERIFY(qAbs(shown.width() / m_density - room.width()) < 1);
-    QVERIFY(qAbs(shown.height() / m_density - room.height()) < 1);
+    QVERIFY(qAbs(held.width() / m_density - room.width()) < 1);
+    QVERIFY(qAbs(held.height() / m_density - room.height()) < 1);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QImage shown = painted(label);
     QCOMPARE(label->size(), room);
+    QCOMPARE(shown.size(),
+             QSize(qRound(room.width() * m_density), qRound(room.height() * m_density)));
+    // A denser drawing of an odd size is half a pixel larger than its room;
+    // the label shows it from its top left corner.
+    QCOMPARE(shown, premultiplied(drawn).copy(QRect(QPoint(0, 0), shown.size())));
+}
+
+void TestHighDensity::letteringIsDrawnAtTheDensity_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QRect>("lettering"); // in the picture's own pixels
+    QTest::newRow("title options") << "Form0"
+                                   << "pic_title(0)"
+                                   << "title_default" << QRect(80, 168, 81, 73);
+    QTest::newRow("next-day options") << "Form3"
+                                      << "picture"
+                                      << "nextday" << QRect(72, 112, 105, 81);
+    QTest::newRow("day strip") << "Form2"
+                               << "menu(2)"
+                               << "day3" << QRect(0, 0, 80, 35);
+    QTest::newRow("ending card") << "Form4"
+                                 << "pic_end(1)"
+                                 << "ending_good" << QRect(112, 260, 97, 25);
+}
+
+// The hand-written lettering of a picture, as the window paints it, has the
+// fine edges of the density it is drawn for: not the plain picture enlarged,
+// neither in blocks nor blurred.
+void TestHighDensity::letteringIsDrawnAtTheDensity()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, picture);
+    QFETCH(QRect, lettering);
+    if (qFuzzyCompare(m_density, 1))
+        QSKIP("a plain screen shows the plain picture (pictures)");
+
+    ScreensFixture fixture;
+    QWidget *form = make(window);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto *label = form->findChild<QLabel *>(control);
+    QVERIFY(label);
+    const QImage shown = painted(label).convertToFormat(QImage::Format_RGB32);
+    const QImage plain = builtIn(picture).convertToFormat(QImage::Format_RGB32);
+    const QRect dense((QPointF(lettering.topLeft()) * m_density).toPoint(),
+                      (QSizeF(lettering.size()) * m_density).toSize());
+
+    // Drawn at 1.5 or 2, the strokes of the shipped pictures have 1.8 to 4
+    // times the enlarged pictures' share of fully inked pixels.
+    const double drawnCore = coreShare(shown, dense);
+    for (const auto mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
+        const QImage enlarged = plain.scaled(shown.size(), Qt::IgnoreAspectRatio, mode);
+        const double enlargedCore = coreShare(enlarged, dense);
+        QVERIFY2(drawnCore > 1.5 * enlargedCore,
+                 qPrintable(QStringLiteral("%1 of the ink fully inked, enlarged %2 (%3)")
+                                .arg(drawnCore)
+                                .arg(enlargedCore)
+                                .arg(mode == Qt::FastTransformation ? "in blocks" : "smoothly")));
+    }
+    if (qFuzzyCompare(m_density, 2)) {
+        const double blocks = blockShare(shown, dense);
+        QVERIFY2(
+            blocks < 0.6,
+            qPrintable(QStringLiteral("%1 of the inked 2x2 blocks are one colour").arg(blocks)));
+    }
+}
+
+// A day strip is cut from the paper of the page it lies on: where it starts,
+// the page's rules go on in it without a step, also where the strip lies half
+// a device pixel off its page's grid.
+void TestHighDensity::dayStripsMeetTheirPageRuling()
+{
+    ScreensFixture fixture;
+    Form2 *form = Form2::instance();
+    form->offerDays(7);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QImage window = premultiplied(form->grab().toImage());
+
+    for (int k = 0; k < 7; ++k) {
+        const QWidget *strip = form->menu(k);
+        const QRect r(strip->mapTo(form, QPoint(0, 0)), strip->size());
+        const int left = qRound(r.left() * m_density);
+        int steps = 0;
+        QString where;
+        for (int y = qRound(r.top() * m_density) + 1; y < qRound(r.bottom() * m_density) - 1; ++y) {
+            const QRgb page = window.pixel(left - 2, y);
+            const QRgb inside = window.pixel(left + 1, y);
+            if (std::abs(qRed(page) - qRed(inside)) > 12 ||
+                std::abs(qGreen(page) - qGreen(inside)) > 12 ||
+                std::abs(qBlue(page) - qBlue(inside)) > 12) {
+                ++steps;
+                where += QStringLiteral(" %1").arg(y);
+            }
+        }
+        QVERIFY2(
+            steps == 0,
+            qPrintable(
+                QStringLiteral("day %1: the rules step at device rows%2").arg(k + 1).arg(where)));
+    }
 }
 
 void TestHighDensity::handCursor()
 {
     ScreensFixture fixture;
     const QCursor cursor = Form0::instance()->Label1()->cursor();
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
     QCOMPARE(cursor.pixmap().devicePixelRatio(), m_density);
     QCOMPARE(cursor.pixmap().size(), QSize(qRound(32 * m_density), qRound(32 * m_density)));
+    QCOMPARE(premultiplied(cursor.pixmap().toImage()),
+             premultiplied(builtIn(QStringLiteral("hand") + suffixFor(m_density))));
+}
+
+// The icon comes in sizes of its own; a window asks for the one that fills its
+// room in device pixels.
+void TestHighDensity::programIcon()
+{
+    const QIcon icon = UiResources::programIcon();
+    const int side = qRound(32 * m_density);
+    const QPixmap pixmap = icon.pixmap(QSize(32, 32), m_density);
+    QCOMPARE(pixmap.size(), QSize(side, side));
+    QCOMPARE(premultiplied(pixmap.toImage()),
+             premultiplied(builtIn(QStringLiteral("icon%1").arg(side))));
+}
+
+// A picture without denser drawings (the icon's sizes) is the plain one, in its
+// plain room; an unknown one is no picture and no crash.
+void TestHighDensity::plainPictureWhereNoDenserIsBuiltIn()
+{
+    const QPixmap plain = UiResources::picture(QStringLiteral("icon32"));
+    QCOMPARE(plain.devicePixelRatio(), 1.0);
+    QCOMPARE(premultiplied(plain.toImage()), premultiplied(builtIn(QStringLiteral("icon32"))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read the built-in picture"));
+    QVERIFY(UiResources::picture(QStringLiteral("no_such_picture")).isNull());
 }
 
 void TestHighDensity::stageKeepsWholePixels()
