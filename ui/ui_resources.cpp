@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcUi, "rufunari.ui")
 
@@ -40,14 +41,28 @@ QIcon programIcon()
 
 QCursor handCursor()
 {
+    // Made once for every hot spot of every window; let go with the
+    // application, which a cursor cannot outlive.
+    static std::optional<QCursor> made;
+    if (made)
+        return *made;
+    static const bool dropped = [] {
+        qAddPostRoutine([] { made.reset(); });
+        return true;
+    }();
+    Q_UNUSED(dropped);
+
     const QPixmap hand = picture(QStringLiteral("hand"));
-    if (hand.isNull())
-        return QCursor(Qt::PointingHandCursor);
+    if (hand.isNull()) {
+        made = QCursor(Qt::PointingHandCursor);
+        return *made;
+    }
     // The X11 backend hands the hot spot to the server as it is, in the
     // picture's own pixels, while the others take it in window pixels.
     const qreal scale =
         QGuiApplication::platformName() == QLatin1String("xcb") ? hand.devicePixelRatio() : 1;
-    return QCursor(hand, qRound(handHotSpot.x() * scale), qRound(handHotSpot.y() * scale));
+    made = QCursor(hand, qRound(handHotSpot.x() * scale), qRound(handHotSpot.y() * scale));
+    return *made;
 }
 
 qreal screenDensity()
