@@ -41,8 +41,10 @@ fail() {
 }
 step() { echo "--- $*"; }
 
-# The application folder: a copy of the game with a two-day story of its own.
-app=$tmp/app
+# The application folder: a copy of the game with a two-day story of its own, in
+# a folder named in code page 932 (テスト), which is no UTF-8: the game must find
+# the story beside itself all the same.
+app=$tmp/$'\x83\x65\x83\x58\x83\x67'
 mkdir -p "$app/ibent" "$app/img" "$app/snd"
 cp "$exe" "$app/rufunari"
 printf 'H03smoke one\r\nH03smoke two is longer\r\nG3\r\n' >"$app/ibent/01"
