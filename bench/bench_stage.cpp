@@ -26,9 +26,11 @@ using namespace Module1;
 
 namespace {
 
-// Bytes each command moves: every pixel a transfer (or a picture draw) writes,
-// at four bytes, whatever the surfaces' kinds. Fills of new bitmaps are not
-// counted: they are overhead the command has to win back.
+// Bytes each command moves as designed: every pixel a transfer (or a picture
+// draw) writes, at four bytes, whatever the surfaces' kinds. The character and
+// view statements compose on the stage itself and skip the two whole-stage
+// copies through work; the figures still count them, so they stay comparable. Fills of new bitmaps
+// are not counted: they are overhead the command has to win back.
 constexpr qint64 StagePixels = 600 * 320;
 constexpr qint64 StripPixels = 200 * 320;
 constexpr qint64 ViewPixels = 320 * 320;

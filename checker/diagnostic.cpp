@@ -42,11 +42,19 @@ int fileOrder(const QString &file)
 
 } // namespace
 
-Diagnostic makeDiagnostic(Severity severity, const QString &file, int line, int column,
+Diagnostic makeDiagnostic(Rule rule, const QString &file, int line, int column,
                           const QString &message)
 {
+    Diagnostic d = makeNote(rule, file, line, column, message);
+    d.severity = ruleInfo(rule).level;
+    return d;
+}
+
+Diagnostic makeNote(Rule rule, const QString &file, int line, int column, const QString &message)
+{
     Diagnostic d;
-    d.severity = severity;
+    d.severity = Severity::Note;
+    d.rule = rule;
     d.file = file;
     d.line = line;
     d.column = column;

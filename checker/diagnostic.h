@@ -1,27 +1,32 @@
 #pragma once
 
+#include "checker/rules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace Checker {
 
-enum class Severity { Error, Warning, Note };
-
 /// One finding about an event file, located the way compilers locate theirs so
 /// an editor can jump to it.
 struct Diagnostic
 {
     Severity severity = Severity::Error;
-    QString file;   ///< relative to the application folder, e.g. "ibent/03"
-    int line = 0;   ///< 1-based; 0 for the file as a whole
-    int column = 0; ///< 1-based character column of the decoded line
+    Rule rule = Rule::FieldNotANumber; ///< what kind of finding; notes carry their finding's
+    QString file;                      ///< relative to the application folder, e.g. "ibent/03"
+    int line = 0;                      ///< 1-based; 0 for the file as a whole
+    int column = 0;                    ///< 1-based character column of the decoded line
     QString message;
     QList<Diagnostic> notes; ///< printed right after it
 };
 
-Diagnostic makeDiagnostic(Severity severity, const QString &file, int line, int column,
+/// A finding of `rule`, as severe as the rule says.
+Diagnostic makeDiagnostic(Rule rule, const QString &file, int line, int column,
                           const QString &message);
+
+/// A note to print under a finding of `rule`.
+Diagnostic makeNote(Rule rule, const QString &file, int line, int column, const QString &message);
 
 /// "ibent/03:17:5: error: ..." and one more line per note. With
 /// `warningsAreErrors` a warning is printed as an error.

@@ -140,12 +140,12 @@ public:
         for (FailedSearch &search : m_failedSearches) {
             const auto load = m_firstLoads.find(search.wanted);
             if (load != m_firstLoads.end())
-                search.diagnostic.notes += makeDiagnostic(
-                    Severity::Note, m_file.name, load->second.line + 1, 1,
+                search.diagnostic.notes += makeNote(
+                    Rule::SpriteNotInSlot, m_file.name, load->second.line + 1, 1,
                     QStringLiteral("this sprite set loads it into slot %1").arg(load->second.slot));
             else
-                search.diagnostic.notes += makeDiagnostic(
-                    Severity::Note, m_file.name, search.diagnostic.line, 1,
+                search.diagnostic.notes += makeNote(
+                    Rule::SpriteNotInSlot, m_file.name, search.diagnostic.line, 1,
                     QStringLiteral("day select can start any day on a new game window, so an "
                                    "event loads the sprites it shows itself"));
             m_findings += search.diagnostic;
@@ -154,10 +154,10 @@ public:
     }
 
 private:
-    void report(Severity severity, int line, int column, const QString &message,
+    void report(Rule rule, int line, int column, const QString &message,
                 QList<Diagnostic> notes = {})
     {
-        Diagnostic d = makeDiagnostic(severity, m_file.name, line + 1, column, message);
+        Diagnostic d = makeDiagnostic(rule, m_file.name, line + 1, column, message);
         d.notes = std::move(notes);
         m_findings += d;
     }
@@ -173,7 +173,7 @@ private:
         const QString variant = m_files.caseVariant(relative);
         if (!variant.isEmpty())
             message += QStringLiteral("; %1 differs only in case").arg(variant);
-        report(Severity::Error, node.line, column, message);
+        report(Rule::FileMissing, node.line, column, message);
     }
 
     // Names the folder lists that the game still cannot read, and files that are
@@ -183,7 +183,7 @@ private:
     {
         const QString special = specialFileKind(QDir(m_files.root()).filePath(relative));
         if (!special.isEmpty()) {
-            report(Severity::Error, node.line, column,
+            report(Rule::FileNotRegular, node.line, column,
                    QStringLiteral("%1 %2 is %3, not a regular file; the game cannot open it")
                        .arg(what, relative, special));
             return;
@@ -192,7 +192,7 @@ private:
             return;
         const QString outside = linkOutside(m_files.root(), relative);
         if (!outside.isEmpty()) {
-            report(Severity::Warning, node.line, column,
+            report(Rule::LinkLeavesFolder, node.line, column,
                    QStringLiteral("%1 %2 is a link that leads out of the application folder, to "
                                   "%3; the game plays it, but a copy of the folder lacks it")
                        .arg(what, relative, outside));
@@ -242,7 +242,7 @@ private:
             return;
         const std::optional<QString> path = soundPath(name);
         if (!path) {
-            report(Severity::Error, node.line, 2,
+            report(Rule::SoundLeavesSnd, node.line, 2,
                    QStringLiteral("the sound name %1 leaves snd/; nothing is played")
                        .arg(quoted(name)));
             return;
@@ -269,7 +269,7 @@ private:
         const QString namedSlots = named == 0   ? QStringLiteral("no slot")
                                    : named == 1 ? QStringLiteral("slot 0")
                                                 : QStringLiteral("slots 0 to %1").arg(named - 1);
-        report(Severity::Warning, node.line, length + 1,
+        report(Rule::ShortSpriteSet, node.line, length + 1,
                QStringLiteral("the sprite set is %1 characters long and names %2, but it also "
                               "loads %3 into slots %4 to %5; give the later slots character 0 "
                               "(61 characters in all) to leave them alone")
@@ -286,7 +286,7 @@ private:
         const MessageFit::Result fit = m_fit->measure(node.values.text);
         if (fit.linesNeeded <= fit.linesShown)
             return;
-        report(Severity::Warning, node.line, 4,
+        report(Rule::MessageTooLong, node.line, 4,
                QStringLiteral("the message needs %1%2 lines at lbl_Msg's font and width, but %3 "
                               "fit; it is cut off from %4 on")
                    .arg(fit.cut ? QStringLiteral("more than ") : QString())
@@ -421,7 +421,8 @@ private:
         if (failures < int(states.size()) && !failed->path.isEmpty())
             message += QStringLiteral(" (after %1)").arg(failed->path.join(QStringLiteral(", ")));
 
-        Diagnostic d = makeDiagnostic(Severity::Error, m_file.name, node.line + 1, 2, message);
+        Diagnostic d =
+            makeDiagnostic(Rule::SpriteNotInSlot, m_file.name, node.line + 1, 2, message);
         m_failedSearches.push_back({d, wanted});
     }
 
@@ -456,7 +457,7 @@ void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
     for (const auto &[flag, use] : uses.written) {
         if (uses.tested.count(flag))
             continue;
-        findings += makeDiagnostic(Severity::Warning, use.file->name, use.line + 1, 2,
+        findings += makeDiagnostic(Rule::FlagNeverTested, use.file->name, use.line + 1, 2,
                                    QStringLiteral("flag %1 is set here but no K statement of the "
                                                   "story tests it")
                                        .arg(flag));
@@ -464,7 +465,7 @@ void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
     for (const auto &[flag, use] : uses.tested) {
         if (uses.set.count(flag))
             continue;
-        findings += makeDiagnostic(Severity::Warning, use.file->name, use.line + 1, 2,
+        findings += makeDiagnostic(Rule::FlagNeverSet, use.file->name, use.line + 1, 2,
                                    QStringLiteral("flag %1 is tested here but no L statement of "
                                                   "the story sets it to a value other than 0, so "
                                                   "block 2 never runs")
@@ -476,7 +477,7 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
 {
     if (!analysis.complete) {
         findings += makeDiagnostic(
-            Severity::Warning, eventFileName(qint16(analysis.stoppedAtDay)), 0, 0,
+            Rule::EndingsNotAnalysed, eventFileName(qint16(analysis.stoppedAtDay)), 0, 0,
             QStringLiteral("too many distinct scores and flags to follow; the endings were not "
                            "analysed"));
         return;
@@ -486,7 +487,7 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
         if (analysis.normal[size_t(rank)].reachable)
             continue;
         Diagnostic d = makeDiagnostic(
-            Severity::Warning, eventFileName(qint16(endingEvent(rank))), 0, 0,
+            Rule::EndingUnreachable, eventFileName(qint16(endingEvent(rank))), 0, 0,
             QStringLiteral("%1 cannot be reached by playing days 1 to 7: the score after day 7 "
                            "is %2 to %3, and it needs %4")
                 .arg(eventRole(endingEvent(rank)))
@@ -495,10 +496,10 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
                 .arg(endingBand(rank, EndingRule::Normal)));
         const EndingReach &replay = analysis.replay[size_t(rank)];
         if (replay.reachable)
-            d.notes += makeDiagnostic(Severity::Note, d.file, 0, 0,
-                                      QStringLiteral("a replay of day 7 from day select reaches "
-                                                     "it: %1")
-                                          .arg(replay.answers.toString()));
+            d.notes += makeNote(Rule::EndingUnreachable, d.file, 0, 0,
+                                QStringLiteral("a replay of day 7 from day select reaches "
+                                               "it: %1")
+                                    .arg(replay.answers.toString()));
         findings += d;
     }
 }

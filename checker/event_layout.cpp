@@ -76,10 +76,10 @@ private:
         bool nested = false;
     };
 
-    void report(Severity severity, int pos, int column, const QString &message,
+    void report(Rule rule, int pos, int column, const QString &message,
                 QList<Diagnostic> notes = {})
     {
-        Diagnostic d = makeDiagnostic(severity, m_file.name, pos + 1, column, message);
+        Diagnostic d = makeDiagnostic(rule, m_file.name, pos + 1, column, message);
         d.notes = std::move(notes);
         m_findings += d;
     }
@@ -110,7 +110,7 @@ private:
         const QString columns = columnsText(f.column, f.width);
         if (!f.number) {
             if (!hasField(f, line))
-                report(Severity::Error, pos, f.column,
+                report(Rule::LineEndsBeforeField, pos, f.column,
                        QStringLiteral("the line ends before the %1 (%2); the runner shows %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             return;
@@ -122,16 +122,16 @@ private:
                                    : f.width == 1 ? QStringLiteral("a digit")
                                                   : QStringLiteral("%1 digits").arg(f.width);
             if (!text || text->isEmpty())
-                report(Severity::Error, pos, f.column,
+                report(Rule::LineEndsBeforeField, pos, f.column,
                        QStringLiteral("the line ends before the %1 (%2); the runner uses %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             else if (value)
-                report(Severity::Warning, pos, f.column,
+                report(Rule::FieldNotDigitsOfWidth, pos, f.column,
                        QStringLiteral("the %1 %2 (%3) is not %4; the runner reads it as %5")
                            .arg(name, quoted(*text), columns, digits)
                            .arg(*value));
             else
-                report(Severity::Error, pos, f.column,
+                report(Rule::FieldNotANumber, pos, f.column,
                        QStringLiteral("the %1 %2 (%3) is not a number; the runner uses %4")
                            .arg(name, quoted(*text), columns, carried(f, ctx, pos)));
         }
@@ -181,7 +181,7 @@ private:
             return pos + 1;
         if (!withinNestingLimit(depth)) {
             if (!m_reportedNesting)
-                report(Severity::Error, pos, 1,
+                report(Rule::BlocksNestedTooDeep, pos, 1,
                        QStringLiteral("blocks nested deeper than %1 levels: the runner does not "
                                       "execute this statement")
                            .arg(MaxBlockNesting));
@@ -231,7 +231,7 @@ private:
         for (int c = 0; c < layout->captionLines && !captionsCut; ++c) {
             captionsCut = start >= m_lines.size();
             if (captionsCut)
-                report(Severity::Error, pos, 1,
+                report(Rule::CaptionsPastEndOfFile, pos, 1,
                        QStringLiteral("the file ends before the %1 caption lines of the choice")
                            .arg(layout->captionLines));
             else
@@ -307,7 +307,7 @@ private:
             const auto &[start, blk] = blocks[b];
             const int column = layout.fields[size_t(lengthField + b)].column;
             if (blk.pastEnd) {
-                report(Severity::Error, node.line, column,
+                report(Rule::BlockPastEndOfFile, node.line, column,
                        QStringLiteral("block %1 of %2 runs past the end of the file: its "
                                       "length is %3 but the file ends after %4 of its statements")
                            .arg(b + 1)
@@ -326,8 +326,8 @@ private:
             for (int child : node.blocks[size_t(b)]) {
                 const StatementNode &c = m_nodes[size_t(child)];
                 if (c.end - c.line > 1) {
-                    notes += makeDiagnostic(
-                        Severity::Note, m_file.name, c.line + 1, 1,
+                    notes += makeNote(
+                        Rule::BlockLengthMismatch, m_file.name, c.line + 1, 1,
                         QStringLiteral("%1 in block %2 spans %3 lines; a block length counts "
                                        "statements when the block runs, lines when it is skipped")
                             .arg(statementWhat(c.command))
@@ -337,7 +337,7 @@ private:
                 }
             }
             const QString caps = skipping(b);
-            report(Severity::Error, node.line, column,
+            report(Rule::BlockLengthMismatch, node.line, column,
                    QStringLiteral("%1 %2 goes on at %3 instead of %4: block %5 spans %6 lines, "
                                   "but skipping it passes over %7")
                        .arg(caps, what, lineName(landing), lineName(expected))

@@ -48,6 +48,7 @@ QJsonObject message(const QString &text)
     return QJsonObject{{QStringLiteral("text"), text}};
 }
 
+// A note belongs to its finding and has no rule of its own.
 QJsonObject jsonFinding(const Diagnostic &d, bool warningsAreErrors)
 {
     QJsonObject o{{QStringLiteral("severity"), levelName(d.severity, warningsAreErrors)},
@@ -62,6 +63,22 @@ QJsonObject jsonFinding(const Diagnostic &d, bool warningsAreErrors)
         o.insert(QStringLiteral("notes"), notes);
     }
     return o;
+}
+
+// Every rule the checker has, not only the ones this run found: a rule keeps its
+// index from run to run and from story to story.
+QJsonArray sarifRules()
+{
+    QJsonArray out;
+    for (const RuleInfo &rule : rules()) {
+        out.append(QJsonObject{
+            {QStringLiteral("id"), QString::fromLatin1(rule.id)},
+            {QStringLiteral("name"), QString::fromLatin1(rule.name)},
+            {QStringLiteral("shortDescription"), message(QString::fromLatin1(rule.description))},
+            {QStringLiteral("defaultConfiguration"),
+             QJsonObject{{QStringLiteral("level"), levelName(rule.level, false)}}}});
+    }
+    return out;
 }
 
 QJsonArray jsonEndings(const std::array<EndingReach, 4> &reach, EndingRule rule)
@@ -99,7 +116,9 @@ QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool w
 {
     QJsonArray results;
     for (const Diagnostic &d : report.diagnostics) {
-        QJsonObject result{{QStringLiteral("level"), levelName(d.severity, warningsAreErrors)},
+        QJsonObject result{{QStringLiteral("ruleId"), QString::fromLatin1(ruleInfo(d.rule).id)},
+                           {QStringLiteral("ruleIndex"), ruleIndex(d.rule)},
+                           {QStringLiteral("level"), levelName(d.severity, warningsAreErrors)},
                            {QStringLiteral("message"), message(d.message)},
                            {QStringLiteral("locations"), QJsonArray{sarifLocation(d)}}};
         if (!d.notes.isEmpty()) {
@@ -122,7 +141,8 @@ QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool w
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const QJsonObject driver{{QStringLiteral("name"), tool.name},
-                             {QStringLiteral("version"), tool.version}};
+                             {QStringLiteral("version"), tool.version},
+                             {QStringLiteral("rules"), sarifRules()}};
     const QJsonObject run{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
         {QStringLiteral("originalUriBaseIds"),
@@ -141,8 +161,12 @@ QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool w
 QByteArray jsonReport(const CheckReport &report, const ReportTool &tool, bool warningsAreErrors)
 {
     QJsonArray findings;
-    for (const Diagnostic &d : report.diagnostics)
-        findings.append(jsonFinding(d, warningsAreErrors));
+    for (const Diagnostic &d : report.diagnostics) {
+        QJsonObject finding = jsonFinding(d, warningsAreErrors);
+        finding.insert(QStringLiteral("rule"), QString::fromLatin1(ruleInfo(d.rule).id));
+        finding.insert(QStringLiteral("ruleName"), QString::fromLatin1(ruleInfo(d.rule).name));
+        findings.append(finding);
+    }
 
     QJsonObject out{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("name"), tool.name},

@@ -102,7 +102,7 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         const QString special = specialFileKind(path);
         if (!special.isEmpty()) {
             findings += makeDiagnostic(
-                Severity::Error, event.name, 0, 0,
+                Rule::EventFileNotRegular, event.name, 0, 0,
                 QStringLiteral("the event file is %1, not a regular file: the game cannot open "
                                "it and plays %2 as an empty event")
                     .arg(special, eventRole(n)));
@@ -110,14 +110,14 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         }
         if (!file.open(path)) {
             findings += makeDiagnostic(
-                Severity::Warning, event.name, 0, 0,
+                Rule::EventFileMissing, event.name, 0, 0,
                 QStringLiteral("event file missing: %1 plays as an empty event").arg(eventRole(n)));
             continue;
         }
         event.exists = true;
         const QString outside = linkOutside(folder, event.name);
         if (!outside.isEmpty()) {
-            findings += makeDiagnostic(Severity::Warning, event.name, 0, 0,
+            findings += makeDiagnostic(Rule::LinkLeavesFolder, event.name, 0, 0,
                                        QStringLiteral("the event file is a link that leads out of "
                                                       "the application folder, to %1; the game "
                                                       "plays it, but a copy of the folder lacks it")
@@ -134,7 +134,7 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
             for (qsizetype i = line.indexOf(QChar(0xFFFD)); i >= 0;
                  i = line.indexOf(QChar(0xFFFD), i + 1)) {
                 findings += makeDiagnostic(
-                    Severity::Error, event.name, int(event.lines.size()), int(i) + 1,
+                    Rule::NotCodePage932, event.name, int(event.lines.size()), int(i) + 1,
                     QStringLiteral("bytes that are not code page 932; the game shows U+FFFD here"));
             }
         }

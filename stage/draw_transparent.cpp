@@ -67,18 +67,31 @@ void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 wi
     const bool whole = naturalWidth > 0 && naturalHeight > 0;
     const auto contents =
         whole ? MemoryContext::Contents::Undefined : MemoryContext::Contents::Cleared;
+    // On a colour device a bitmap picture's pixels already are that copy (the
+    // stretch sets every alpha byte), and it is only read: they serve as it is.
     std::optional<MemoryContext> natural;
-    natural.emplace(compatible, naturalWidth, naturalHeight, contents);
-    drawBitmap(natural->dc(), 0, 0, picture.image);
+    QImage shared;
+    std::optional<DeviceContext> sharedDc;
+    const DeviceContext *naturalDc = nullptr;
+    if (compatible == MemoryContext::Kind::Colour &&
+        picture.image.format() == QImage::Format_RGB32) {
+        shared = picture.image;
+        naturalDc = &sharedDc.emplace(shared);
+    } else {
+        natural.emplace(compatible, naturalWidth, naturalHeight, contents);
+        drawBitmap(natural->dc(), 0, 0, picture.image);
+        naturalDc = &natural->dc();
+    }
 
     const int w = width > 0 && height > 0 ? width : naturalWidth;
     const int h = width > 0 && height > 0 ? height : naturalHeight;
 
     MemoryContext colour(compatible, w, h, contents);
     MemoryContext mask(MemoryContext::Kind::Mono, w, h);
-    stretchBlt(colour.dc(), 0, 0, w, h, natural->dc(), 0, 0, naturalWidth, naturalHeight,
+    stretchBlt(colour.dc(), 0, 0, w, h, *naturalDc, 0, 0, naturalWidth, naturalHeight,
                Rop::SrcCopy);
     // Only the colour copy and the mask are held during the transfers below.
+    sharedDc.reset();
     natural.reset();
 
     // Mask: key pixels 1, all others 0.

@@ -78,16 +78,17 @@ void assignFile(PictureSurface &surface, const QString &relative, const char *ke
         skipped(relative, keeps);
 }
 
-// Lays the view's columns [viewX, viewX + width) over work at stageX: opaque for
+// Lays the view's columns [viewX, viewX + width) over `to` at stageX: opaque for
 // view type 0, otherwise (mask AND NOT scene) XOR view.
-void overlayView(StageLayers &stage, int stageX, int width, int viewX, qint16 viewType)
+void overlayView(StageLayers &stage, PictureSurface &to, int stageX, int width, int viewX,
+                 qint16 viewType)
 {
     if (viewType == 0) {
-        copy(stage.work, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcCopy);
+        copy(to, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcCopy);
         return;
     }
-    copy(stage.work, stageX, 0, width, ViewSize, stage.view_mask, viewX, 0, Rop::SrcErase);
-    copy(stage.work, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcInvert);
+    copy(to, stageX, 0, width, ViewSize, stage.view_mask, viewX, 0, Rop::SrcErase);
+    copy(to, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcInvert);
 }
 
 } // namespace
@@ -106,10 +107,13 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
                    qint16 &wantedTag)
 {
     const Column &c = columnOf(column);
-    copyStage(stage.work, stage.main);
-    copy(stage.work, c.x, 0, ColumnWidth, StageHeight, stage.back, c.x, 0, Rop::SrcCopy);
+    // The column is composed on the stage itself. Composing it in work, begun
+    // as a copy of main and copied back whole, gives the very same pixels: work
+    // holds nothing from one statement to the next, so it is never made, and
+    // two whole-stage copies are saved.
+    copy(stage.main, c.x, 0, ColumnWidth, StageHeight, stage.back, c.x, 0, Rop::SrcCopy);
     if (stageState().view_On)
-        overlayView(stage, c.partX, c.partWidth, c.viewX, stageState().view_Type);
+        overlayView(stage, stage.main, c.partX, c.partWidth, c.viewX, stageState().view_Type);
 
     if (characterId > 0) {
         storeInto(wantedTag, spriteTag(characterId, pose));
@@ -124,12 +128,10 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
                 break;
             }
         }
-        Raster::DeviceContext work(stage.work.image());
-        DrawEffect::DrawTransparent(work, c.x, 0, ColumnWidth, StageHeight,
+        Raster::DeviceContext onStage(stage.main.image());
+        DrawEffect::DrawTransparent(onStage, c.x, 0, ColumnWidth, StageHeight,
                                     stage.chara[size_t(slot)].picture());
     }
-
-    copyStage(stage.main, stage.work);
     stage.main.refresh();
 }
 
@@ -154,9 +156,9 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
     else
         stage.view_mask.clear();
 
-    copyStage(stage.work, stage.back);
-    overlayView(stage, ViewX, ViewSize, 0, viewType);
-    copyStage(stage.main, stage.work);
+    // Composed on the stage itself, as the character statement is.
+    copyStage(stage.main, stage.back);
+    overlayView(stage, stage.main, ViewX, ViewSize, 0, viewType);
     stage.main.refresh();
 }
 

@@ -12,10 +12,13 @@ struct StageLayers
 
     StageLayers();
 
-    PictureSurface main;      ///< the 600 x 320 stage the player sees
-    PictureSurface back;      ///< the current scene
-    PictureSurface work;      ///< composition buffer of the character and view statements
-    PictureSurface view;      ///< the current view
-    PictureSurface view_mask; ///< the current view mask
+    PictureSurface main; ///< the 600 x 320 stage the player sees
+    PictureSurface back; ///< the current scene
+    /// The composition buffer of the character and view statements as designed;
+    /// they compose on main itself, which gives the same pixels, so it is never
+    /// made.
+    PictureSurface work;
+    PictureSurface view;                           ///< the current view
+    PictureSurface view_mask;                      ///< the current view mask
     std::array<PictureSurface, SpriteSlots> chara; ///< sprite slots with their tags
 };

@@ -1,6 +1,6 @@
 #include "ui/ui_resources.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
@@ -21,16 +21,12 @@ QIcon programIcon()
     // read only when something asks for that size.
     static const QIcon icon = [] {
         QIcon sizes;
-        // Matched by hand: a name filter would bring in the regular expression
-        // engine for this one pattern.
-        const QStringList names = QDir(QStringLiteral(":/ui")).entryList(QDir::Files);
-        for (const QString &name : names) {
-            if (!name.startsWith(QLatin1String("icon")) || !name.endsWith(QLatin1String(".png")))
-                continue;
-            bool ok = false;
-            const int side = QFileInfo(name).completeBaseName().mid(4).toInt(&ok);
-            if (ok && side > 0 && side <= windowIconSize)
-                sizes.addFile(QStringLiteral(":/ui/") + name, QSize(side, side));
+        // Looked up by name: listing the resource folder would read every
+        // picture in it, and with them most of the executable.
+        for (const int side : {16, 22, 24, 32, 48, 64}) {
+            const QString file = QStringLiteral(":/ui/icon%1.png").arg(side);
+            if (side <= windowIconSize && QFileInfo::exists(file))
+                sizes.addFile(file, QSize(side, side));
         }
         if (sizes.isNull())
             qCWarning(lcUi) << "no program icon is built in";

@@ -18,6 +18,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace Module1;
 using UiResources::gameFont;
 
@@ -295,6 +299,13 @@ bool Form1::setMarkerVisible(int marker, bool visible)
 void Form1::setNextVisible(bool visible)
 {
     m_next->setVisible(visible);
+    // The prompt means the game now waits for the player: the memory the
+    // statements before it freed (decoding pictures, reading files) goes back to
+    // the system instead of lingering in the heap while the message is read.
+#if defined(__GLIBC__)
+    if (visible)
+        QTimer::singleShot(0, this, [] { malloc_trim(0); });
+#endif
 }
 
 void Form1::setTitle(const QString &text)

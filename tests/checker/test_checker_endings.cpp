@@ -328,6 +328,7 @@ void TestEndingAnalysis::stateLimitStopsTheAnalysis()
     QVERIFY(!report->endings.complete);
     QCOMPARE(report->lines(), QStringList{"ibent/01: warning: too many distinct scores and flags "
                                           "to follow; the endings were not analysed"});
+    QCOMPARE(ruleInfo(report->diagnostics.front().rule).id, "RF0021");
 }
 
 QTEST_MAIN(TestEndingAnalysis)

@@ -1,4 +1,5 @@
 #include "checker/event_checker.h"
+#include "engine/block_rules.h"
 #include "engine/runner.h"
 #include "story_fixture.h"
 #include "support/fake_game_window.h"
@@ -51,6 +52,15 @@ QByteArray bmp(QRgb colour)
     return bytes;
 }
 
+// The rule id of each finding, in the report's order.
+QStringList ruleIds(const CheckReport &report)
+{
+    QStringList ids;
+    for (const Diagnostic &d : report.diagnostics)
+        ids += QString::fromLatin1(ruleInfo(d.rule).id);
+    return ids;
+}
+
 } // namespace
 
 class TestEventChecker : public QObject
@@ -67,6 +77,8 @@ private slots:
     void bytesThatAreNotCp932();
     void missingEventFile();
     void specialFilesAndLinks();
+    void eventFileLinkOutOfTheFolder();
+    void blocksNestedTooDeep();
     void noEventFolderIsNoReport();
     void referencedFilesAreTheOnesTheGameLoads();
 };
@@ -86,6 +98,8 @@ void TestEventChecker::findings_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("expected");
+    // The rule of each finding in `expected`, notes aside.
+    QTest::addColumn<QStringList>("rules");
 
     const QString blockNote = QStringLiteral(
         "; a block length counts statements when the block runs, lines when it is skipped");
@@ -95,17 +109,20 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/00=L11\nF0102\nyes\nno\nK10101\nG1\nG2\nG3\nG4\nZ"}
         << QStringList{"ibent/00:2:2: error: with answer 2 the choice goes on at line 6 instead "
                        "of line 8: block 1 spans 3 lines, but skipping it passes over 1",
-                       "ibent/00:5:1: note: the flag branch in block 1 spans 3 lines" + blockNote};
+                       "ibent/00:5:1: note: the flag branch in block 1 spans 3 lines" + blockNote}
+        << QStringList{"RF0004"};
     QTest::newRow("answer 1 goes on inside block 2")
         << QStringList{"ibent/00=L11\nF0101\nyes\nno\nG1\nK10101\nG2\nG3\nZ"}
         << QStringList{"ibent/00:2:4: error: with answer 1 the choice goes on at line 7 instead "
                        "of line 9: block 2 spans 3 lines, but skipping it passes over 1",
-                       "ibent/00:6:1: note: the flag branch in block 2 spans 3 lines" + blockNote};
+                       "ibent/00:6:1: note: the flag branch in block 2 spans 3 lines" + blockNote}
+        << QStringList{"RF0004"};
     QTest::newRow("a set flag goes on inside block 1")
         << QStringList{"ibent/00=L11\nK10101\nF0101\nyes\nno\nG1\nG2\nG3\nZ"}
         << QStringList{"ibent/00:2:3: error: when flag 1 is set the flag branch goes on at line 4 "
                        "instead of line 8: block 1 spans 5 lines, but skipping it passes over 1",
-                       "ibent/00:3:1: note: the choice in block 1 spans 5 lines" + blockNote};
+                       "ibent/00:3:1: note: the choice in block 1 spans 5 lines" + blockNote}
+        << QStringList{"RF0004"};
     QTest::newRow("a length that counts the nested lines is wrong when run")
         << QStringList{"ibent/00=L11\nF0301\nyes\nno\nK10101\nG1\nG2\nG3\nZ"}
         << QStringList{"ibent/00:2:2: error: with answer 2 the choice goes on at line 8 instead "
@@ -113,50 +130,61 @@ void TestEventChecker::findings_data()
                        "over 3",
                        "ibent/00:5:1: note: the flag branch in block 1 spans 3 lines" + blockNote,
                        "ibent/00:2:4: error: block 2 of the choice runs past the end of the file: "
-                       "its length is 1 but the file ends after 0 of its statements"};
+                       "its length is 1 but the file ends after 0 of its statements"}
+        << QStringList{"RF0004", "RF0005"};
     QTest::newRow("single-line blocks agree")
-        << QStringList{"ibent/00=F0203\nyes\nno\nG1\nH00a\nG2\nZ\nE\nZ"} << QStringList{};
+        << QStringList{"ibent/00=F0203\nyes\nno\nG1\nH00a\nG2\nZ\nE\nZ"} << QStringList{}
+        << QStringList{};
     QTest::newRow("block past the end of the file")
         << QStringList{"ibent/00=F0203\nyes\nno\nG1"}
         << QStringList{"ibent/00:1:2: error: block 1 of the choice runs past the end of the file: "
-                       "its length is 2 but the file ends after 1 of its statements"};
+                       "its length is 2 but the file ends after 1 of its statements"}
+        << QStringList{"RF0005"};
     QTest::newRow("captions past the end of the file")
         << QStringList{"ibent/00=F0000\nyes"}
         << QStringList{"ibent/00:1:1: error: the file ends before the 2 caption lines of the "
-                       "choice"};
+                       "choice"}
+        << QStringList{"RF0006"};
 
     // ---- fields ----
     QTest::newRow("non-digit field, nothing before it")
         << QStringList{"ibent/00=Gx"}
         << QStringList{"ibent/00:1:2: error: the amount \"x\" (column 2) is not a number; the "
-                       "runner uses 0 instead, as nothing earlier in the event has set it"};
+                       "runner uses 0 instead, as nothing earlier in the event has set it"}
+        << QStringList{"RF0001"};
     QTest::newRow("non-digit field after a sprite set")
         << QStringList{"ibent/00=" + spriteSet({"205"}) + "\nGx", "img/tani05="}
         << QStringList{"ibent/00:2:2: error: the amount \"x\" (column 2) is not a number; the "
-                       "runner uses 205 instead, left by line 1"};
+                       "runner uses 205 instead, left by line 1"}
+        << QStringList{"RF0001"};
     QTest::newRow("non-digit field inside a block")
         << QStringList{"ibent/00=F0100\nyes\nno\nGx"}
         << QStringList{"ibent/00:4:2: error: the amount \"x\" (column 2) is not a number; the "
                        "runner uses 0 instead: a statement inside a block starts from fresh "
-                       "working values"};
+                       "working values"}
+        << QStringList{"RF0001"};
     QTest::newRow("flag index after a pause")
         << QStringList{"ibent/00=D30\nKx0101\nG1\nG2"}
         << QStringList{"ibent/00:2:2: error: the flag index \"x\" (column 2) is not a number; the "
-                       "runner uses 30 instead, left by line 1"};
+                       "runner uses 30 instead, left by line 1"}
+        << QStringList{"RF0001"};
     QTest::newRow("line too short for its last field")
         << QStringList{"ibent/00=B001"}
         << QStringList{"ibent/00:1:5: error: the line ends before the stage column (column 5); "
-                       "the runner uses 0 instead, as nothing earlier in the event has set it"};
+                       "the runner uses 0 instead, as nothing earlier in the event has set it"}
+        << QStringList{"RF0003"};
     QTest::newRow("sprite pose carried from the slot before")
         << QStringList{"ibent/00=" + spriteSet({"105", "1x5"}), "img/ruf05="}
         << QStringList{"ibent/00:1:6: error: the slot 1 pose number \"x5\" (columns 6-7) is not "
-                       "a number; the runner uses 5 instead, left by the slot before it"};
+                       "a number; the runner uses 5 instead, left by the slot before it"}
+        << QStringList{"RF0001"};
     QTest::newRow("message too short for its text")
         << QStringList{"ibent/00=Ihello\nH0"}
         << QStringList{"ibent/00:2:3: error: the line ends before the speaker column (column 3); "
                        "the runner uses 0 instead, as nothing earlier in the event has set it",
                        "ibent/00:2:4: error: the line ends before the message text (columns 4 "
-                       "to the end); the runner shows \"hello\" instead, left by line 1"};
+                       "to the end); the runner shows \"hello\" instead, left by line 1"}
+        << QStringList{"RF0003", "RF0003"};
     QTest::newRow("number that is not digits of its width")
         << QStringList{"ibent/00=D 3\nF1 00\nyes\nno"}
         << QStringList{"ibent/00:1:2: warning: the seconds \" 3\" (columns 2 to the end) is not "
@@ -164,36 +192,45 @@ void TestEventChecker::findings_data()
                        "ibent/00:2:2: warning: the block 1 length \"1 \" (columns 2-3) is not 2 "
                        "digits; the runner reads it as 1",
                        "ibent/00:2:2: error: block 1 of the choice runs past the end of the "
-                       "file: its length is 1 but the file ends after 0 of its statements"};
+                       "file: its length is 1 but the file ends after 0 of its statements"}
+        << QStringList{"RF0002", "RF0002", "RF0005"};
     QTest::newRow("unknown letters are comments")
-        << QStringList{"ibent/00=hello\nＨ00x\n#x\n\n  G"} << QStringList{};
+        << QStringList{"ibent/00=hello\nＨ00x\n#x\n\n  G"} << QStringList{} << QStringList{};
 
     // ---- files ----
     QTest::newRow("missing scene")
         << QStringList{"ibent/00=A01"}
-        << QStringList{"ibent/00:1:2: error: the scene picture img/scene01 does not exist"};
-    QTest::newRow("scene 00 reads no file") << QStringList{"ibent/00=A00\nC000"} << QStringList{};
+        << QStringList{"ibent/00:1:2: error: the scene picture img/scene01 does not exist"}
+        << QStringList{"RF0011"};
+    QTest::newRow("scene 00 reads no file")
+        << QStringList{"ibent/00=A00\nC000"} << QStringList{} << QStringList{};
     QTest::newRow("scene name in another case")
         << QStringList{"ibent/00=A01", "img/Scene01="}
         << QStringList{"ibent/00:1:2: error: the scene picture img/scene01 does not exist; "
-                       "img/Scene01 differs only in case"};
+                       "img/Scene01 differs only in case"}
+        << QStringList{"RF0011"};
     QTest::newRow("missing view mask for view type 1")
         << QStringList{"ibent/00=C021", "img/view02="}
-        << QStringList{"ibent/00:1:2: error: the view mask img/mask_view02 does not exist"};
+        << QStringList{"ibent/00:1:2: error: the view mask img/mask_view02 does not exist"}
+        << QStringList{"RF0011"};
     QTest::newRow("view type 0 needs no mask")
-        << QStringList{"ibent/00=C020", "img/view02="} << QStringList{};
+        << QStringList{"ibent/00=C020", "img/view02="} << QStringList{} << QStringList{};
     QTest::newRow("missing sprite file")
         << QStringList{"ibent/00=" + spriteSet({"105", "000", "312"}), "img/ruf05="}
-        << QStringList{"ibent/00:1:8: error: the sprite img/other12 does not exist (slot 2)"};
+        << QStringList{"ibent/00:1:8: error: the sprite img/other12 does not exist (slot 2)"}
+        << QStringList{"RF0011"};
     QTest::newRow("missing sound")
         << QStringList{"ibent/00=Echime.wav"}
-        << QStringList{"ibent/00:1:2: error: the sound snd/chime.wav does not exist"};
+        << QStringList{"ibent/00:1:2: error: the sound snd/chime.wav does not exist"}
+        << QStringList{"RF0011"};
     QTest::newRow("sound in a folder of snd")
-        << QStringList{"ibent/00=Ese\\chime.wav", "snd/se/chime.wav="} << QStringList{};
+        << QStringList{"ibent/00=Ese\\chime.wav", "snd/se/chime.wav="} << QStringList{}
+        << QStringList{};
     QTest::newRow("sound outside snd")
         << QStringList{"ibent/00=E..\\ibent\\01"}
         << QStringList{"ibent/00:1:2: error: the sound name \"..\\ibent\\01\" leaves snd/; "
-                       "nothing is played"};
+                       "nothing is played"}
+        << QStringList{"RF0014"};
 
     // ---- sprites and the slot walk ----
     const QString newWindowNote = QStringLiteral(
@@ -204,13 +241,15 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/00:1:2: error: sprite 105 (img/ruf05) is not in a slot the "
                        "character statement reaches: its search stops at slot 0, which no "
                        "earlier J statement of this event fills, so the column shows no character",
-                       "ibent/00:1:1: " + newWindowNote};
+                       "ibent/00:1:1: " + newWindowNote}
+        << QStringList{"RF0015"};
     QTest::newRow("sprite behind an empty slot")
         << QStringList{"ibent/00=" + spriteSet({"000", "105"}) + "\nB1052", "img/ruf05="}
         << QStringList{"ibent/00:2:2: error: sprite 105 (img/ruf05) is not in a slot the "
                        "character statement reaches: its search stops at slot 0, which no "
                        "earlier J statement of this event fills, so the column shows no character",
-                       "ibent/00:1:1: note: this sprite set loads it into slot 1"};
+                       "ibent/00:1:1: note: this sprite set loads it into slot 1"}
+        << QStringList{"RF0015"};
     QTest::newRow("sprite loaded for one answer only")
         << QStringList{"ibent/00=F0101\nyes\nno\n" + spriteSet({"105"}) + "\nZ\nB1052",
                        "img/ruf05="}
@@ -218,56 +257,65 @@ void TestEventChecker::findings_data()
                        "character statement reaches: its search stops at slot 0, which no "
                        "earlier J statement of this event fills, so the column shows no "
                        "character (after answer 2 at line 1)",
-                       "ibent/00:4:1: note: this sprite set loads it into slot 0"};
+                       "ibent/00:4:1: note: this sprite set loads it into slot 0"}
+        << QStringList{"RF0015"};
     QTest::newRow("all slots hold other sprites")
         << QStringList{"ibent/00=J" + QString("201").repeated(20) + "\nB1050", "img/tani01="}
         << QStringList{"ibent/00:2:2: error: sprite 105 (img/ruf05) is in none of the 20 slots, "
                        "so the character statement shows the sprite of slot 0",
-                       "ibent/00:2:1: " + newWindowNote};
+                       "ibent/00:2:1: " + newWindowNote}
+        << QStringList{"RF0015"};
     QTest::newRow("sprite found") << QStringList{"ibent/00=" + spriteSet({"201", "105"}) +
                                                      "\nB1051\nB0000",
                                                  "img/ruf05=", "img/tani01="}
-                                  << QStringList{};
+                                  << QStringList{} << QStringList{};
     QTest::newRow("short sprite set fills the later slots")
         << QStringList{"ibent/00=J201105", "img/ruf05=", "img/tani01="}
         << QStringList{"ibent/00:1:8: warning: the sprite set is 7 characters long and names "
                        "slots 0 to 1, but it also loads img/ruf05 into slots 2 to 19; give the "
-                       "later slots character 0 (61 characters in all) to leave them alone"};
+                       "later slots character 0 (61 characters in all) to leave them alone"}
+        << QStringList{"RF0016"};
     QTest::newRow("short sprite set ending in character 0")
-        << QStringList{"ibent/00=J105000", "img/ruf05="} << QStringList{};
+        << QStringList{"ibent/00=J105000", "img/ruf05="} << QStringList{} << QStringList{};
 
     // ---- flags ----
     QTest::newRow("flag set, never tested")
         << QStringList{"ibent/00=L31\nL32"}
         << QStringList{"ibent/00:1:2: warning: flag 3 is set here but no K statement of the story "
-                       "tests it"};
+                       "tests it"}
+        << QStringList{"RF0018"};
     QTest::newRow("flag tested, never set")
         << QStringList{"ibent/00=L40\nK40000"}
         << QStringList{"ibent/00:2:2: warning: flag 4 is tested here but no L statement of the "
-                       "story sets it to a value other than 0, so block 2 never runs"};
+                       "story sets it to a value other than 0, so block 2 never runs"}
+        << QStringList{"RF0019"};
     QTest::newRow("flag 2 is set by the day-7 rule")
-        << QStringList{"ibent/00=K20000"} << QStringList{};
+        << QStringList{"ibent/00=K20000"} << QStringList{} << QStringList{};
     QTest::newRow("flag set on one day and tested on another")
-        << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/09=K50000"} << QStringList{};
+        << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/09=K50000"} << QStringList{}
+        << QStringList{};
 
     // ---- endings ----
     QTest::newRow("unreachable ending")
         << QStringList{"ibent/07=Z"}
         << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
-                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more"};
+                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}
+        << QStringList{"RF0020"};
     QTest::newRow("ending reachable only by a replay")
         << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/07=K50101\nG5\nZ"}
         << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
                        "to 7: the score after day 7 is 0 to 24, and it needs 28 or more",
                        "ibent/08: note: a replay of day 7 from day select reaches it: day 1: 1, "
                        "day 2: 1, day 3: 1, day 4: 1, day 5: 1, day 6: 1, restart, day select, "
-                       "day 7: -"};
+                       "day 7: -"}
+        << QStringList{"RF0020"};
 }
 
 void TestEventChecker::findings()
 {
     QFETCH(QStringList, files);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, rules);
 
     AppFolder folder;
     writeCleanStory(folder);
@@ -275,6 +323,7 @@ void TestEventChecker::findings()
     const std::optional<CheckReport> report = checkAppFolder(folder.path());
     QVERIFY(report);
     QCOMPARE(report->lines(), expected);
+    QCOMPARE(ruleIds(*report), rules);
 }
 
 void TestEventChecker::bytesThatAreNotCp932()
@@ -291,6 +340,7 @@ void TestEventChecker::bytesThatAreNotCp932()
                           "U+FFFD here",
                           "ibent/00:2:2: error: bytes that are not code page 932; the game shows "
                           "U+FFFD here"}));
+    QCOMPARE(ruleIds(*report), (QStringList{"RF0008", "RF0008"}));
 }
 
 void TestEventChecker::missingEventFile()
@@ -306,6 +356,7 @@ void TestEventChecker::missingEventFile()
                           "1 to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}));
     QCOMPARE(report->errors(), 0);
     QCOMPARE(report->errors(true), 2);
+    QCOMPARE(ruleIds(*report), (QStringList{"RF0009", "RF0020"}));
 }
 
 // What the folder lists but the game cannot read, and links out of the folder.
@@ -353,6 +404,59 @@ void TestEventChecker::specialFilesAndLinks()
                  "open it and plays day 3 as an empty event",
                  "ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 to 7: "
                  "the score after day 7 is 0 to 24, and it needs 28 or more"}));
+    QCOMPARE(ruleIds(*report),
+             (QStringList{"RF0012", "RF0012", "RF0013", "RF0012", "RF0012", "RF0010", "RF0020"}));
+}
+
+// An event file that is a link out of the folder is the same fault as a picture
+// that is one, and has the same rule.
+void TestEventChecker::eventFileLinkOutOfTheFolder()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    QTemporaryDir outside;
+    QFile shared(outside.filePath(QStringLiteral("day2")));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.write(cp932(QString(CleanDay).replace(u'\n', QStringLiteral("\r\n"))));
+    shared.close();
+    const QString event = folder.path() + QStringLiteral("/ibent/02");
+    QVERIFY(QFile::remove(event));
+    QVERIFY(QFile::link(shared.fileName(), event));
+
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(report->lines(),
+             QStringList{"ibent/02: warning: the event file is a link that leads out of the "
+                         "application folder, to " +
+                         QFileInfo(shared.fileName()).canonicalFilePath() +
+                         "; the game plays it, but a copy of the folder lacks it"});
+    QCOMPARE(ruleIds(*report), QStringList{"RF0013"});
+}
+
+// Choices nested one in another past the runner's limit: the first statement past
+// it (the top level is depth 0, each choice three lines) is reported once,
+// whatever else the nesting does to the block lengths.
+void TestEventChecker::blocksNestedTooDeep()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    const int depth = Module1::MaxBlockNesting + 2;
+    folder.writeEvent(0, QStringLiteral("F0100\nyes\nno\n").repeated(depth) + "Z\n");
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    QStringList deep;
+    for (const Diagnostic &d : report->diagnostics) {
+        if (d.message.startsWith(QStringLiteral("blocks nested deeper")))
+            deep += formatDiagnostic(d).first() + u' ' + QString::fromLatin1(ruleInfo(d.rule).id);
+        else
+            QCOMPARE(ruleInfo(d.rule).id, "RF0004");
+    }
+    QCOMPARE(deep, QStringList{
+                       QStringLiteral(
+                           "ibent/00:%1:1: error: blocks nested deeper than %2 levels: the runner "
+                           "does not execute this statement RF0007")
+                           .arg((Module1::MaxBlockNesting + 1) * 3 + 1)
+                           .arg(Module1::MaxBlockNesting)});
 }
 
 void TestEventChecker::noEventFolderIsNoReport()

@@ -77,6 +77,7 @@ void TestMessageFit::overlongMessageIsAWarning()
     QCOMPARE(report->diagnostics.size(), 1);
     const Diagnostic &d = report->diagnostics.front();
     QCOMPARE(d.severity, Severity::Warning);
+    QCOMPARE(ruleInfo(d.rule).id, "RF0017");
     QCOMPARE(d.line, 2);
     QCOMPARE(d.column, 4);
     const MessageFit::Result fit = MessageFit().measure(QString("line\r\n").repeated(10) + "end");

@@ -4,6 +4,7 @@
 #include "engine/runner.h"
 #include "progress/game_rules.h"
 #include "progress/progress_record.h"
+#include "progress/progress_store.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Module1;
@@ -103,6 +105,13 @@ void TestGameRoads::wholeGame()
         return true;
     });
 
+    // Every key the game writes, in order, with the ending's kept apart.
+    QStringList written;
+    setAfterStoreWrite([&](const QString &key) {
+        written << (Form4::exists() || Form1::exists() ? key : QStringLiteral("after ") + key);
+    });
+    auto stopWatching = qScopeGuard([] { setAfterStoreWrite({}); });
+
     clickHotSpot(title->Label1());
     QPointer<Form1> gameWindow = Form1::instance();
     for (int day = 2; day <= 7; ++day) {
@@ -146,6 +155,11 @@ void TestGameRoads::wholeGame()
     QCOMPARE(dayDuringWaits.last(), ending);
     QCOMPARE(windowsDuringWaits.last(), QStringLiteral("Form0 Form1"));
     QCOMPARE(windowsDuringWaits.first(), QStringLiteral("Form0 Form1"));
+
+    // Day 7's end, then the ending's two keys once its window is gone; each
+    // key by itself, so a stop between them keeps the score and not the rank.
+    QCOMPARE(written.mid(written.size() - 5),
+             (QStringList{"t_Love", "t_Love27", "day_Cnt", "after t_Love", "after game_Rank"}));
 
     // The store keeps day 8; memory keeps the ending's number.
     const QMap<QString, QString> stored = fixture.storedText();

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """rufunari-check's SARIF and JSON reports against the SARIF 2.1.0 schema and
-against its own text report: the same findings at the same places.
+against its own text report: the same findings at the same places, each with
+the rule the log lists for it; and the rules against the ones the manual page
+and the README list.
 
-usage: validate_reports.py <rufunari-check> <sarif-schema-2.1.0.json>
+usage: validate_reports.py <rufunari-check> <sarif-schema-2.1.0.json> <rufunari-check.1> <README.md>
 """
 import copy
 import json
@@ -14,7 +16,7 @@ import tempfile
 
 import jsonschema
 
-checker, schema_path = sys.argv[1], sys.argv[2]
+checker, schema_path, man_path, readme_path = sys.argv[1:5]
 with open(schema_path, encoding="utf-8") as f:
     schema = json.load(f)
 validator = jsonschema.Draft7Validator(schema)
@@ -74,6 +76,41 @@ def sarif_place(location):
     return (physical["artifactLocation"]["uri"], line, region.get("startColumn", 1) if line else 0)
 
 
+RULE_ID = re.compile(r"^RF[0-9]{4}$")
+RULE_NAME = re.compile(r"^[a-z0-9]+(-[a-z0-9]+)*$")
+
+
+def check_rules(name, run0, werror):
+    """The rules of the driver and each result's ruleId and ruleIndex into them."""
+    rules = run0["tool"]["driver"].get("rules", [])
+    ids = [r["id"] for r in rules]
+    names = [r.get("name") for r in rules]
+    check(rules, f"{name}: the driver lists its rules")
+    check(len(set(ids)) == len(ids), f"{name}: rule ids are unique ({ids})")
+    check(len(set(names)) == len(names), f"{name}: rule names are unique ({names})")
+    check(all(RULE_ID.match(i) for i in ids), f"{name}: rule ids are RF and four digits ({ids})")
+    check(all(n and RULE_NAME.match(n) for n in names),
+          f"{name}: rule names are lower-case words joined by hyphens ({names})")
+    check(all(r.get("shortDescription", {}).get("text") for r in rules),
+          f"{name}: every rule has a short description")
+    check(all("helpUri" not in r and "help" not in r for r in rules),
+          f"{name}: no rule points at a help page")
+    used = set()
+    for r in run0["results"]:
+        index, rule_id = r.get("ruleIndex"), r.get("ruleId")
+        ok = isinstance(index, int) and 0 <= index < len(rules) and rules[index]["id"] == rule_id
+        check(ok, f"{name}: ruleIndex {index} points at the rule {rule_id} "
+                  f"({r['message']['text']})")
+        if not ok:
+            continue
+        used.add(rule_id)
+        default = rules[index]["defaultConfiguration"]["level"]
+        check(r["level"] == ("error" if werror else default),
+              f"{name}: {rule_id}'s result has the level {r['level']}, its rule's is {default}")
+    check(used <= set(ids), f"{name}: every rule used is listed")
+    return rules
+
+
 def check_folder(name, folder, *options):
     status, expected = text_findings(folder, *options)
 
@@ -97,6 +134,7 @@ def check_folder(name, folder, *options):
         got.append(((*place, r["level"], r["message"]["text"]), notes))
     check(got == expected, f"{name}: SARIF results are the text report's findings\n"
                            f"  sarif {got}\n  text  {expected}")
+    rules = check_rules(name, run0, "--werror" in options)
 
     json_status, out = run(folder, "--format=json", *options)
     report = json.loads(out)
@@ -105,6 +143,11 @@ def check_folder(name, folder, *options):
             [(n["file"], n["line"], max(n["column"], 1) if n["line"] else 0, n["severity"], n["message"])
              for n in f.get("notes", [])]) for f in report["findings"]]
     check(got == expected, f"{name}: JSON findings are the text report's findings")
+    sarif_rules = [(r["ruleId"], rules[r["ruleIndex"]]["name"]) for r in run0["results"]]
+    json_rules = [(f.get("rule"), f.get("ruleName")) for f in report["findings"]]
+    check(json_rules == sarif_rules,
+          f"{name}: each JSON finding names the rule of its SARIF result\n"
+          f"  json  {json_rules}\n  sarif {sarif_rules}")
     check(report["errors"] == sum(1 for (item, _) in expected if item[3] == "error"),
           f"{name}: JSON error count")
     return log, report
@@ -114,6 +157,7 @@ with tempfile.TemporaryDirectory() as tmp:
     clean = os.path.join(tmp, "clean")
     write_story(clean, {d: "F0101\nyes\nno\nG4\nZ\n" for d in range(1, 8)})
     log, report = check_folder("clean story", clean)
+    clean_rules = log["runs"][0]["tool"]["driver"]["rules"]
     check(log["runs"][0]["results"] == [], "clean story: no results")
     days = report["endings"]["days"]
     check([d["highest"] for d in days] == [4 * d for d in range(1, 8)],
@@ -128,6 +172,8 @@ with tempfile.TemporaryDirectory() as tmp:
     write_story(faults, {0: "A01\nG三\n", 1: "J101\nB1011\nL31\n", 2: "F0201\nup\ndown\nG1\n",
                          3: "L11\nF0102\nyes\nno\nK10101\nG1\nG2\nG3\nG4\nZ\n"})
     log, _ = check_folder("faulty story", faults)
+    used = {r["ruleId"] for r in log["runs"][0]["results"]}
+    check(len(used) >= 5, f"faulty story: findings of several rules ({sorted(used)})")
     levels = {r["level"] for r in log["runs"][0]["results"]}
     check({"error", "warning"} <= levels, f"faulty story: errors and warnings ({levels})")
     check(any("relatedLocations" in r for r in log["runs"][0]["results"]),
@@ -135,6 +181,11 @@ with tempfile.TemporaryDirectory() as tmp:
     log, _ = check_folder("faulty story with --werror", faults, "--werror")
     check({r["level"] for r in log["runs"][0]["results"]} == {"error"},
           "--werror: every result an error")
+
+    # A rule keeps its index from run to run: the catalogue does not depend on the
+    # story or on what was found.
+    check(log["runs"][0]["tool"]["driver"]["rules"] == clean_rules,
+          "the clean and the faulty story list the same rules")
 
     # The schema itself has teeth: a misspelt property and an unknown level fail.
     broken = copy.deepcopy(log)
@@ -146,6 +197,36 @@ with tempfile.TemporaryDirectory() as tmp:
     broken = copy.deepcopy(log)
     broken["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["region"] = {"startLine": 0}
     check(not validator.is_valid(broken), "the schema rejects line 0")
+    broken = copy.deepcopy(log)
+    broken["runs"][0]["tool"]["driver"]["rules"][0]["shortDescripton"] = {"text": "typo"}
+    check(not validator.is_valid(broken), "the schema rejects a rule property SARIF does not define")
+    broken = copy.deepcopy(log)
+    broken["runs"][0]["tool"]["driver"]["rules"][0]["defaultConfiguration"]["level"] = "fatal"
+    check(not validator.is_valid(broken), "the schema rejects a rule level SARIF does not define")
+    broken = copy.deepcopy(log)
+    broken["runs"][0]["tool"]["driver"]["rules"][0]["shortDescription"] = {"markdown": "*x*"}
+    check(not validator.is_valid(broken), "the schema rejects a description without text")
+    broken = copy.deepcopy(log)
+    broken["runs"][0]["results"][0]["ruleIndex"] = -2
+    check(not validator.is_valid(broken), "the schema rejects a ruleIndex below -1")
+
+# The manual page and the README list every rule with its name and level, and no
+# other: an author looks a finding's id up there.
+catalogue = [(r["id"], r["name"], r["defaultConfiguration"]["level"]) for r in clean_rules]
+with open(man_path, encoding="utf-8") as f:
+    man = f.read().splitlines()
+man_rules = []
+for i, line in enumerate(man):
+    m = re.match(r'^\.B "(RF[0-9]{4}) ([a-z0-9\\-]+)"$', line)
+    if m:
+        level = re.match(r"^\((error|warning)\) ", man[i + 1])
+        man_rules.append((m[1], m[2].replace("\\-", "-"), level and level[1]))
+check(man_rules == catalogue, f"the manual page lists the rules\n  man  {man_rules}\n  sarif {catalogue}")
+with open(readme_path, encoding="utf-8") as f:
+    readme_rules = re.findall(r"^\| `(RF[0-9]{4})` \| `([a-z0-9-]+)` \| (error|warning) \|",
+                              f.read(), re.MULTILINE)
+check(readme_rules == catalogue,
+      f"the README lists the rules\n  readme {readme_rules}\n  sarif  {catalogue}")
 
 print(f"{passed} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)

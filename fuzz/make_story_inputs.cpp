@@ -1,9 +1,9 @@
-// Seeds for the fuzz targets, made at build time from the shipped story: its
+// Starting inputs for the fuzz targets, made at build time from the shipped story: its
 // event files, the same files as one story for the checker, its pictures (and
 // the same drawing as an icon and a GIF, the loader's other kinds), and the
 // store as the real store code writes it through a week and an ending.
 //
-// usage: make_seeds APP_FOLDER OUTPUT_FOLDER
+// usage: make_story_inputs APP_FOLDER OUTPUT_FOLDER
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
@@ -26,7 +26,7 @@ void write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "make_seeds: cannot write %s\n", qPrintable(path));
+        std::fprintf(stderr, "make_story_inputs: cannot write %s\n", qPrintable(path));
         g_ok = false;
     }
 }
@@ -35,7 +35,7 @@ QByteArray read(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "make_seeds: cannot read %s\n", qPrintable(path));
+        std::fprintf(stderr, "make_story_inputs: cannot read %s\n", qPrintable(path));
         g_ok = false;
         return {};
     }
@@ -115,13 +115,13 @@ QByteArray icoOf(const QImage &source)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     if (!writer.write(source.scaled(32, 32).convertToFormat(QImage::Format_ARGB32))) {
-        std::fprintf(stderr, "make_seeds: no icon writer: %s\n", qPrintable(writer.errorString()));
+        std::fprintf(stderr, "make_story_inputs: no icon writer: %s\n", qPrintable(writer.errorString()));
         g_ok = false;
     }
     return bytes;
 }
 
-void storeSeeds(const QString &out)
+void storeInputs(const QString &out)
 {
     using namespace Module1;
     QTemporaryDir config;
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_seeds APP_FOLDER OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: make_story_inputs APP_FOLDER OUTPUT_FOLDER\n");
         return 2;
     }
     const QString appFolder = QString::fromLocal8Bit(argv[1]);
@@ -172,12 +172,12 @@ int main(int argc, char **argv)
         write(out + QStringLiteral("/picture/") + name, read(img.filePath(name)));
     const QImage drawing(img.filePath(QStringLiteral("scene01")));
     if (drawing.isNull()) {
-        std::fprintf(stderr, "make_seeds: img/scene01 is no picture\n");
+        std::fprintf(stderr, "make_story_inputs: img/scene01 is no picture\n");
         return 1;
     }
     write(out + QStringLiteral("/picture/scene01.ico"), icoOf(drawing));
     write(out + QStringLiteral("/picture/scene01.gif"), gifOf(drawing.scaled(60, 32)));
 
-    storeSeeds(out + QStringLiteral("/store"));
+    storeInputs(out + QStringLiteral("/store"));
     return g_ok ? 0 : 1;
 }
