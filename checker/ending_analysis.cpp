@@ -26,18 +26,27 @@ struct GameState
     auto operator<=>(const GameState &) const = default;
 };
 
-// One answer sequence, shared between the states that grew from it.
+// One answer sequence, shared between the states that grew from it: a chain of
+// nodes, each holding up to 64 answers of one day as bits.
+//
+// Ways that leave a nested choice at different lines are not merged until they
+// meet, so a story of choices nested in one another keeps hundreds of ways at
+// once, each with its own answers back to the start of the day. One node an
+// answer would make those trails cost the nesting depth times the choices of the
+// day; 64 answers a node keep them a small part of the story's size.
 struct TrailNode;
 using Trail = std::shared_ptr<const TrailNode>;
 enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart };
+constexpr int AnswersPerNode = 64;
 struct TrailNode
 {
     mutable Trail parent;
-    qint8 day;
-    qint8 answer; ///< 1 or 2
-    Mark mark;
+    quint64 lower = 0; ///< bit i set: the i-th answer of this node is the lower button
+    qint8 day = 0;
+    qint8 count = 0; ///< answers held, 1 to AnswersPerNode; 0 for a replay mark
+    Mark mark = Mark::Answer;
 
-    // A day of a million choices leaves trails a million nodes long; letting
+    // A day of a million choices leaves trails thousands of nodes long; letting
     // each node's parent go in turn, rather than from inside its child's
     // destructor, keeps that from running out of stack.
     ~TrailNode()
@@ -48,9 +57,21 @@ struct TrailNode
     }
 };
 
-Trail extend(const Trail &trail, int day, int answer, Mark mark = Mark::Answer)
+// The trail with one more answer. A node that still has room is copied with the
+// answer added rather than extended in place: other ways may share it.
+Trail extend(const Trail &trail, int day, int answer)
 {
-    return std::make_shared<const TrailNode>(TrailNode{trail, qint8(day), qint8(answer), mark});
+    const quint64 bit = answer == 2 ? 1 : 0;
+    if (trail && trail->mark == Mark::Answer && trail->day == day && trail->count < AnswersPerNode)
+        return std::make_shared<const TrailNode>(
+            TrailNode{trail->parent, trail->lower | bit << trail->count, qint8(day),
+                      qint8(trail->count + 1), Mark::Answer});
+    return std::make_shared<const TrailNode>(TrailNode{trail, bit, qint8(day), 1, Mark::Answer});
+}
+
+Trail markReplay(const Trail &trail, Mark mark)
+{
+    return std::make_shared<const TrailNode>(TrailNode{trail, 0, 0, 0, mark});
 }
 
 AnswerSequence toSequence(Trail trail)
@@ -61,9 +82,10 @@ AnswerSequence toSequence(Trail trail)
     AnswerSequence sequence;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const TrailNode &n = **it;
-        if (n.mark == Mark::Answer)
-            sequence.days[size_t(n.day)] += n.answer;
-        else {
+        if (n.mark == Mark::Answer) {
+            for (int i = 0; i < n.count; ++i)
+                sequence.days[size_t(n.day)] += (n.lower >> i & 1) ? 2 : 1;
+        } else {
             sequence.replay = true;
             sequence.restarted = n.mark == Mark::ReplayAfterRestart;
         }
@@ -401,11 +423,11 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     // or all clear when the program was started again in between.
     States replayStarts;
     for (const auto &[game, trail] : daySix)
-        replayStarts.try_emplace(game, extend(trail, 0, 0, Mark::Replay));
+        replayStarts.try_emplace(game, markReplay(trail, Mark::Replay));
     for (const auto &[game, trail] : daySix) {
         GameState cleared;
         cleared.score = game.score;
-        replayStarts.try_emplace(cleared, extend(trail, 0, 0, Mark::ReplayAfterRestart));
+        replayStarts.try_emplace(cleared, markReplay(trail, Mark::ReplayAfterRestart));
     }
     DayRun replay(story.events[size_t(LastDay)].lines, LastDay, analysis.statesPlayed, stateLimit);
     const States replayEnds = replay.play(applyDaySevenRule(replayStarts));

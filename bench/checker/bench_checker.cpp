@@ -113,8 +113,8 @@ BENCHMARK(BM_CheckFolder)->Arg(40)->Unit(benchmark::kMillisecond);
 //
 // Stories no author writes but a checker must survive: a day of 100 MB and a day
 // of 20,000 choices each nested in the first answer of the one before. Each is
-// checked once by rufunari-check itself; the peak memory of a 100 MB story is
-// to stay under 4 x its bytes + 64 MB, the nested choices under 3 s.
+// checked once by rufunari-check itself; the peak memory of each is to stay
+// under 4 x its bytes + 64 MB, the nested choices under 3 s.
 
 constexpr qint64 HostileBytes = 100'000'000;
 
@@ -214,10 +214,7 @@ void BM_CheckHostileStory(benchmark::State &state)
     state.SetLabel(HostileNames[kind]);
     state.counters["story_MB"] = double(storyBytes) / 1e6;
     state.counters["peak_MB"] = double(peak) / 1e6;
-    // The bound holds for the large stories; a small one may need more for the
-    // states its choices lead to.
-    if (storyBytes >= HostileBytes / 2)
-        state.counters["bound_MB"] = (4.0 * double(storyBytes) + 64e6) / 1e6;
+    state.counters["bound_MB"] = (4.0 * double(storyBytes) + 64e6) / 1e6;
 }
 BENCHMARK(BM_CheckHostileStory)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 

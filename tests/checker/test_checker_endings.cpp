@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
+
 using namespace Checker;
 
 namespace {
@@ -44,6 +46,8 @@ private slots:
     void dayScores();
     void fortyChoicesADay();
     void everyEndReplaysOnTheRunner();
+    void longTrailsReplayOnTheRunner_data();
+    void longTrailsReplayOnTheRunner();
     void stateLimitStopsTheAnalysis();
 };
 
@@ -233,6 +237,83 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
             });
             QVERIFY2(found, qPrintable(script));
         }
+    }
+}
+
+namespace {
+
+// `count` choices; the upper answer of choice i adds 1 + i % 3, the lower one
+// i * 7 % 5, so answers in the wrong order end with another score. With `nested`,
+// each choice stands in block 1 of the one before (block 2 where `inSecond`),
+// after that answer's amount.
+QString choiceChain(int count, bool nested, const std::function<bool(int)> &inSecond)
+{
+    QString script;
+    for (int i = 0; i < count; ++i) {
+        const QString upper = QStringLiteral("G%1\n").arg(1 + i % 3);
+        const QString lower = QStringLiteral("G%1\n").arg(i * 7 % 5);
+        if (!nested) {
+            script += QStringLiteral("F0101\na\nb\n") + upper + lower;
+            continue;
+        }
+        // The next choice is the block's second statement.
+        script += inSecond(i) ? QStringLiteral("F0002\na\nb\n") + lower
+                              : QStringLiteral("F0200\na\nb\n") + upper;
+    }
+    return script + QStringLiteral("G1\n");
+}
+
+} // namespace
+
+void TestEndingAnalysis::longTrailsReplayOnTheRunner_data()
+{
+    QTest::addColumn<QString>("script");
+
+    const auto never = [](int) { return false; };
+    QTest::newRow("150 choices in a row") << choiceChain(150, false, never);
+    QTest::newRow("150 choices, each in the first answer of the one before")
+        << choiceChain(150, true, never);
+    QTest::newRow("150 choices, each in the second answer of the one before")
+        << choiceChain(150, true, [](int) { return true; });
+    QTest::newRow("150 choices, nested in the first and second answers by turns")
+        << choiceChain(150, true, [](int i) { return i % 2 == 1; });
+    QTest::newRow("300 choices nested past the nesting limit") << choiceChain(300, true, never);
+}
+
+// Trails longer than the answers one trail node holds: every end, replayed on the
+// runner with its answers, ends with that score and those flags, and random
+// answers end in one of the ends found.
+void TestEndingAnalysis::longTrailsReplayOnTheRunner()
+{
+    QFETCH(QString, script);
+
+    AppFolder folder;
+    FakeGameWindow window;
+    folder.writeEvent(1, script);
+    QList<Diagnostic> ignored;
+    const Story story = readStory(folder.path(), ignored);
+    const QList<EventEnd> ends = playEvent(story.events[1].lines, 0, {});
+    QVERIFY(!ends.isEmpty());
+    qsizetype longest = 0;
+    for (const EventEnd &end : ends) {
+        longest = std::max(longest, end.answers.size());
+        runWithAnswers(window, end.answers);
+        QCOMPARE(Module1::progress().t_Love, end.score);
+        QCOMPARE(Module1::progress().ev_Flag, end.flags);
+    }
+    // The fixture reaches past two nodes' worth of answers.
+    QVERIFY2(longest > 128, qPrintable(QString::number(longest)));
+
+    QRandomGenerator rng(2209);
+    for (int trial = 0; trial < 8; ++trial) {
+        QList<int> answers;
+        for (int i = 0; i < 320; ++i)
+            answers += rng.bounded(1, 3);
+        runWithAnswers(window, answers);
+        const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
+            return e.score == Module1::progress().t_Love && e.flags == Module1::progress().ev_Flag;
+        });
+        QVERIFY(found);
     }
 }
 
