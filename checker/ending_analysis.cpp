@@ -1,5 +1,6 @@
 #include "checker/ending_analysis.h"
 
+#include "checker/day_state.h"
 #include "engine/block_rules.h"
 #include "engine/fields.h"
 #include "engine/statement_layout.h"
@@ -17,14 +18,7 @@ using namespace Module1;
 
 namespace {
 
-// What a day leaves for the next: the score and the flags. Flag 10 cannot be
-// named by a script, but a carried-over flag index can reach it.
-struct GameState
-{
-    qint16 score = 0;
-    std::array<qint16, 11> flags{};
-    auto operator<=>(const GameState &) const = default;
-};
+using GameState = DayState;
 
 // One answer sequence, shared between the states that grew from it: a chain of
 // nodes, each holding up to 64 answers of one day as bits.

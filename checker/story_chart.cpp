@@ -1,5 +1,6 @@
 #include "checker/story_chart.h"
 
+#include "checker/day_state.h"
 #include "checker/ending_analysis.h"
 #include "checker/event_layout.h"
 #include "progress/game_rules.h"
@@ -17,12 +18,7 @@ using namespace Module1;
 
 namespace {
 
-struct State
-{
-    qint16 score = 0;
-    std::array<qint16, 11> flags{};
-    auto operator<=>(const State &) const = default;
-};
+using State = DayState;
 
 using Ranks = std::array<bool, 4>;
 

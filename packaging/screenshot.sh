@@ -6,6 +6,7 @@
 #
 # usage: screenshot.sh <rufunari executable> <title.png> [<day.png>]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/xvfb.sh"
 
 exe=${1:?usage: screenshot.sh <rufunari executable> <output.png>}
 out=${2:?usage: screenshot.sh <rufunari executable> <title.png> [<day.png>]}
@@ -18,38 +19,18 @@ for tool in Xvfb xdotool import convert; do
 done
 
 tmp=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap xvfb_cleanup EXIT
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 $((WAIT * 10))); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.1
-done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$tmp/display")
+xvfb_start 800x600x24 ||
+  { cat "$tmp/xvfb.log" >&2; echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
 
 # shoot WINDOW-NAME OUTPUT TEST: grabs the game's window once TEST passes on it.
-# xdotool matches names in the current locale, and a build started with no
-# locale (env -i) would match no Japanese name: the search runs in UTF-8.
 shoot() {
   local id
-  id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$game_pid" --name "$1" \
-       2>/dev/null | head -n1) || true
-  [[ -n $id ]] || { cat "$tmp/game.log" >&2; echo "screenshot.sh: no window '$1'" >&2; exit 1; }
+  xvfb_window id "$1" || { cat "$tmp/game.log" >&2; echo "screenshot.sh: no window '$1'" >&2; exit 1; }
   # The window is mapped before its first paint has reached the server.
   for _ in $(seq 1 $((WAIT * 10))); do
     import -window "$id" "$tmp/shot.png"

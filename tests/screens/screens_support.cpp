@@ -65,6 +65,24 @@ void destroyAllWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+ScreenWindow *makeScreen(const QString &window)
+{
+    if (window == QLatin1String("Form0"))
+        return Form0::instance();
+    if (window == QLatin1String("Form2"))
+        return Form2::instance();
+    if (window == QLatin1String("Form3"))
+        return Form3::instance();
+    return Form4::instance();
+}
+
+QWidget *makeWindow(const QString &window)
+{
+    if (window == QLatin1String("Form1"))
+        return Form1::instance();
+    return makeScreen(window);
+}
+
 void clickHotSpot(HotSpot *spot)
 {
     QVERIFY(spot);

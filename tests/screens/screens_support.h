@@ -14,6 +14,7 @@
 class QLabel;
 class QWidget;
 class HotSpot;
+class ScreenWindow;
 
 /// Everything a road through the windows needs: a fresh store of its own, an
 /// application folder for fixture event files, and no window left over from the
@@ -44,6 +45,13 @@ private:
 
 /// Destroys every screen and the game window, deferred deletes included.
 void destroyAllWindows();
+
+/// The screen of that object name (Form0, Form2, Form3; anything else is
+/// Form4), created on first use.
+ScreenWindow *makeScreen(const QString &window);
+
+/// As makeScreen, and Form1 is the game window.
+QWidget *makeWindow(const QString &window);
 
 /// A player's click on a hot spot: it must be on screen and not covered by a
 /// sibling, then a real press and release reach it.

@@ -20,19 +20,6 @@
 
 namespace {
 
-QWidget *make(const QString &window)
-{
-    if (window == QLatin1String("Form0"))
-        return Form0::instance();
-    if (window == QLatin1String("Form1"))
-        return Form1::instance();
-    if (window == QLatin1String("Form2"))
-        return Form2::instance();
-    if (window == QLatin1String("Form3"))
-        return Form3::instance();
-    return Form4::instance();
-}
-
 QString suffixFor(qreal density)
 {
     if (qFuzzyCompare(density, 2))
@@ -169,7 +156,7 @@ void TestHighDensity::pictures()
     QFETCH(QString, picture);
 
     ScreensFixture fixture;
-    QWidget *form = make(window);
+    QWidget *form = makeWindow(window);
     auto *label = form->findChild<QLabel *>(control);
     QVERIFY(label);
     const QSize room = label->size();
@@ -228,7 +215,7 @@ void TestHighDensity::letteringIsDrawnAtTheDensity()
         QSKIP("a plain screen shows the plain picture (pictures)");
 
     ScreensFixture fixture;
-    QWidget *form = make(window);
+    QWidget *form = makeWindow(window);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     auto *label = form->findChild<QLabel *>(control);

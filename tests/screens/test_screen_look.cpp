@@ -13,21 +13,6 @@
 #include <QScreen>
 #include <QTest>
 
-namespace {
-
-ScreenWindow *make(const QString &window)
-{
-    if (window == QLatin1String("Form0"))
-        return Form0::instance();
-    if (window == QLatin1String("Form2"))
-        return Form2::instance();
-    if (window == QLatin1String("Form3"))
-        return Form3::instance();
-    return Form4::instance();
-}
-
-} // namespace
-
 class TestScreenLook : public QObject
 {
     Q_OBJECT
@@ -61,7 +46,7 @@ void TestScreenLook::frame()
     QFETCH(QSize, client);
 
     ScreensFixture fixture;
-    ScreenWindow *form = make(window);
+    ScreenWindow *form = makeScreen(window);
     QCOMPARE(form->objectName(), window);
     QCOMPARE(form->client()->size(), client);
     QCOMPARE(form->client()->pos(), QPoint(ScreenWindow::frameWidth, ScreenWindow::frameWidth));
@@ -141,7 +126,7 @@ void TestScreenLook::elements()
     QFETCH(bool, shown);
 
     ScreensFixture fixture;
-    ScreenWindow *form = make(window);
+    ScreenWindow *form = makeScreen(window);
     QWidget *widget = form->client()->findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form->client());
@@ -163,7 +148,7 @@ void TestScreenLook::hotSpots()
     QFETCH(QString, window);
 
     ScreensFixture fixture;
-    ScreenWindow *form = make(window);
+    ScreenWindow *form = makeScreen(window);
     const QImage hand = builtIn(QStringLiteral("hand"));
     QCOMPARE(hand.size(), QSize(32, 32));
     const QList<HotSpot *> spots = form->findChildren<HotSpot *>();
@@ -198,7 +183,7 @@ void TestScreenLook::nothingTakesTheFocus()
     QFETCH(QString, window);
 
     ScreensFixture fixture;
-    ScreenWindow *form = make(window);
+    ScreenWindow *form = makeScreen(window);
     const QList<QWidget *> children = form->findChildren<QWidget *>();
     for (QWidget *child : children)
         QCOMPARE(child->focusPolicy(), Qt::NoFocus);
@@ -235,7 +220,7 @@ void TestScreenLook::pictures()
     QFETCH(QString, picture);
 
     ScreensFixture fixture;
-    ScreenWindow *form = make(window);
+    ScreenWindow *form = makeScreen(window);
     auto *label = form->client()->findChild<QLabel *>(control);
     QVERIFY(label);
     const QImage expected = builtIn(picture);

@@ -6,6 +6,7 @@
 #
 # usage: smoke_xvfb.sh <rufunari executable> <folder of the built-in pictures>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 exe=${1:?usage: smoke_xvfb.sh <rufunari executable> <built-in pictures folder>}
 art=${2:?usage: smoke_xvfb.sh <rufunari executable> <built-in pictures folder>}
@@ -23,15 +24,7 @@ done
 [[ -f $art/title_default.png ]] || { echo "FAIL: no built-in pictures in $art"; exit 1; }
 
 tmp=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap xvfb_cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -55,18 +48,11 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 store=$XDG_CONFIG_HOME/Rufunari/Rufunari.ini
 
-# A display of its own; Xvfb names it once it is ready for clients.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 $((WAIT * 10))); do
-  [[ -s $tmp/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[[ -s $tmp/display ]] || fail "Xvfb did not report its display"
-export DISPLAY=:$(head -n1 "$tmp/display")
+# A display of its own.
+xvfb_start 1600x1200x24 || case $? in
+  1) cat "$tmp/xvfb.log"; fail "Xvfb did not start" ;;
+  *) fail "Xvfb did not report its display" ;;
+esac
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 export QT_QPA_PLATFORM=xcb
@@ -75,18 +61,8 @@ export QT_LOGGING_RULES='qt.multimedia*=false'
 game_pid=$!
 
 # wait_window VAR REGEX: sets VAR to the id of the game's visible window whose
-# name matches. It sets a variable rather than printing the id, so that it runs
-# in this shell and a failure ends the test with its message, instead of ending
-# a $(...) with the message captured as the id. xdotool matches window names in
-# the current locale; a fresh machine may have none (env -i), and the Japanese
-# names then match nothing, so the search always runs in UTF-8.
-wait_window() {
-  local id
-  id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --all --onlyvisible \
-       --pid "$game_pid" --name "$2" 2>/dev/null | head -n1) || true
-  [[ -n $id ]] || fail "no window '$2' within ${WAIT}s"
-  printf -v "$1" '%s' "$id"
-}
+# name matches (see xvfb_window), or ends the test.
+wait_window() { xvfb_window "$1" "$2" || fail "no window '$2' within ${WAIT}s"; }
 # geometry ID: sets X Y WIDTH HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 shot() { import -window root "$tmp/shot.png"; }

@@ -6,6 +6,7 @@
 #
 # usage: screen_reader.sh <rufunari executable> <read_game.py>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/xvfb.sh"
 exe=${1:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
 reader=${2:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
 WAIT=20
@@ -18,13 +19,7 @@ done
   { echo "FAIL: python3-pyatspi is missing (scripts/install-deps --tests installs it)"; exit 1; }
 
 tmp=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap xvfb_cleanup EXIT
 
 # A copy of the game with a one-day story of its own: a title card, a message,
 # a choice and a last message, then the next-day dialog.
@@ -34,16 +29,7 @@ cp "$exe" "$app/rufunari"
 printf '%s\r\n' 'I一日目' 'H09はじめての朝。' 'F0101' '窓をあける' 'もう少し眠る' 'G3' 'G1' \
   'H09今日はここまで。' | iconv -f UTF-8 -t CP932 >"$app/ibent/01"
 
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 $((WAIT * 10))); do
-  [[ -s $tmp/display ]] && break
-  sleep 0.1
-done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$tmp/display")
+xvfb_start 1280x1024x24 || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
