@@ -1,4 +1,4 @@
-# The shopping street at three hours of the day, all drawn from street.svg.in:
+# The shopping street at four hours of the day, all drawn from street.svg.in:
 # scene number, the hour, then the colours and the pieces of that hour.
 
 # Passers-by: one figure standing on y 0, about 50 high, its clothes in the
@@ -44,7 +44,16 @@ set(sunset_people "#7a4a4a" "#5a4a6a" "#8a5a4a")
 street_walkers(sunset_people)
 set(sunset_walkers "${walkers}")
 
+# A rainy evening with nobody about: the wet road doubles the lit shops and
+# the lanterns, rain falls over all of it.
+set(street_rain_tile "<path d='M0 0 L -5 20 M28 12 L 23 32 M56 -4 L 51 16 M82 18 L 77 38 M14 46 L 9 66 M44 54 L 39 74 M72 60 L 67 80 M94 38 L 89 58 M6 88 L 1 108 M36 96 L 31 116 M62 92 L 57 112 M88 102 L 83 122' fill='none' stroke='#e4ecf6' stroke-width='1.1' opacity='0.5'/>")
+set(street_rain "<defs><g id='streetRain'>${street_rain_tile}</g><g id='streetRainRow'><use xlink:href='#streetRain'/><use xlink:href='#streetRain' x='100'/><use xlink:href='#streetRain' x='200'/><use xlink:href='#streetRain' x='300'/><use xlink:href='#streetRain' x='400'/><use xlink:href='#streetRain' x='500'/></g></defs><use xlink:href='#streetRainRow' y='-6'/><use xlink:href='#streetRainRow' x='40' y='106'/><use xlink:href='#streetRainRow' x='-20' y='216'/>")
+set(street_wet "<g fill='#ffd27a'><ellipse cx='110' cy='262' rx='7' ry='34' opacity='0.3'/><ellipse cx='168' cy='226' rx='5' ry='22' opacity='0.3'/><ellipse cx='212' cy='196' rx='3.5' ry='14' opacity='0.28'/><ellipse cx='490' cy='262' rx='7' ry='34' opacity='0.3'/><ellipse cx='432' cy='226' rx='5' ry='22' opacity='0.3'/><ellipse cx='388' cy='196' rx='3.5' ry='14' opacity='0.28'/><ellipse cx='276' cy='176' rx='4' ry='20' opacity='0.35'/><ellipse cx='322' cy='176' rx='5' ry='20' opacity='0.35'/></g><g fill='#e2453a'><ellipse cx='110' cy='252' rx='4' ry='12' opacity='0.35'/><ellipse cx='490' cy='252' rx='4' ry='12' opacity='0.35'/><ellipse cx='168' cy='220' rx='3' ry='8' opacity='0.3'/><ellipse cx='432' cy='220' rx='3' ry='8' opacity='0.3'/></g><g fill='#2f3f66' opacity='0.45'><ellipse cx='320' cy='168' rx='16' ry='6'/></g><g fill='#c8d4e4' opacity='0.35'><path d='M180 288 C 210 282, 270 282, 300 290 C 270 298, 210 298, 180 288 Z M356 250 C 376 246, 416 246, 436 252 C 416 258, 376 258, 356 252 Z M250 212 C 262 210, 286 210, 298 214 C 286 218, 262 218, 250 214 Z'/></g><g fill='none' stroke='#e4ecf6' stroke-width='0.8' opacity='0.5'><ellipse cx='236' cy='292' rx='10' ry='2.5'/><ellipse cx='402' cy='252' rx='7' ry='2'/><ellipse cx='140' cy='306' rx='12' ry='3'/><ellipse cx='470' cy='300' rx='11' ry='3'/></g>")
+set(street_grey "<rect width='600' height='320' fill='#3e4a62' opacity='0.16'/>")
+set(rain_clouds "<path d='M0 0 L 600 0 L 600 40 C 540 52, 470 34, 400 46 C 330 58, 260 38, 190 50 C 120 62, 60 44, 0 54 Z' fill='#4a5264' opacity='0.7'/><path d='M160 92 C 200 80, 250 88, 300 82 C 350 76, 400 88, 440 86 L 440 104 L 160 104 Z' fill='#6a7284' opacity='0.6'/>")
+
 set(street_scenes
   "17|on Saturday, early in the afternoon: bright, busy, festival posters, the lanterns not yet lit|#5aa2e4|#d4ecfa||#b59a86|#a99080|#b8956e|#a88a74|#9c8474|#8e7c72|#f2ead6|0|0|#b8a79a|#9a887c|${wagashi_shop}|${festival_poster}${saturday_walkers}"
   "18|late in the afternoon, turning to evening: the shops lit, people shopping on their way home|#4a4a82|#e0967a||#6a5a6a|#63536a|#8a6a5a|#7a6270|#6e5a68|#4e4262|#ffd990|0.7|0.18|#8a7068|#5e4a4e|${taiyaki_shop}|${evening_walkers}"
-  "19|at sunset, in front of Funaridou: the roofs and the street red in the last sun|#d9553a|#f7b86a|<circle cx='300' cy='110' r='26' fill='#ffe2a0' opacity='0.9'/>|#9a5a50|#8e5252|#b0684e|#a05a4e|#94544c|#7a4a4a|#ffd29a|0.35|0.3|#b0705a|#7a4a46|${funaridou_front}|${sunset_walkers}")
+  "19|at sunset, in front of Funaridou: the roofs and the street red in the last sun|#d9553a|#f7b86a|<circle cx='300' cy='110' r='26' fill='#ffe2a0' opacity='0.9'/>|#9a5a50|#8e5252|#b0684e|#a05a4e|#94544c|#7a4a4a|#ffd29a|0.35|0.3|#b0705a|#7a4a46|${funaridou_front}|${sunset_walkers}"
+  "26|on a rainy evening: grey sky, the shops and lanterns lit, the road wet and empty|#56606f|#8e97a4|${rain_clouds}|#6a6670|#62606c|#7e7068|#74686a|#6a6266|#545a6a|#ffdc98|0.75|0.24|#6e7482|#464c5a|${wagashi_shop}|${street_wet}${street_grey}${street_rain}")
