@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # rufunari_layer(TARGET FOLDER): makes FOLDER's headers reachable, as
 # "FOLDER/name.h", to TARGET and to whatever links TARGET, and to nothing else.
 # The source tree itself is on no include path: each folder is seen through a

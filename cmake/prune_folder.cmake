@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # cmake -DFOLDER=DIR -DKEEP=FILE -P prune_folder.cmake
 # Removes from DIR every file whose name is not a line of FILE. A picture, sound
 # or event the story no longer makes would otherwise stay in an old build's

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # rufunari_add_subdirectories(): adds every direct subfolder that has a
 # CMakeLists.txt, in name order, so a new asset folder or tool needs no edit here.
 function(rufunari_add_subdirectories)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The sound player, built as a module of its own and opened by engine/sound at
 // the first sound a story plays. Qt Multimedia and the audio libraries under it
 // are a third of what the game would otherwise load at start, for no sound

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Any bytes through the story checker. A form feed separates event files: the
 // first part is ibent/00, the next ibent/01 and so on up to ibent/10, so one
 // input can hold a whole story and the ending analysis sees several days. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Any bytes as a picture file: through the loader, then as the scene, view,
 // view mask and sprite that the picture statements load and draw on a fresh
 // stage. A picture the loader accepts must be what its type promises.

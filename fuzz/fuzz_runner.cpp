@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Any bytes as event file 01, played by the real runner in the real game window
 // with the story's pictures. Every wait is answered at once through the window's
 // own input handlers; an input that keeps asking for more than MaxWaits answers

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Any bytes as the progress store's file. Loading must give every value a 16-bit
 // number; a day ended on top of it must then read back as stored, unless the
 // store reported that it could not write.

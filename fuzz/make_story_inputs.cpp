@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Starting inputs for the fuzz targets, made at build time from the shipped story: its
 // event files, the same files as one story for the checker, its pictures (and
 // the same drawing as an icon and a GIF, the loader's other kinds), and the

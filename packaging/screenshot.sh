@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # Takes the software centre's screenshots from the real game, in an X server of
 # its own, with a store of its own so the builder's progress is neither read nor
 # written: the title screen as a player first sees it, and (with a second file)

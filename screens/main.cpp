@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The game starts on its title screen; there is nothing else a player starts.
 // Story authors may start one event file directly (--event).
 

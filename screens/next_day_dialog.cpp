@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "screens/next_day_dialog.h"
 
 #include "screens/hot_spot.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the build-time picture tools share: a display-less Qt start, error lines

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "ui/ui_resources.h"
 
 #include <QFileInfo>

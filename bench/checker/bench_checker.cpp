@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Speed of the story checker on generated stories: the ending analysis merges
 // equal states, so its time follows the number of distinct scores and flags, not
 // the 2^(7n) answer sequences of n choices a day.

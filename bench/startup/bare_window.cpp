@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The yardstick of the startup benchmark: the least a Qt program can do to put
 // the game's title picture on the screen. One frameless window, one 220 x 300
 // picture built in as the game builds in its own, centred like the title screen.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // How fast the game comes up and how little it holds, against the least a Qt
 // program can do: bare_window, built beside it, which shows the same 220 x 300
 // title picture in one window.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # Runs the game in an X server of its own, for the scripts that need a real
 # window (the smoke test, the screen-reader test, the software centre's
 # screenshots). Sourced, not run. The sourcing script sets tmp (a private

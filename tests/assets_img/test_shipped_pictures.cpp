@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Checks every picture the build ships in img/: that each name the story
 // reads is there, of the right size and kind, that sprites have clean edges
 // against the key colour and fit their stage column, and that the masks of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The pictures built into the windows, read back from the executable's own
 // resources. The windows lay transparent hot spots over these pictures, so an
 // option drawn a few pixels off, a grade mark over a menu word or a day strip

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "checker/ending_analysis.h"
 #include "checker/event_checker.h"
 #include "engine/runner.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "checker/event_checker.h"
 #include "checker/message_fit.h"
 #include "engine/statement_layout.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // A sound player module that plays nothing and notes what it was asked, for the
 // sound statement's tests. It carries the real player's file name and lies
 // beside its test, where the game looks for the player first.

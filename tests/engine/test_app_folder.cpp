@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The application folder is the executable's own, whatever bytes its path holds.
 // The test runs a copy of itself from a folder named in code page 932, with
 // another story in the working folder to be mistaken for it.

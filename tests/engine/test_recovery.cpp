@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // A statement that cannot be decoded keeps the working values of earlier
 // statements. These cases pin down which value carries over where: stories that
 // were written against the game rely on the exact outcome.

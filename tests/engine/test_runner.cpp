@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The script runner on a game window without widgets: choices and their
 // blocks, flag branches, comments, the title card, pauses, files that cannot be
 // played, a second run and the program ending. What the real window shows and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Event files written by hand contain every kind of mistake. Whatever the bytes,
 // a run must reach the end of the file and return: no crash, no hang, no wait
 // that nothing can answer. The inputs are generated from a fixed start value, so a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // What the engine skips it says, at info level, with the file and line of the
 // statement, and it traces every statement it executes at debug level; the run
 // goes on either way.

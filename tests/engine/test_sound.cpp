@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "engine/app_folder.h"
 #include "engine/runner.h"
 #include "engine/sound.h"

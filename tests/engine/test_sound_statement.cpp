@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The sound statement through the runner, with a player module that only notes
 // what it is asked: the file it is handed, that the run goes straight on while
 // the sound plays, and that a sound that cannot play still stops the one before.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # A manual page renders without a warning from man, and it documents every
 # option the program's --help lists; --help and --version both answer.
 # usage: man_page.sh <program> <page.gz>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: built by cpack from this build, checked
 # by lintian, unpacked into a scratch root, and the installed game started to
 # its title screen, the installed checker run over the installed story.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # The screenshot the build took: the title screen with its frame, and inside the
 # frame exactly the built-in cover.
 # The day's screenshot: the whole game window, the first message of day 1 in its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The progress store against a throw-away configuration folder: what lands in the
 // file, byte for byte, and what comes back from it.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // What a screen reader finds in the windows: each hot spot a button named by
 // the option drawn under it, whose press action is a click; and the game
 // window's stage, which holds the focus while the player reads, named after

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The authors' way into one event: the real game, started with --event on a
 // folder of its own, plays the event and prints how it left the score and the
 // flags, and the store stays exactly as it was.

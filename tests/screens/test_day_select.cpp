@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Day select: the days it offers, what a day click restores and where the day
 // leads afterwards, and the way back to the title screen.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Whole games through the real windows: seven days through the next-day dialog
 // to each ending and back to the title, and the ending table at its borders.
 

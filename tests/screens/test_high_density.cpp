@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The windows on a high-density screen: run at QT_SCALE_FACTOR 2 and 1.5, and at
 // 1 for the plain screen. The game's own pictures are the ones drawn for that
 // density, painted pixel for pixel and taking the room of the plain ones; on a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // What every screen is made of and where it lies, as created.
 
 #include "screens/day_select.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The title screen through its hot spots: start-up, a new game's first day, the
 // introductions, the version box, quitting, and what it refuses while a day plays.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # Plays the start of a game in a real X window: the title screen comes up
 # centred, a click on its new-game option shows the game window, clicks advance
 # the messages, the day ends in the next-day dialog, and quitting in the middle

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "stage/draw_transparent.h"
 #include "stage/stage_state.h"
 

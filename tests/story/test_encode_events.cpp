@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The story build's encoder: UTF-8 sources in, the game's cp932 event files out.
 
 #include "tools/encode_events/event_source.h"

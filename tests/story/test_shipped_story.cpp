@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The story as it ships: the checker finds nothing in it and proves every ending
 // reachable, and a player who answers the same way reaches that ending through
 // the real windows.

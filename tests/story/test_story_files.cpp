@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The built story: every event file in ibent/ as the game will read it.
 
 #include "event_walk.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The sound effects: rendered from their recipes into snd/, plain PCM WAV files
 // that QSoundEffect plays, and every sound the story asks for is among them.
 

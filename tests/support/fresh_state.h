@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 /// Starts from a program start: a fresh progress record, fresh runner signals, a

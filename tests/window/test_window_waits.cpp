@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // The runner in the real game window: what the window shows while a message
 // waits and after it, the ways a player answers it, and the real wait timer.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/encode_events/event_source.h"
 
 #include "engine/script_file.h"

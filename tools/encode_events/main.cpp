@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Encodes one story source into the event file the game reads.
 //
 //   encode_events SOURCE.txt OUTPUT

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Renders one SVG drawing to a picture file at an exact pixel size. The game's
 // art lives in the repository as SVG text; the build turns it into the BMP, JPEG
 // and PNG files the game reads.

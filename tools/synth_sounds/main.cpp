@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Renders one sound recipe to a WAV file.
 //
 //   synth_sounds RECIPE OUTPUT.wav

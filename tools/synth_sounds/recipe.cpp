@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 #include "tools/synth_sounds/recipe.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Makes the mask of a view drawn through the masked overlay (view type 1).
 //
 //   view_mask VIEW MASK

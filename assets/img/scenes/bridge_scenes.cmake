@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # On the old bridge on the festival night, before and under the fireworks:
 # scene number, the moment, what is in the sky, what the river shines with,
 # and how much of the light falls on the railing.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # The classroom on each school day, drawn from classroom.svg.in: scene number,
 # the date on the blackboard, two more lines of chalk, the sky in the windows
 # (top, bottom, near and far hills), what the weather adds to the windows, the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # Rainy pictures drawn from templates: Hanari station without and with the
 # train (08, 25), and the library in the rain (24) beside the sunny one (09).
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # His room at night with the closet shut (22) and open (23), the old box
 # pulled out of it onto the tatami, and shut on the rainy night (27).
 set(closet_shut "<g fill='#e6dcc4' stroke='#6a5a48' stroke-width='2'><rect x='334' y='64' width='86' height='142'/><rect x='420' y='64' width='86' height='142'/></g><path d='M334 134 L 506 134' stroke='#6a5a48' stroke-width='2'/><g fill='#8a7a5a'><rect x='408' y='96' width='6' height='14' rx='2'/><rect x='426' y='96' width='6' height='14' rx='2'/></g><g fill='none' stroke='#c9bc9a' stroke-width='1.2'><path d='M350 90 C 370 80, 390 96, 404 86 M440 170 C 460 160, 480 176, 494 166'/></g>")

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # The shopping street at four hours of the day, all drawn from street.svg.in:
 # scene number, the hour, then the colours and the pieces of that hour.
 

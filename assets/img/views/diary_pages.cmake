@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
+
 # The diary's pages, one view each: view number, title, weather, date, the
 # lines written on the left page (separated by |), the doodle on the right
 # page (drawn in pencil strokes around 74, 120) and its note below. The

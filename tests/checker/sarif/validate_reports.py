@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 """rufunari-check's SARIF and JSON reports against the SARIF 2.1.0 schema and
 against its own text report: the same findings at the same places, each with
 the rule the log lists for it; and the rules against the ones the manual page

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 """Reads and works the game through AT-SPI, as a screen reader does: finds the
 title screen's options by name, starts a new game with the reader's press
 action, hears the title card, the message and the two answers announced, reads

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Rufunari developers
+# SPDX-License-Identifier: MIT
 # The game as a screen reader user meets it: a real X server, a session bus
 # with the desktop's accessibility bus and registry on it, the game with its
 # accessibility bridge, and read_game.py reading and working the windows

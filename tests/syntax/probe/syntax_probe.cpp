@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
 // Highlights event lines with the editors' own highlighting framework and the
 // event file definition, and compares the formats it gives with the expected
 // ones. The definition must load without a single complaint from the framework.
