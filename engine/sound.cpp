@@ -12,7 +12,10 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcSound, "rufunari.sound")
+// Only a player module that is not the game's own is worth a warning; a missing
+// one is the package installed without its recommendations (QT_LOGGING_RULES
+// rufunari.sound.info=true says why it stays silent).
+Q_LOGGING_CATEGORY(lcSound, "rufunari.sound", QtWarningMsg)
 
 namespace Module1 {
 
@@ -58,7 +61,7 @@ const Player *player()
         // (its destructor never unloads), and a kept one would only leak.
         QLibrary library(path);
         if (!library.load()) {
-            qCWarning(lcSound) << "cannot open the sound player" << library.errorString();
+            qCInfo(lcSound) << "cannot open the sound player" << library.errorString();
             continue;
         }
         auto play = reinterpret_cast<PlayFunction>(library.resolve("rufunariSoundPlay"));
@@ -71,7 +74,7 @@ const Player *player()
         g_player = {play, stop};
         return &g_player;
     }
-    qCWarning(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
+    qCInfo(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
     return nullptr;
 }
 
