@@ -191,11 +191,14 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
         for (const FieldLayout &field : layout->fields) {
             const std::optional<QString> written = Module1::fieldText(field, line);
             const bool decoded = Module1::decodeField(field, line, values);
+            QString read = Module1::workingValueText(field, values);
+            if (layout->command == Command::Message && field.slot == Module1::WorkingSlot::Text)
+                Module1::breakMessageLines(read);
             text += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
                         .arg(QString::fromLatin1(field.name),
                              Checker::columnsText(field.column, field.width),
                              written ? markdownCell(*written) : QStringLiteral("(past the end)"),
-                             decoded ? markdownCell(Module1::workingValueText(field, values))
+                             decoded ? markdownCell(read)
                                      : QStringLiteral("cannot be read: the value before stays"));
         }
     }
