@@ -68,10 +68,14 @@ public:
     QPushButton *btn_Talk(int i) const { return m_talk[i]; }
     QTimer *Timer1() const { return m_timer; }
 
-    // Input handlers: each only sets the runner's signals.
+    // Input handlers: each passes its input to the runner through the engine's
+    // input protocol (engine/runner_input.h) and does nothing else.
+    /// A click on `main` or `lbl_Next`, or the Space key: Module1::advanceMessage().
     void onStageClicked();
+    /// A click on `btn_Talk(index)`: Module1::chooseAnswer().
     void onAnswerClicked(int index);
-    /// Timer1's tick; public so a test can deliver a tick without waiting.
+    /// Timer1's tick: Module1::timerTick(); public so a test can deliver a tick
+    /// without waiting.
     void onTimerTick();
 
 signals:
