@@ -290,8 +290,9 @@ private:
         if (fit.linesNeeded <= fit.linesShown)
             return;
         report(Rule::MessageTooLong, node.line, 4,
-               QStringLiteral("the message needs %1%2 lines at lbl_Msg's font and width, but %3 "
-                              "fit; it is cut off from %4 on")
+               QStringLiteral(
+                   "the message needs %1%2 lines at the message area's font and width, but %3 "
+                   "fit; it is cut off from %4 on")
                    .arg(fit.cut ? QStringLiteral("more than ") : QString())
                    .arg(fit.linesNeeded)
                    .arg(fit.linesShown)

@@ -4,6 +4,7 @@
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"
+#include "checker/event_sources.h"
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
 #include "engine/app_folder.h"
@@ -47,7 +48,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
-                       "they name.\nExit status: 0 no errors, 1 errors, 2 cannot run."));
+                       "they name; a source ibent/NN.txt (UTF-8) is checked in place of the "
+                       "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
+                       "run."));
     const QCommandLineOption werror(QStringLiteral("werror"),
                                     QStringLiteral("Count warnings as errors."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
@@ -60,7 +63,13 @@ int main(int argc, char **argv)
         QStringLiteral("chart"),
         QStringLiteral("Also draw the week's scores, endings and flags into an SVG file."),
         QStringLiteral("FILE.svg"));
-    parser.addOptions({werror, quiet, format, chart});
+    const QCommandLineOption writeEvents(
+        QStringLiteral("write-events"),
+        QStringLiteral("Instead of checking, write the code page 932 event file NN into FOLDER "
+                       "for each source ibent/NN.txt; nothing is written if a character "
+                       "cannot be."),
+        QStringLiteral("FOLDER"));
+    parser.addOptions({werror, quiet, format, chart, writeEvents});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -110,6 +119,24 @@ int main(int argc, char **argv)
                 break;
             }
         }
+    }
+
+    if (parser.isSet(writeEvents)) {
+        const Checker::WrittenEvents written =
+            Checker::writeEventFiles(folder, parser.value(writeEvents));
+        for (const QString &problem : written.problems)
+            print(stderr, problem);
+        if (!written.error.isEmpty()) {
+            print(stderr, QStringLiteral("rufunari-check: %1").arg(written.error));
+            return CannotRun;
+        }
+        if (!written.problems.isEmpty())
+            return 1;
+        if (!parser.isSet(quiet)) {
+            for (const QString &file : written.written)
+                print(stdout, QStringLiteral("wrote %1").arg(file));
+        }
+        return 0;
     }
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);
