@@ -4,7 +4,7 @@
 #include "engine/sound.h"
 
 #include "engine/app_folder.h"
-#include "engine/runner.h"
+#include "engine/engine_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

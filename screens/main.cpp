@@ -14,9 +14,11 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-#include <optional>
-
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
 
 namespace {
 
@@ -27,14 +29,6 @@ void printLine(std::FILE *to, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fputc('\n', to);
 }
-
-} // namespace
-
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-
-namespace {
 
 // Window titles reach the window manager through the C library's locale as well
 // as in UTF-8. A machine with no locale set (a fresh container, env -i), or one
