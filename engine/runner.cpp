@@ -94,11 +94,6 @@ void takeBlock(QString &line, int taken, qint16 first, qint16 second)
         [&](qint16 n) { skipBlock(line, n); });
 }
 
-bool isFlagIndex(qint16 index)
-{
-    return index >= 0 && index < qint16(progress().ev_Flag.size());
-}
-
 // ---- the statements, in table order ----------------------------------------
 // Each handler starts with the statement's fields already decoded into the
 // working values (dispatch below).

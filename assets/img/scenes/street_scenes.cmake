@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # The shopping street at four hours of the day, all drawn from street.svg.in:
 # scene number, the hour, then the colours and the pieces of that hour.
