@@ -1,0 +1,234 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "progress/player_preferences.h"
+
+#include "progress/progress_store.h"
+#include "progress/store_writer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcComforts, "rufunari.comforts")
+
+namespace Module1 {
+
+namespace {
+
+QString besideStore(const QString &name)
+{
+    return QFileInfo(progressStoreFile()).absoluteDir().filePath(name);
+}
+
+QByteArray readSmallFile(const QString &file)
+{
+    QFile in(file);
+    // A regular file only, and never one large enough to hold more than the
+    // story's messages: anything else reads as no file.
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > 4 * 1024 * 1024 || !in.open(QIODevice::ReadOnly))
+        return {};
+    return in.readAll();
+}
+
+OrderedWriter &comfortWriter()
+{
+    static OrderedWriter writer;
+    return writer;
+}
+
+// The newest read state waiting for the writer thread; the writer takes it.
+std::mutex g_pendingMutex;
+QByteArray g_pendingRead;
+bool g_readWaiting = false;
+
+} // namespace
+
+bool writeSmallFile(const QString &file, const QByteArray &bytes, QString &why)
+{
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath())) {
+        why = QStringLiteral("its folder cannot be made");
+        return false;
+    }
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(2000)) {
+        // A lock whose owner has ended is taken over.
+        if (!lock.removeStaleLockFile() || !lock.tryLock(0)) {
+            why = QStringLiteral("another running copy of the game holds its lock");
+            return false;
+        }
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString preferencesFile()
+{
+    return besideStore(QStringLiteral("preferences.ini"));
+}
+
+QByteArray preferencesText(const Preferences &p)
+{
+    QByteArray text = "[preferences]\n";
+    text += "volume=" + QByteArray::number(p.volume) + '\n';
+    text += "muted=" + QByteArray(p.muted ? "1" : "0") + '\n';
+    text += "size=" + QByteArray::number(p.scale()) + '\n';
+    return text;
+}
+
+Preferences preferencesFromText(const QByteArray &text)
+{
+    Preferences p;
+    const QList<QByteArray> lines = text.split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        bool ok = false;
+        if (key == "volume") {
+            const int v = value.toInt(&ok);
+            if (ok && v >= 0 && v <= 100)
+                p.volume = v;
+        } else if (key == "muted") {
+            if (value == "0" || value == "1")
+                p.muted = value == "1";
+        } else if (key == "size") {
+            if (value == "1")
+                p.size = WindowSize::Normal;
+            else if (value == "1.5")
+                p.size = WindowSize::OneAndHalf;
+            else if (value == "2")
+                p.size = WindowSize::Double;
+        }
+    }
+    return p;
+}
+
+Preferences loadPreferences()
+{
+    return preferencesFromText(readSmallFile(preferencesFile()));
+}
+
+bool savePreferences(const Preferences &preferences)
+{
+    // Written at once: the player has just chosen it, and a size takes effect
+    // at the next start, which must find it.
+    flushComfortWrites();
+    QString why;
+    const QString file = preferencesFile();
+    if (writeSmallFile(file, preferencesText(preferences), why))
+        return true;
+    qCWarning(lcComforts).noquote() << file << "cannot be written:" << why;
+    return false;
+}
+
+QByteArray ReadMessages::key(const QString &eventFile, const QString &text)
+{
+    // 64 bits of the text's digest: the story has a few thousand messages, and
+    // a collision would at worst let skip pass one unread message.
+    const QByteArray digest =
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
+    return eventFile.toUtf8() + ' ' + digest;
+}
+
+bool ReadMessages::isRead(const QString &eventFile, const QString &text) const
+{
+    return m_keys.contains(key(eventFile, text));
+}
+
+bool ReadMessages::markRead(const QString &eventFile, const QString &text)
+{
+    const QByteArray k = key(eventFile, text);
+    if (m_keys.contains(k))
+        return false;
+    m_keys.insert(k);
+    return true;
+}
+
+QByteArray ReadMessages::text() const
+{
+    QList<QByteArray> keys(m_keys.begin(), m_keys.end());
+    std::sort(keys.begin(), keys.end());
+    QByteArray text;
+    for (const QByteArray &k : keys)
+        text += k + '\n';
+    return text;
+}
+
+ReadMessages ReadMessages::fromText(const QByteArray &text)
+{
+    ReadMessages messages;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &line : lines) {
+        // "<event file> <16 hex digits>"; any other line is damage and is dropped.
+        const qsizetype space = line.lastIndexOf(' ');
+        if (space <= 0 || line.size() - space - 1 != 16)
+            continue;
+        const QByteArray digest = line.mid(space + 1);
+        const bool hex = std::all_of(digest.begin(), digest.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+        if (hex)
+            messages.m_keys.insert(line);
+    }
+    return messages;
+}
+
+ReadMessages ReadMessages::load()
+{
+    return fromText(readSmallFile(readMessagesFile()));
+}
+
+QString readMessagesFile()
+{
+    return besideStore(QStringLiteral("read-messages"));
+}
+
+void saveReadMessages(const ReadMessages &messages)
+{
+    const QString file = readMessagesFile();
+    {
+        std::lock_guard<std::mutex> hold(g_pendingMutex);
+        g_pendingRead = messages.text();
+        if (g_readWaiting)
+            return;
+        g_readWaiting = true;
+    }
+    comfortWriter().post([file] {
+        QByteArray bytes;
+        {
+            std::lock_guard<std::mutex> hold(g_pendingMutex);
+            bytes = g_pendingRead;
+            g_readWaiting = false;
+        }
+        QString why;
+        if (!writeSmallFile(file, bytes, why))
+            qCInfo(lcComforts).noquote()
+                << file << "cannot be written:" << why << "; skip knows this play's messages only";
+    });
+}
+
+void flushComfortWrites()
+{
+    comfortWriter().flush();
+}
+
+} // namespace Module1
