@@ -66,6 +66,14 @@ MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow
     // Over the game window, the size of it.
     const QRect area = gameWindow ? gameWindow->geometry() : QRect(0, 0, 604, 449);
     setGeometry(area);
+}
+
+void MessageLog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The newest message in sight, once the list has its size.
+    layout()->activate();
+    m_list->moveCursor(QTextCursor::End);
     m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum());
 }
 
