@@ -12,24 +12,13 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcSound, "rufunari.sound")
 
 namespace Module1 {
 
 namespace {
-
-using PlayFunction = void (*)(const char *utf8Path);
-using StopFunction = void (*)();
-
-// The player module, opened at the first sound and kept until the program ends.
-struct Player
-{
-    PlayFunction play = nullptr;
-    StopFunction stop = nullptr;
-};
-
-bool g_tried = false;
-Player g_player;
 
 QStringList moduleCandidates()
 {
@@ -44,12 +33,14 @@ QStringList moduleCandidates()
     return candidates;
 }
 
+} // namespace
+
 // A game without its player module is silent; it says so once and plays on.
-const Player *player()
+bool SoundPlayer::open()
 {
-    if (g_tried)
-        return g_player.play ? &g_player : nullptr;
-    g_tried = true;
+    if (m_tried)
+        return loaded();
+    m_tried = true;
     const QStringList candidates = moduleCandidates();
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
@@ -63,19 +54,60 @@ const Player *player()
         }
         auto play = reinterpret_cast<PlayFunction>(library.resolve("rufunariSoundPlay"));
         auto stop = reinterpret_cast<StopFunction>(library.resolve("rufunariSoundStop"));
-        if (!play || !stop) {
+        auto volume = reinterpret_cast<VolumeFunction>(library.resolve("rufunariSoundSetVolume"));
+        if (!play || !stop || !volume) {
             qCWarning(lcSound) << path << "is not the game's sound player";
             library.unload();
             continue;
         }
-        g_player = {play, stop};
-        return &g_player;
+        m_play = play;
+        m_stop = stop;
+        m_setVolume = volume;
+        m_setVolume(m_volume);
+        return true;
     }
     qCWarning(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
-    return nullptr;
+    return false;
 }
 
-} // namespace
+void SoundPlayer::play(const QString &path)
+{
+    // Muted, a sound is not worth opening the audio libraries for.
+    if (m_volume == 0) {
+        stop();
+        return;
+    }
+    if (open())
+        m_play(path.toUtf8().constData());
+}
+
+void SoundPlayer::stop()
+{
+    // Nothing has played before the player is open, so nothing is opened to stop.
+    if (m_stop)
+        m_stop();
+}
+
+void SoundPlayer::setVolume(int volume)
+{
+    m_volume = std::clamp(volume, 0, FullVolume);
+    if (m_setVolume)
+        m_setVolume(m_volume);
+}
+
+void SoundPlayer::reset()
+{
+    stop();
+    setVolume(FullVolume);
+    if (!loaded())
+        m_tried = false;
+}
+
+SoundPlayer &soundPlayer()
+{
+    static SoundPlayer player;
+    return player;
+}
 
 std::optional<QString> soundPath(const QString &name)
 {
@@ -108,20 +140,27 @@ void PlaySound(const QString &name)
         stopSound();
         return;
     }
-    if (const Player *p = player())
-        p->play(path->toUtf8().constData());
+    soundPlayer().play(*path);
 }
 
 void stopSound()
 {
-    // Nothing has played before the player is open, so nothing is opened to stop.
-    if (g_player.stop)
-        g_player.stop();
+    soundPlayer().stop();
+}
+
+void setSoundVolume(int volume)
+{
+    soundPlayer().setVolume(volume);
 }
 
 bool soundPlayerLoaded()
 {
-    return g_player.play != nullptr;
+    return soundPlayer().loaded();
+}
+
+void resetSound()
+{
+    soundPlayer().reset();
 }
 
 } // namespace Module1

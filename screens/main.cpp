@@ -14,6 +14,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <optional>
+
 #include <cstdio>
 
 namespace {
@@ -48,10 +50,79 @@ void useUtf8CharacterType()
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The game's options, on a parser of the caller's.
+struct GameOptions
+{
+    QCommandLineOption event{QStringLiteral("event"),
+                             QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
+                             QStringLiteral("NN")};
+    QCommandLineOption score{QStringLiteral("score"),
+                             QStringLiteral("The score the event starts with (default 0)."),
+                             QStringLiteral("N")};
+    QCommandLineOption flag{QStringLiteral("flag"),
+                            QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
+                                           "starts; may be given more than once."),
+                            QStringLiteral("F=V")};
+
+    explicit GameOptions(QCommandLineParser &parser)
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
+            "screen.\nFor story authors, --event plays one event file in the game window and "
+            "ends; progress is neither read nor stored."));
+        parser.addOptions({event, score, flag});
+        parser.addHelpOption();
+        parser.addVersionOption();
+    }
+};
+
+// Prints the help or the version when the command line asks for either.
+std::optional<int> answerHelpOrVersion(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout,
+                  QStringLiteral("rufunari %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// --help and --version are answered before any window system is looked for, so
+// they work in a terminal over ssh and in a package build, where there is no
+// display to open. Anything else waits for the application, which first takes
+// its own options (-platform, -display ...) off the command line.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[])
+{
+    const auto asks = [&](std::initializer_list<const char *> names) {
+        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+            for (const char *name : names) {
+                if (std::strcmp(argv[i], name) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (!asks({"-h", "--help", "-?", "-v", "--version"}))
+        return std::nullopt;
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    QCommandLineParser parser;
+    const GameOptions gameOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return std::nullopt; // told once the application has taken its own options
+    return answerHelpOrVersion(parser);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
@@ -59,36 +130,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
-        "screen.\nFor story authors, --event plays one event file in the game window and "
-        "ends; progress is neither read nor stored."));
-    const QCommandLineOption event(QStringLiteral("event"),
-                                   QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
-                                   QStringLiteral("NN"));
-    const QCommandLineOption score(QStringLiteral("score"),
-                                   QStringLiteral("The score the event starts with (default 0)."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption flag(QStringLiteral("flag"),
-                                  QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
-                                                 "starts; may be given more than once."),
-                                  QStringLiteral("F=V"));
-    parser.addOptions({event, score, flag});
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const GameOptions gameOptions(parser);
+    const QCommandLineOption &event = gameOptions.event;
+    const QCommandLineOption &score = gameOptions.score;
+    const QCommandLineOption &flag = gameOptions.flag;
     if (!parser.parse(QCoreApplication::arguments())) {
         printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
         return BadOptions;
     }
-    if (parser.isSet(help)) {
-        printLine(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        printLine(stdout,
-                  QStringLiteral("rufunari %1").arg(QCoreApplication::applicationVersion()));
-        return 0;
-    }
+    if (const std::optional<int> answered = answerHelpOrVersion(parser))
+        return *answered;
     if (!parser.positionalArguments().isEmpty()) {
         printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
                               .arg(parser.positionalArguments().first()));

@@ -3,8 +3,7 @@
 
 #include "window/form1.h"
 
-#include "engine/runner.h"
-#include "progress/progress_record.h"
+#include "engine/runner_input.h"
 #include "ui/game_font.h"
 #include "ui/ui_resources.h"
 #include "window/click_tracker.h"
@@ -321,21 +320,17 @@ void Form1::centreOnScreen()
 
 void Form1::onStageClicked()
 {
-    runnerSignals().f_Next = True;
+    advanceMessage();
 }
 
 void Form1::onAnswerClicked(int index)
 {
-    runnerSignals().talk_No = qint16(index);
-    runnerSignals().f_Talk = True;
-    runnerSignals().f_Next = False;
+    chooseAnswer(index);
 }
 
 void Form1::onTimerTick()
 {
-    runnerSignals().f_Timer = True;
-    m_timer->stop();
-    runnerSignals().f_Next = False;
+    timerTick(*this);
 }
 
 void Form1::hideEvent(QHideEvent *event)

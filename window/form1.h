@@ -71,10 +71,14 @@ public:
     /// The player's comforts on the window's input side.
     PlayerComforts *comforts() const { return m_comforts; }
 
-    // Input handlers: each only sets the runner's signals.
+    // Input handlers: each passes its input to the runner through the engine's
+    // input protocol (engine/runner_input.h) and does nothing else.
+    /// A click on `main` or `lbl_Next`, or the Space key: Module1::advanceMessage().
     void onStageClicked();
+    /// A click on `btn_Talk(index)`: Module1::chooseAnswer().
     void onAnswerClicked(int index);
-    /// Timer1's tick; public so a test can deliver a tick without waiting.
+    /// Timer1's tick: Module1::timerTick(); public so a test can deliver a tick
+    /// without waiting.
     void onTimerTick();
 
 signals:

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,7 +34,9 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     QStringList names;
     for (const auto &[first, last] : ranges)
         for (int n = first; n <= last; ++n)
-            names << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(n, 2, 10, QLatin1Char('0'));
+            names << QStringLiteral("%1%2")
+                         .arg(QLatin1String(prefix))
+                         .arg(n, 2, 10, QLatin1Char('0'));
     return names;
 }
 
@@ -201,6 +204,8 @@ private slots:
     void nothingUnlistedIsShipped();
     void spriteEdgesAreClean_data();
     void spriteEdgesAreClean();
+    void spriteContourIsInked_data();
+    void spriteContourIsInked();
     void spriteStandsInItsColumn_data();
     void spriteStandsInItsColumn();
     void posesShareOneHead_data();
@@ -289,6 +294,58 @@ void TestShippedPictures::spriteEdgesAreClean()
     QVERIFY(!sprite.isNull());
     const QList<QPoint> fringe = pinkFringe(sprite);
     QVERIFY2(fringe.isEmpty(), qPrintable(describe(sprite, fringe)));
+}
+
+void TestShippedPictures::spriteContourIsInked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("night");
+    QSet<QString> nights;
+    for (const NightPair &pair : nightPairs())
+        nights.insert(pair.night);
+    for (const Expected &e : kPictures)
+        if (e.family == Family::Sprite)
+            QTest::newRow(qPrintable(e.name)) << e.name << nights.contains(e.name);
+}
+
+void TestShippedPictures::spriteContourIsInked()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, night);
+    const QImage sprite = load(imgPath(name));
+    QVERIFY(!sprite.isNull());
+    // The key is all or nothing, so the figure's edge is a staircase; drawn in
+    // the ink all along, it reads as the contour of the drawing. Every figure
+    // pixel beside the key (the picture's own border is no edge) is the line.
+    bool ok = false;
+    QRgb line = QString::fromLatin1(RUFUNARI_SPRITE_LINE).toUInt(&ok, 16);
+    QVERIFY(ok);
+    if (night) {
+        const QRgb tint = QString::fromLatin1(RUFUNARI_NIGHT_TINT).toUInt(&ok, 16);
+        QVERIFY(ok);
+        auto mul = [](int a, int b) { return (a * b + 127) / 255; };
+        line = qRgb(mul(qRed(line), qRed(tint)), mul(qGreen(line), qGreen(tint)),
+                    mul(qBlue(line), qBlue(tint))) &
+               0xFFFFFFu;
+    }
+    const int w = sprite.width(), h = sprite.height();
+    auto isKey = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && rgb(sprite, x, y) == kKey;
+    };
+    QList<QPoint> unlined;
+    int edge = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (isKey(x, y) ||
+                !(isKey(x - 1, y) || isKey(x + 1, y) || isKey(x, y - 1) || isKey(x, y + 1)))
+                continue;
+            ++edge;
+            if (rgb(sprite, x, y) != line)
+                unlined.append(QPoint(x, y));
+        }
+    }
+    QVERIFY(edge > 0);
+    QVERIFY2(unlined.isEmpty(), qPrintable(describe(sprite, unlined)));
 }
 
 void TestShippedPictures::spriteStandsInItsColumn_data()
@@ -392,14 +449,17 @@ void TestShippedPictures::nightSpriteIsTheDaySpriteInNightLight()
             const QRgb d = rgb(light, x, y), n = rgb(dark, x, y);
             if (d == kKey) {
                 if (n != kKey)
-                    QFAIL(qPrintable(QStringLiteral("(%1,%2): the night figure is wider").arg(x).arg(y)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("(%1,%2): the night figure is wider").arg(x).arg(y)));
                 continue;
             }
             ++figure;
             if (n == kKey)
-                QFAIL(qPrintable(QStringLiteral("(%1,%2): a hole in the night figure").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("(%1,%2): a hole in the night figure").arg(x).arg(y)));
             const QRgb want = qRgb(mul(qRed(d), qRed(tint)), mul(qGreen(d), qGreen(tint)),
-                                   mul(qBlue(d), qBlue(tint))) & 0xFFFFFFu;
+                                   mul(qBlue(d), qBlue(tint))) &
+                              0xFFFFFFu;
             // One step off where the tinted colour hit the key exactly.
             if ((n ^ want) > 1)
                 QFAIL(qPrintable(QStringLiteral("(%1,%2): #%3, not #%4 in night light")

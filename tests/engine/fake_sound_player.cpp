@@ -25,6 +25,11 @@ __attribute__((visibility("default"))) void rufunariSoundStop()
     g_log += "stop\n";
 }
 
+__attribute__((visibility("default"))) void rufunariSoundSetVolume(int volume)
+{
+    g_log += "volume " + std::to_string(volume) + '\n';
+}
+
 /// What was asked since the last call, one request a line; then forgets it.
 __attribute__((visibility("default"))) const char *fakeSoundTakeLog()
 {

@@ -83,6 +83,14 @@ void TestSound::audioStackOpensAtTheFirstSoundWithAFile()
     QVERIFY(!soundPlayerLoaded());
     QVERIFY(!multimediaMapped());
 
+    // Nor does a volume change, or a sound while the volume is 0.
+    setSoundVolume(0);
+    app.writeEvent(3, QStringLiteral("Equiet.wav"));
+    QCOMPARE(RunEvent(3), RunResult::Completed);
+    setSoundVolume(60);
+    QVERIFY(!soundPlayerLoaded());
+    QVERIFY(!multimediaMapped());
+
     // The first sound that has a file opens it, and the run goes straight on.
     app.writeEvent(2, QStringLiteral("Equiet.wav\nG1"));
     QCOMPARE(RunEvent(2), RunResult::Completed);

@@ -51,17 +51,25 @@ private slots:
     void soundsThroughTheRunner_data();
     void soundsThroughTheRunner();
     void runGoesOnWhileTheSoundPlays();
+    void volume_data();
+    void volume();
 };
 
 void TestSoundStatement::initTestCase()
 {
     // The player opens at the first sound that has a file; until then there is
-    // nothing to stop. Open it here, so every case below starts the same.
+    // nothing to stop, and a volume set is only kept. Open it here, so every case
+    // below starts the same.
     AppFolder app;
     app.writeFile(QStringLiteral("snd/open.wav"), "RIFF");
+    setSoundVolume(40);
+    QVERIFY(!soundPlayerLoaded());
     PlaySound(QStringLiteral("open.wav"));
     QVERIFY(soundPlayerLoaded());
-    QCOMPARE(playerLog(app), QStringList{"play <app>/snd/open.wav"});
+    QCOMPARE(playerLog(app), (QStringList{"volume 40", "play <app>/snd/open.wav"}));
+    // A fresh state stops the sound and plays the next one at full volume.
+    startFreshState();
+    QCOMPARE(playerLog(app), (QStringList{"stop", "volume 100"}));
 }
 
 void TestSoundStatement::soundsThroughTheRunner_data()
@@ -114,6 +122,34 @@ void TestSoundStatement::runGoesOnWhileTheSoundPlays()
     QCOMPARE(duringMessage, QStringList{"play <app>/snd/one.wav"});
     QCOMPARE(progress().t_Love, qint16(1));
     QCOMPARE(playerLog(app), QStringList());
+}
+
+void TestSoundStatement::volume_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QStringList>("requests");
+
+    QTest::newRow("half") << 50 << QStringList{"volume 50", "play <app>/snd/one.wav"};
+    QTest::newRow("full") << 100 << QStringList{"volume 100", "play <app>/snd/one.wav"};
+    QTest::newRow("above full") << 250 << QStringList{"volume 100", "play <app>/snd/one.wav"};
+    QTest::newRow("below silent") << -3 << QStringList{"volume 0", "stop"};
+    // Silent: nothing is handed over, and the sound before still stops.
+    QTest::newRow("silent") << 0 << QStringList{"volume 0", "stop"};
+}
+
+void TestSoundStatement::volume()
+{
+    QFETCH(int, volume);
+    QFETCH(QStringList, requests);
+    AppFolder app;
+    app.writeFile(QStringLiteral("snd/one.wav"), "RIFF");
+    app.writeEvent(1, QStringLiteral("Eone.wav"));
+    FakeGameWindow window;
+    playerLog(app);
+    setSoundVolume(volume);
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(playerLog(app), requests);
+    QCOMPARE(soundPlayer().volume(), qBound(0, volume, 100));
 }
 
 QTEST_MAIN(TestSoundStatement)

@@ -6,6 +6,7 @@
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "progress/store_testing.h"
 #include "support/store_fixture.h"
 
 #include <QCoreApplication>

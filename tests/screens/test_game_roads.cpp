@@ -8,6 +8,7 @@
 #include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "progress/store_testing.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"

@@ -3,7 +3,7 @@
 
 #include "support/fake_game_window.h"
 
-#include "progress/progress_record.h"
+#include "engine/runner_input.h"
 
 #include <QTimer>
 
@@ -21,23 +21,17 @@ FakeGameWindow::~FakeGameWindow()
 
 void FakeGameWindow::clickStage()
 {
-    runnerSignals().f_Next = True;
+    advanceMessage();
 }
 
 void FakeGameWindow::clickAnswer(int index)
 {
-    RunnerSignals &wake = runnerSignals();
-    wake.talk_No = qint16(index);
-    wake.f_Talk = True;
-    wake.f_Next = False;
+    chooseAnswer(index);
 }
 
 void FakeGameWindow::tick()
 {
-    RunnerSignals &wake = runnerSignals();
-    wake.f_Timer = True;
-    timerEnabled = false;
-    wake.f_Next = False;
+    timerTick(*this);
 }
 
 bool FakeGameWindow::placeMarker(int marker, int left)

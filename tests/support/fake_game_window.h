@@ -16,8 +16,8 @@
 
 /// A game window without widgets, for the engine's tests. It keeps what the
 /// runner sets on it and draws on a real stage; while it exists it is the window
-/// the runner plays in. Its three input handlers set the runner's signals the
-/// way the real window's do.
+/// the runner plays in. Its three input handlers call the engine's input
+/// protocol (engine/runner_input.h), as the real window's do.
 class FakeGameWindow final : public Module1::GameWindowPort
 {
 public:
@@ -39,7 +39,8 @@ public:
     bool timerEnabled = false;
     Stage drawn;
 
-    // The input handlers: a click on the stage, on an answer button, a tick.
+    // The input handlers: a click on the stage, on an answer button, a tick of
+    // the wait timer (which disables it, through setTimerEnabled).
     void clickStage();
     void clickAnswer(int index);
     void tick();

@@ -4,6 +4,7 @@
 #include "support/fresh_state.h"
 
 #include "engine/runner.h"
+#include "engine/sound.h"
 #include "progress/progress_record.h"
 #include "stage/stage_state.h"
 
@@ -13,4 +14,5 @@ void startFreshState()
     Module1::runnerSignals() = {};
     Module1::runState() = {};
     Module1::stageState() = {};
+    Module1::resetSound();
 }

@@ -6,7 +6,7 @@
 // and PNG files the game reads.
 //
 //   render_svg INPUT.svg OUTPUT FORMAT WIDTH HEIGHT [--key RRGGBB] [--background RRGGBB]
-//              [--tint RRGGBB]
+//              [--tint RRGGBB] [--outline RRGGBB]
 //
 // FORMAT is bmp, jpg or png; the output name is used as given (no extension is
 // added). --background fills the picture before drawing (default: transparent
@@ -16,6 +16,10 @@
 // thereby anti-aliased against the figure, never blended towards the key.
 // --tint multiplies every drawn pixel by the colour, channel by channel (the
 // key stays the key): the same figure in the light of another time of day.
+// --outline (with --key) paints every figure pixel that touches the key, left,
+// right, above or below, in the figure's line colour before any tint: the key
+// is all or nothing, so a sprite's edge is a staircase against the scene, and
+// an even line along it reads as the drawing's own contour.
 
 #include "tools/picture_tool.h"
 
@@ -23,7 +27,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-
 
 namespace {
 
@@ -47,8 +50,7 @@ int fail(const QString &message)
 QRgb tinted(QRgb c, QRgb tint)
 {
     auto mul = [](int a, int b) { return (a * b + 127) / 255; };
-    return qRgb(mul(qRed(c), qRed(tint)), mul(qGreen(c), qGreen(tint)),
-                mul(qBlue(c), qBlue(tint)));
+    return qRgb(mul(qRed(c), qRed(tint)), mul(qGreen(c), qGreen(tint)), mul(qBlue(c), qBlue(tint)));
 }
 
 } // namespace
@@ -62,16 +64,18 @@ int main(int argc, char **argv)
     std::optional<QRgb> key;
     std::optional<QRgb> background;
     std::optional<QRgb> tint;
+    std::optional<QRgb> outline;
     for (int i = 0; i < args.size();) {
-        if ((args[i] == QLatin1String("--key") || args[i] == QLatin1String("--background") ||
-             args[i] == QLatin1String("--tint")) &&
-            i + 1 < args.size()) {
+        std::optional<QRgb> *option = args[i] == QLatin1String("--key")          ? &key
+                                      : args[i] == QLatin1String("--background") ? &background
+                                      : args[i] == QLatin1String("--tint")       ? &tint
+                                      : args[i] == QLatin1String("--outline")    ? &outline
+                                                                                 : nullptr;
+        if (option && i + 1 < args.size()) {
             QRgb c;
             if (!parseColor(args[i + 1], c))
                 return fail(QStringLiteral("bad colour %1").arg(args[i + 1]));
-            (args[i] == QLatin1String("--key")          ? key
-             : args[i] == QLatin1String("--background") ? background
-                                                        : tint) = c;
+            *option = c;
             args.remove(i, 2);
         } else {
             ++i;
@@ -80,7 +84,7 @@ int main(int argc, char **argv)
     if (args.size() != 5)
         return fail(QStringLiteral(
             "usage: render_svg INPUT.svg OUTPUT bmp|jpg|png WIDTH HEIGHT [--key RRGGBB] "
-            "[--background RRGGBB] [--tint RRGGBB]"));
+            "[--background RRGGBB] [--tint RRGGBB] [--outline RRGGBB]"));
 
     const QString input = args[0];
     const QString output = args[1];
@@ -91,6 +95,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("unknown format %1").arg(args[2]));
     if (width <= 0 || height <= 0)
         return fail(QStringLiteral("bad size %1 x %2").arg(args[3], args[4]));
+    if (outline && !key)
+        return fail(QStringLiteral("--outline draws along the key; give --key too"));
 
     QSvgRenderer renderer(input);
     if (!renderer.isValid())
@@ -115,11 +121,22 @@ int main(int argc, char **argv)
     if (key) {
         out = QImage(width, height, QImage::Format_RGB32);
         const QImage straight = canvas.convertToFormat(QImage::Format_ARGB32);
+        auto covered = [&](int x, int y) {
+            return qAlpha(reinterpret_cast<const QRgb *>(straight.constScanLine(y))[x]) >= 128;
+        };
+        // The picture's own border is not an edge: a figure runs on past the
+        // bottom of its column.
+        auto onEdge = [&](int x, int y) {
+            return (x > 0 && !covered(x - 1, y)) || (x + 1 < width && !covered(x + 1, y)) ||
+                   (y > 0 && !covered(x, y - 1)) || (y + 1 < height && !covered(x, y + 1));
+        };
         for (int y = 0; y < height; ++y) {
             const QRgb *src = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
             QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
             for (int x = 0; x < width; ++x) {
                 QRgb c = src[x] | 0xFF000000u;
+                if (outline && covered(x, y) && onEdge(x, y))
+                    c = *outline;
                 if (tint)
                     c = tinted(c, *tint);
                 // A figure pixel that happens to be the key colour would vanish
@@ -130,8 +147,8 @@ int main(int argc, char **argv)
             }
         }
     } else {
-        out = canvas.convertToFormat(format == "png" ? QImage::Format_ARGB32
-                                                     : QImage::Format_RGB32);
+        out =
+            canvas.convertToFormat(format == "png" ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (tint) {
             for (int y = 0; y < height; ++y) {
                 QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
