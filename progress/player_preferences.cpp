@@ -4,18 +4,15 @@
 #include "progress/player_preferences.h"
 
 #include "progress/progress_store.h"
-#include "progress/store_writer.h"
+#include "progress/safe_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcComforts, "rufunari.comforts")
@@ -29,21 +26,26 @@ QString besideStore(const QString &name)
     return QFileInfo(progressStoreFile()).absoluteDir().filePath(name);
 }
 
-QByteArray readSmallFile(const QString &file)
+QByteArray readComfortFile(const QString &file)
 {
-    QFile in(file);
-    // A regular file only, and never one large enough to hold more than the
-    // story's messages: anything else reads as no file.
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() > 4 * 1024 * 1024 || !in.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    // Neither file is ever large; one that claims to be is not ours.
+    if (readSmallFile(file, bytes) != FileRead::Read || bytes.size() > 4 * 1024 * 1024)
         return {};
-    return in.readAll();
+    return bytes;
 }
 
-OrderedWriter &comfortWriter()
+// The comforts' own writer: a failure is logged, never shown (the game plays on
+// with the settings of this session), and the store's writes never wait for
+// these.
+SafeWriter &comfortWriter()
 {
-    static OrderedWriter writer;
-    return writer;
+    static SafeWriter *writer = [] {
+        auto *w = new SafeWriter;
+        w->setInBackground(true);
+        return w;
+    }();
+    return *writer;
 }
 
 // The newest read state waiting for the writer thread; the writer takes it.
@@ -52,30 +54,6 @@ QByteArray g_pendingRead;
 bool g_readWaiting = false;
 
 } // namespace
-
-bool writeSmallFile(const QString &file, const QByteArray &bytes, QString &why)
-{
-    const QFileInfo info(file);
-    if (!QDir().mkpath(info.absolutePath())) {
-        why = QStringLiteral("its folder cannot be made");
-        return false;
-    }
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(2000)) {
-        // A lock whose owner has ended is taken over.
-        if (!lock.removeStaleLockFile() || !lock.tryLock(0)) {
-            why = QStringLiteral("another running copy of the game holds its lock");
-            return false;
-        }
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        why = out.errorString();
-        return false;
-    }
-    return true;
-}
 
 QString preferencesFile()
 {
@@ -124,7 +102,7 @@ Preferences preferencesFromText(const QByteArray &text)
 
 Preferences loadPreferences()
 {
-    return preferencesFromText(readSmallFile(preferencesFile()));
+    return preferencesFromText(readComfortFile(preferencesFile()));
 }
 
 bool savePreferences(const Preferences &preferences)
@@ -132,9 +110,10 @@ bool savePreferences(const Preferences &preferences)
     // Written at once: the player has just chosen it, and a size takes effect
     // at the next start, which must find it.
     flushComfortWrites();
-    QString why;
     const QString file = preferencesFile();
-    if (writeSmallFile(file, preferencesText(preferences), why))
+    const QByteArray text = preferencesText(preferences);
+    const QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
+    if (why.isEmpty())
         return true;
     qCWarning(lcComforts).noquote() << file << "cannot be written:" << why;
     return false;
@@ -194,7 +173,7 @@ ReadMessages ReadMessages::fromText(const QByteArray &text)
 
 ReadMessages ReadMessages::load()
 {
-    return fromText(readSmallFile(readMessagesFile()));
+    return fromText(readComfortFile(readMessagesFile()));
 }
 
 QString readMessagesFile()
@@ -212,18 +191,16 @@ void saveReadMessages(const ReadMessages &messages)
             return;
         g_readWaiting = true;
     }
-    comfortWriter().post([file] {
-        QByteArray bytes;
-        {
+    // The newest state is taken when the write is made, so a run of messages
+    // read while one write waits costs one more write, not one each.
+    comfortWriter().write(
+        file,
+        [](const QByteArray &) {
             std::lock_guard<std::mutex> hold(g_pendingMutex);
-            bytes = g_pendingRead;
             g_readWaiting = false;
-        }
-        QString why;
-        if (!writeSmallFile(file, bytes, why))
-            qCInfo(lcComforts).noquote()
-                << file << "cannot be written:" << why << "; skip knows this play's messages only";
-    });
+            return g_pendingRead;
+        },
+        QStringLiteral("read messages"));
 }
 
 void flushComfortWrites()

@@ -41,7 +41,7 @@ Preferences preferencesFromText(const QByteArray &text);
 
 /// The player's preferences as the file holds them (the defaults without it).
 Preferences loadPreferences();
-/// Writes them to the file; false when the write did not reach the disk.
+/// Writes them to the file at once; false when the write did not reach the disk.
 bool savePreferences(const Preferences &preferences);
 
 /// Which messages the player has seen, in any play. A message is known by its
@@ -79,9 +79,5 @@ void saveReadMessages(const ReadMessages &messages);
 
 /// Returns once every preferences or read-state write asked for is done.
 void flushComfortWrites();
-
-/// Writes `bytes` to `file` under "<file>.lock", into a temporary file beside it
-/// that is synced and renamed over it; false, with `why`, when that fails.
-bool writeSmallFile(const QString &file, const QByteArray &bytes, QString &why);
 
 } // namespace Module1

@@ -3,6 +3,8 @@
 
 #include "window/comfort_settings.h"
 
+#include "engine/sound.h"
+
 #include <QActionGroup>
 #include <QMenu>
 
@@ -31,8 +33,10 @@ void ComfortSettings::reload()
 
 void ComfortSettings::applySound()
 {
-    // The sound module plays at full volume until told otherwise; with the
-    // defaults nothing is told.
+    const int volume = m_preferences.muted ? 0 : m_preferences.volume;
+    // With the defaults the sound plays as recorded, as it always did.
+    if (volume != Module1::soundPlayer().volume())
+        Module1::setSoundVolume(volume);
 }
 
 void ComfortSettings::setVolume(int volume)
