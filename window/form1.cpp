@@ -153,6 +153,47 @@ private:
     }
 };
 
+// The stage to a screen reader: its press action is a click on it, so a
+// message can be answered without the mouse, as with Space.
+class StageAccessible : public ShownChildrenAccessible
+{
+public:
+    explicit StageAccessible(QWidget *canvas) : ShownChildrenAccessible(canvas, QAccessible::Canvas)
+    {
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && Form1::exists())
+            QMetaObject::invokeMethod(Form1::instance(), &Form1::onStageClicked,
+                                      Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// The stage speaks for the game window: what appears is said once, by the
+// stage's name, which the reader speaks as the focused object's. The controls
+// that show the same text (the message, the title card, the answer captions,
+// set while still hidden) would have the reader say it again, so their name
+// changes are not passed on; their names are still there to be read.
+void passOnAccessibilityUpdate(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::NameChanged && event->object() &&
+        event->object()->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(event->object());
+        // By class: the window's controls are made, and named, while the window
+        // itself is still being made.
+        if (!widget->isWindow() && widget->window()->inherits("Form1") &&
+            !widget->inherits("StageCanvas"))
+            return;
+    }
+    // Handed on to the desktop's bridge as if no one had looked.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
+}
+
 QAccessibleInterface *gameWindowAccessible(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -160,7 +201,9 @@ QAccessibleInterface *gameWindowAccessible(const QString &className, QObject *ob
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("Form1"))
         return new ShownChildrenAccessible(widget, QAccessible::Window);
-    if (className == QLatin1String("StageView") || className == QLatin1String("StageCanvas"))
+    if (className == QLatin1String("StageCanvas"))
+        return new StageAccessible(widget);
+    if (className == QLatin1String("StageView"))
         return new ShownChildrenAccessible(widget, QAccessible::Canvas);
     return nullptr;
 }
@@ -210,6 +253,7 @@ Form1::Form1()
         filter = new SpaceKeyFilter(qApp);
         qApp->installEventFilter(filter);
         QAccessible::installFactory(gameWindowAccessible);
+        QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
     }
 
     // Message area, bottom to top: the frame, the message, the prompt.
