@@ -44,6 +44,21 @@ void useUtf8CharacterType()
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
+// display managers), Qt warns at every start that it uses a folder of its own
+// instead; that works, and a player can do nothing about it. It is shown, with
+// the game's own traces, to whoever sets QT_LOGGING_RULES.
+QtMessageHandler g_qtMessages = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessages(type, context, message);
+}
+
 // The game's options, on a parser of the caller's.
 struct GameOptions
 {
@@ -115,6 +130,8 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     QApplication app(argc, argv);
