@@ -16,9 +16,11 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-#include <optional>
-
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
 
 namespace {
 
@@ -29,14 +31,6 @@ void printLine(std::FILE *to, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fputc('\n', to);
 }
-
-} // namespace
-
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-
-namespace {
 
 // Window titles reach the window manager through the C library's locale as well
 // as in UTF-8. A machine with no locale set (a fresh container, env -i), or one
@@ -50,6 +44,21 @@ void useUtf8CharacterType()
     if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
         return;
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
+// display managers), Qt warns at every start that it uses a folder of its own
+// instead; that works, and a player can do nothing about it. It is shown, with
+// the game's own traces, to whoever sets QT_LOGGING_RULES.
+QtMessageHandler g_qtMessages = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessages(type, context, message);
 }
 
 // The game's options, on a parser of the caller's.
@@ -144,6 +153,8 @@ void useChosenWindowSize()
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     useChosenWindowSize();

@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QScreen>
 
-Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens")
+// Which window shows, and why a click was refused, are traces for whoever asks
+// with QT_LOGGING_RULES (rufunari.screens.debug=true), not a player's terminal.
+Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens", QtWarningMsg)
 
 namespace {
 

@@ -347,7 +347,8 @@ Form1::Form1()
 
 Form1::~Form1()
 {
-    // The layers go with the window; a sound from its stage does not outlive it.
+    // The stage's refresh handler points at this window's canvas: it is dropped
+    // before the canvas goes, so nothing refreshes onto a widget being destroyed.
     layers().main.setRefreshHandler({});
 }
 
