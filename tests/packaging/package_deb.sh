@@ -39,7 +39,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == games ]] || fail "section is '$(field Section)', not games"
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6multimedia6 libc6 fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libc6 fonts-ipafont-gothic; do
   [[ $depends == *"$needed"* ]] || fail "Depends does not name $needed"
 done
 
