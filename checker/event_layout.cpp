@@ -96,8 +96,8 @@ private:
         if (by == pos + 1)
             return QStringLiteral("%1 instead, left by the slot before it").arg(value);
         if (ctx.nested)
-            return QStringLiteral("%1 instead: a statement inside a block starts from fresh "
-                                  "working values")
+            return QStringLiteral("%1 instead: a statement inside a block starts afresh, with "
+                                  "0 and empty texts")
                 .arg(value);
         if (by == 0)
             return QStringLiteral("%1 instead, as nothing earlier in the event has set it")
@@ -114,7 +114,7 @@ private:
         if (!f.number) {
             if (!hasField(f, line))
                 report(Rule::LineEndsBeforeField, pos, f.column,
-                       QStringLiteral("the line ends before the %1 (%2); the runner shows %3")
+                       QStringLiteral("the line ends before the %1 (%2); the game shows %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             return;
         }
@@ -126,16 +126,16 @@ private:
                                                   : QStringLiteral("%1 digits").arg(f.width);
             if (!text || text->isEmpty())
                 report(Rule::LineEndsBeforeField, pos, f.column,
-                       QStringLiteral("the line ends before the %1 (%2); the runner uses %3")
+                       QStringLiteral("the line ends before the %1 (%2); the game uses %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             else if (value)
                 report(Rule::FieldNotDigitsOfWidth, pos, f.column,
-                       QStringLiteral("the %1 %2 (%3) is not %4; the runner reads it as %5")
+                       QStringLiteral("the %1 %2 (%3) is not %4; the game reads it as %5")
                            .arg(name, quoted(*text), columns, digits)
                            .arg(*value));
             else
                 report(Rule::FieldNotANumber, pos, f.column,
-                       QStringLiteral("the %1 %2 (%3) is not a number; the runner uses %4")
+                       QStringLiteral("the %1 %2 (%3) is not a number; the game uses %4")
                            .arg(name, quoted(*text), columns, carried(f, ctx, pos)));
         }
     }
@@ -185,7 +185,7 @@ private:
         if (!withinNestingLimit(depth)) {
             if (!m_reportedNesting)
                 report(Rule::BlocksNestedTooDeep, pos, 1,
-                       QStringLiteral("blocks nested deeper than %1 levels: the runner does not "
+                       QStringLiteral("blocks nested deeper than %1 levels: the game does not "
                                       "execute this statement")
                            .arg(MaxBlockNesting));
             m_reportedNesting = true;

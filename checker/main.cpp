@@ -4,9 +4,11 @@
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"
+#include "checker/event_sources.h"
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
 #include "engine/app_folder.h"
+#include "lsp/language_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,7 +49,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
-                       "they name.\nExit status: 0 no errors, 1 errors, 2 cannot run."));
+                       "they name; a source ibent/NN.txt (UTF-8) is checked in place of the "
+                       "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
+                       "run."));
     const QCommandLineOption werror(QStringLiteral("werror"),
                                     QStringLiteral("Count warnings as errors."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
@@ -60,7 +64,17 @@ int main(int argc, char **argv)
         QStringLiteral("chart"),
         QStringLiteral("Also draw the week's scores, endings and flags into an SVG file."),
         QStringLiteral("FILE.svg"));
-    parser.addOptions({werror, quiet, format, chart});
+    const QCommandLineOption lsp(
+        QStringLiteral("lsp"),
+        QStringLiteral("Serve an editor as a Language Server Protocol server on standard input "
+                       "and output: findings as you type, hover, completion, go to file."));
+    const QCommandLineOption writeEvents(
+        QStringLiteral("write-events"),
+        QStringLiteral("Instead of checking, write the code page 932 event file NN into FOLDER "
+                       "for each source ibent/NN.txt; nothing is written if a character "
+                       "cannot be."),
+        QStringLiteral("FOLDER"));
+    parser.addOptions({werror, quiet, format, chart, writeEvents, lsp});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -81,6 +95,17 @@ int main(int argc, char **argv)
         print(stdout,
               QStringLiteral("rufunari-check %1").arg(QCoreApplication::applicationVersion()));
         return 0;
+    }
+    if (parser.isSet(lsp)) {
+        QFile in;
+        QFile out;
+        if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !out.open(stdout, QIODevice::WriteOnly)) {
+            print(stderr, QStringLiteral("rufunari-check: standard input or output cannot be "
+                                         "opened for the language server"));
+            return CannotRun;
+        }
+        return Lsp::serve(in, out);
     }
     const std::optional<Checker::ReportFormat> reportFormat =
         Checker::reportFormatNamed(parser.value(format));
@@ -110,6 +135,24 @@ int main(int argc, char **argv)
                 break;
             }
         }
+    }
+
+    if (parser.isSet(writeEvents)) {
+        const Checker::WrittenEvents written =
+            Checker::writeEventFiles(folder, parser.value(writeEvents));
+        for (const QString &problem : written.problems)
+            print(stderr, problem);
+        if (!written.error.isEmpty()) {
+            print(stderr, QStringLiteral("rufunari-check: %1").arg(written.error));
+            return CannotRun;
+        }
+        if (!written.problems.isEmpty())
+            return 1;
+        if (!parser.isSet(quiet)) {
+            for (const QString &file : written.written)
+                print(stdout, QStringLiteral("wrote %1").arg(file));
+        }
+        return 0;
     }
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);

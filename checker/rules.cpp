@@ -9,16 +9,16 @@ namespace {
 
 constexpr std::array<RuleInfo, RuleCount> Table{{
     {Rule::FieldNotANumber, "RF0001", "field-not-a-number",
-     "A number field holds something that is not a number, so the runner uses the value left in "
-     "its working slot.",
+     "A number field holds something that is not a number, so the game uses the value an "
+     "earlier field left.",
      Severity::Error},
     {Rule::FieldNotDigitsOfWidth, "RF0002", "field-not-digits-of-width",
-     "A number field is not decimal digits filling its width; the runner still reads a number "
+     "A number field is not decimal digits filling its width; the game still reads a number "
      "from it.",
      Severity::Warning},
     {Rule::LineEndsBeforeField, "RF0003", "line-ends-before-field",
-     "A line ends before one of its statement's fields, so the runner uses the value left in its "
-     "working slot.",
+     "A line ends before one of its statement's fields, so the game uses the value an "
+     "earlier field left.",
      Severity::Error},
     {Rule::BlockLengthMismatch, "RF0004", "block-length-mismatch",
      "A block holds a statement of more than one line, so skipping the block goes on at another "
@@ -30,7 +30,7 @@ constexpr std::array<RuleInfo, RuleCount> Table{{
     {Rule::CaptionsPastEndOfFile, "RF0006", "captions-past-end-of-file",
      "The event file ends before the caption lines of a choice.", Severity::Error},
     {Rule::BlocksNestedTooDeep, "RF0007", "blocks-nested-too-deep",
-     "Blocks are nested deeper than the runner goes; it does not execute the statements there.",
+     "Blocks are nested deeper than the game goes; it does not execute the statements there.",
      Severity::Error},
     {Rule::NotCodePage932, "RF0008", "not-code-page-932",
      "An event file holds bytes that are not code page 932; the game shows U+FFFD for them.",
@@ -74,6 +74,18 @@ constexpr std::array<RuleInfo, RuleCount> Table{{
      "An ending cannot be reached by playing days 1 to 7.", Severity::Warning},
     {Rule::EndingsNotAnalysed, "RF0021", "endings-not-analysed",
      "The story has too many distinct scores and flags to follow; the endings were not analysed.",
+     Severity::Warning},
+    {Rule::EventFileIsUtf8, "RF0022", "event-file-is-utf8",
+     "An event file holds UTF-8 text, not code page 932; the game shows its Japanese as other "
+     "characters.",
+     Severity::Error},
+    {Rule::SourceNotEncodable, "RF0023", "source-not-encodable",
+     "A source holds a character that has no code page 932 form, or would read back as another, "
+     "or bytes that are not UTF-8.",
+     Severity::Error},
+    {Rule::EventFileNotWritten, "RF0024", "event-file-not-written",
+     "The event file beside a source is missing or is not that source as it stands; the game "
+     "without --story plays the event file.",
      Severity::Warning},
 }};
 

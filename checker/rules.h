@@ -35,6 +35,9 @@ enum class Rule {
     FlagNeverSet,
     EndingUnreachable,
     EndingsNotAnalysed,
+    EventFileIsUtf8,
+    SourceNotEncodable,
+    EventFileNotWritten,
 };
 
 struct RuleInfo
@@ -46,7 +49,7 @@ struct RuleInfo
     Severity level;          ///< what a finding of the rule is, before --werror
 };
 
-constexpr std::size_t RuleCount = std::size_t(Rule::EndingsNotAnalysed) + 1;
+constexpr std::size_t RuleCount = std::size_t(Rule::EventFileNotWritten) + 1;
 
 /// The rules in the order of their ids; a rule's place here is its index.
 const std::array<RuleInfo, RuleCount> &rules();

@@ -3,6 +3,8 @@
 
 #include "checker/story.h"
 
+#include "checker/event_sources.h"
+
 #include "engine/script_file.h"
 #include "progress/game_rules.h"
 
@@ -10,11 +12,65 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 
 namespace Checker {
+
+namespace {
+
+bool hasNonAscii(const QByteArray &bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool isUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += more + 1;
+    }
+    return true;
+}
+
+} // namespace
 
 QString eventRole(int number)
 {
@@ -100,6 +156,8 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         EventFile &event = story.events[size_t(n)];
         event.number = n;
         event.name = Module1::eventFileName(qint16(n));
+        if (readEventSource(folder, event, findings))
+            continue;
         Module1::ScriptFile file;
         const QString path = QDir(folder).filePath(event.name);
         const QString special = specialFileKind(path);
@@ -129,18 +187,30 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         // Each byte gives at most one character.
         event.lines.reserve(QFileInfo(path).size());
         QByteArray bytes;
+        QList<Diagnostic> notCp932;
+        bool utf8 = true;
+        bool wide = false;
         while (file.readRawLine(bytes)) {
+            if (utf8) {
+                utf8 = isUtf8(bytes);
+                wide = wide || hasNonAscii(bytes);
+            }
             event.lines.appendCp932(bytes);
             const QString line = event.lines[event.lines.size() - 1];
             // The decoder marks every byte sequence it cannot read with U+FFFD; a
             // real U+FFFD has no cp932 form, so each one is a fault in the file.
             for (qsizetype i = line.indexOf(QChar(0xFFFD)); i >= 0;
                  i = line.indexOf(QChar(0xFFFD), i + 1)) {
-                findings += makeDiagnostic(
+                notCp932 += makeDiagnostic(
                     Rule::NotCodePage932, event.name, int(event.lines.size()), int(i) + 1,
                     QStringLiteral("bytes that are not code page 932; the game shows U+FFFD here"));
             }
         }
+        // An author's UTF-8 file would otherwise get one finding per character.
+        if (utf8 && wide)
+            readUtf8EventFile(folder, event, findings);
+        else
+            findings += notCp932;
     }
     return story;
 }

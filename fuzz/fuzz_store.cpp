@@ -9,6 +9,7 @@
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "progress/store_testing.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "progress/safe_file.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 // The persistent part of the progress record, kept in the per-user settings
 // store: application "Rufunari", group "setting", one decimal text per key.
@@ -42,12 +42,8 @@ void saveProgressValue(const QString &key, qint16 value);
 void setStoreWritesInBackground(bool background);
 
 /// Returns once every write asked for so far is on disk (or refused and told).
-/// The game calls it before it ends.
+/// The game calls it before a screen shows a day as done, and before it ends.
 void flushProgressWrites();
-
-/// For tests: `hook` is called with the key after each write is on disk (or
-/// refused), on the thread that wrote it.
-void setAfterStoreWrite(std::function<void(const QString &key)> hook);
 
 /// Reads one key of the group from the store file alone; `fallback` when it is
 /// absent or not the decimal text of a 16-bit number.
@@ -57,23 +53,36 @@ qint16 readProgressValue(const QString &key, qint16 fallback);
 QString dayKey(int day);
 
 /// The file that holds the store: <config>/Rufunari/Rufunari.ini, <config>
-/// being $XDG_CONFIG_HOME (or ~/.config) unless setStoreConfigFolder moved it.
+/// being $XDG_CONFIG_HOME (or ~/.config).
 QString progressStoreFile();
 
-/// Puts the store under another configuration folder (tests); empty for the
-/// player's own.
-void setStoreConfigFolder(const QString &folder);
-
 /// Called once, at the first write that does not reach the disk (a read-only
-/// folder, a full disk, a lock another running copy of the game keeps), with the
-/// store's file. It is called from inside the write, so it must not wait for the
-/// player: the keys that follow are written once it returns. The game goes on
-/// either way.
-using StoreFailureObserver = std::function<void(const QString &file)>;
+/// folder, a full disk, a lock that cannot be taken, a store that is a link to
+/// something other than a regular file), with the store's file. It is called
+/// from inside the write, so it must not wait for the player: the keys that
+/// follow are written once it returns. The game goes on either way.
+using StoreFailureObserver = SafeWriter::FailureObserver;
 void setStoreFailureObserver(StoreFailureObserver observer);
-/// True once a write has been refused since start (or since the last reset).
+/// True once a write has been refused since start.
 bool storeWriteFailed();
-/// For tests that run several store failures in one process.
-void resetStoreFailure();
+
+/// The store's state: where it lives and the writer its keys go through. The
+/// functions above all work on this one.
+class ProgressStore
+{
+public:
+    /// <config>/Rufunari/Rufunari.ini.
+    QString file() const;
+    SafeWriter &writer() { return m_writer; }
+
+private:
+    friend void setStoreConfigFolder(const QString &folder); // progress/store_testing.h
+
+    QString m_configFolder;
+    SafeWriter m_writer;
+};
+
+/// The program's progress store.
+ProgressStore &progressStore();
 
 } // namespace Module1

@@ -4,17 +4,23 @@
 // The game starts on its title screen; there is nothing else a player starts.
 // Story authors may start one event file directly (--event).
 
+#include "progress/player_preferences.h"
 #include "progress/progress_store.h"
 #include "screens/author_event.h"
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
+#include "window/comfort_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
 
 namespace {
 
@@ -25,14 +31,6 @@ void printLine(std::FILE *to, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fputc('\n', to);
 }
-
-} // namespace
-
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-
-namespace {
 
 // Window titles reach the window manager through the C library's locale as well
 // as in UTF-8. A machine with no locale set (a fresh container, env -i), or one
@@ -48,10 +46,118 @@ void useUtf8CharacterType()
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
+// display managers), Qt warns at every start that it uses a folder of its own
+// instead; that works, and a player can do nothing about it. It is shown, with
+// the game's own traces, to whoever sets QT_LOGGING_RULES.
+QtMessageHandler g_qtMessages = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessages(type, context, message);
+}
+
+// The game's options, on a parser of the caller's.
+struct GameOptions
+{
+    QCommandLineOption event{QStringLiteral("event"),
+                             QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
+                             QStringLiteral("NN")};
+    QCommandLineOption score{QStringLiteral("score"),
+                             QStringLiteral("The score the event starts with (default 0)."),
+                             QStringLiteral("N")};
+    QCommandLineOption flag{QStringLiteral("flag"),
+                            QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
+                                           "starts; may be given more than once."),
+                            QStringLiteral("F=V")};
+
+    explicit GameOptions(QCommandLineParser &parser)
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
+            "screen.\nFor story authors, --event plays one event file in the game window and "
+            "ends; progress is neither read nor stored."));
+        parser.addOptions({event, score, flag});
+        parser.addHelpOption();
+        parser.addVersionOption();
+    }
+};
+
+// Prints the help or the version when the command line asks for either.
+std::optional<int> answerHelpOrVersion(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout,
+                  QStringLiteral("rufunari %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// --help and --version are answered before any window system is looked for, so
+// they work in a terminal over ssh and in a package build, where there is no
+// display to open. Anything else waits for the application, which first takes
+// its own options (-platform, -display ...) off the command line.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[])
+{
+    const auto asks = [&](std::initializer_list<const char *> names) {
+        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+            for (const char *name : names) {
+                if (std::strcmp(argv[i], name) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (!asks({"-h", "--help", "-?", "-v", "--version"}))
+        return std::nullopt;
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    QCommandLineParser parser;
+    const GameOptions gameOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return std::nullopt; // told once the application has taken its own options
+    return answerHelpOrVersion(parser);
+}
+
+} // namespace
+
+namespace {
+
+// The size the player chose is the scale every window is drawn at, with the
+// game's own pictures in the drawing made for that density and the stage in
+// whole stage pixels, as on a high-density screen. Qt takes the scale only
+// before the application is made, so a new size shows from the next start.
+// A scale the desktop already asks for is multiplied, not replaced.
+void useChosenWindowSize()
+{
+    const qreal scale = Module1::loadPreferences().scale();
+    if (scale == 1.0)
+        return;
+    bool ok = false;
+    qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || factor <= 0)
+        factor = 1;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
+    if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
+        return *answered;
+    useChosenWindowSize();
     QApplication app(argc, argv);
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
@@ -59,36 +165,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
-        "screen.\nFor story authors, --event plays one event file in the game window and "
-        "ends; progress is neither read nor stored."));
-    const QCommandLineOption event(QStringLiteral("event"),
-                                   QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
-                                   QStringLiteral("NN"));
-    const QCommandLineOption score(QStringLiteral("score"),
-                                   QStringLiteral("The score the event starts with (default 0)."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption flag(QStringLiteral("flag"),
-                                  QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
-                                                 "starts; may be given more than once."),
-                                  QStringLiteral("F=V"));
-    parser.addOptions({event, score, flag});
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const GameOptions gameOptions(parser);
+    const QCommandLineOption &event = gameOptions.event;
+    const QCommandLineOption &score = gameOptions.score;
+    const QCommandLineOption &flag = gameOptions.flag;
     if (!parser.parse(QCoreApplication::arguments())) {
         printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
         return BadOptions;
     }
-    if (parser.isSet(help)) {
-        printLine(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        printLine(stdout,
-                  QStringLiteral("rufunari %1").arg(QCoreApplication::applicationVersion()));
-        return 0;
-    }
+    if (const std::optional<int> answered = answerHelpOrVersion(parser))
+        return *answered;
     if (!parser.positionalArguments().isEmpty()) {
         printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
                               .arg(parser.positionalArguments().first()));
@@ -111,6 +197,8 @@ int main(int argc, char *argv[])
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The player's sound settings and what they have read, before any sound.
+    ComfortSettings::instance();
     if (authorEvent) {
         // Played from the event loop, as a click would start it.
         QTimer::singleShot(0, [start = *authorEvent] { playAuthorEvent(start); });
@@ -126,6 +214,7 @@ int main(int argc, char *argv[])
     // Whatever a new game, a day's end or an ending asked to store is on disk
     // before the program ends.
     Module1::flushProgressWrites();
+    Module1::flushComfortWrites();
 
     const QWidgetList windows = QApplication::topLevelWidgets();
     qDeleteAll(windows);

@@ -153,47 +153,47 @@ void TestEventChecker::findings_data()
     QTest::newRow("non-digit field, nothing before it")
         << QStringList{"ibent/00=Gx"}
         << QStringList{"ibent/00:1:2: error: the amount \"x\" (column 2) is not a number; the "
-                       "runner uses 0 instead, as nothing earlier in the event has set it"}
+                       "game uses 0 instead, as nothing earlier in the event has set it"}
         << QStringList{"RF0001"};
     QTest::newRow("non-digit field after a sprite set")
         << QStringList{"ibent/00=" + spriteSet({"205"}) + "\nGx", "img/tani05="}
         << QStringList{"ibent/00:2:2: error: the amount \"x\" (column 2) is not a number; the "
-                       "runner uses 205 instead, left by line 1"}
+                       "game uses 205 instead, left by line 1"}
         << QStringList{"RF0001"};
     QTest::newRow("non-digit field inside a block")
         << QStringList{"ibent/00=F0100\nyes\nno\nGx"}
         << QStringList{"ibent/00:4:2: error: the amount \"x\" (column 2) is not a number; the "
-                       "runner uses 0 instead: a statement inside a block starts from fresh "
-                       "working values"}
+                       "game uses 0 instead: a statement inside a block starts afresh, with 0 "
+                       "and empty texts"}
         << QStringList{"RF0001"};
     QTest::newRow("flag index after a pause")
         << QStringList{"ibent/00=D30\nKx0101\nG1\nG2"}
         << QStringList{"ibent/00:2:2: error: the flag index \"x\" (column 2) is not a number; the "
-                       "runner uses 30 instead, left by line 1"}
+                       "game uses 30 instead, left by line 1"}
         << QStringList{"RF0001"};
     QTest::newRow("line too short for its last field")
         << QStringList{"ibent/00=B001"}
         << QStringList{"ibent/00:1:5: error: the line ends before the stage column (column 5); "
-                       "the runner uses 0 instead, as nothing earlier in the event has set it"}
+                       "the game uses 0 instead, as nothing earlier in the event has set it"}
         << QStringList{"RF0003"};
     QTest::newRow("sprite pose carried from the slot before")
         << QStringList{"ibent/00=" + spriteSet({"105", "1x5"}), "img/ruf05="}
         << QStringList{"ibent/00:1:6: error: the slot 1 pose number \"x5\" (columns 6-7) is not "
-                       "a number; the runner uses 5 instead, left by the slot before it"}
+                       "a number; the game uses 5 instead, left by the slot before it"}
         << QStringList{"RF0001"};
     QTest::newRow("message too short for its text")
         << QStringList{"ibent/00=Ihello\nH0"}
         << QStringList{"ibent/00:2:3: error: the line ends before the speaker column (column 3); "
-                       "the runner uses 0 instead, as nothing earlier in the event has set it",
+                       "the game uses 0 instead, as nothing earlier in the event has set it",
                        "ibent/00:2:4: error: the line ends before the message text (columns 4 "
-                       "to the end); the runner shows \"hello\" instead, left by line 1"}
+                       "to the end); the game shows \"hello\" instead, left by line 1"}
         << QStringList{"RF0003", "RF0003"};
     QTest::newRow("number that is not digits of its width")
         << QStringList{"ibent/00=D 3\nF1 00\nyes\nno"}
         << QStringList{"ibent/00:1:2: warning: the seconds \" 3\" (columns 2 to the end) is not "
-                       "decimal digits; the runner reads it as 3",
+                       "decimal digits; the game reads it as 3",
                        "ibent/00:2:2: warning: the block 1 length \"1 \" (columns 2-3) is not 2 "
-                       "digits; the runner reads it as 1",
+                       "digits; the game reads it as 1",
                        "ibent/00:2:2: error: block 1 of the choice runs past the end of the "
                        "file: its length is 1 but the file ends after 0 of its statements"}
         << QStringList{"RF0002", "RF0002", "RF0005"};
@@ -454,12 +454,12 @@ void TestEventChecker::blocksNestedTooDeep()
         else
             QCOMPARE(ruleInfo(d.rule).id, "RF0004");
     }
-    QCOMPARE(deep, QStringList{
-                       QStringLiteral(
-                           "ibent/00:%1:1: error: blocks nested deeper than %2 levels: the runner "
-                           "does not execute this statement RF0007")
-                           .arg((Module1::MaxBlockNesting + 1) * 3 + 1)
-                           .arg(Module1::MaxBlockNesting)});
+    QCOMPARE(deep,
+             QStringList{QStringLiteral(
+                             "ibent/00:%1:1: error: blocks nested deeper than %2 levels: the game "
+                             "does not execute this statement RF0007")
+                             .arg((Module1::MaxBlockNesting + 1) * 3 + 1)
+                             .arg(Module1::MaxBlockNesting)});
 }
 
 void TestEventChecker::noEventFolderIsNoReport()

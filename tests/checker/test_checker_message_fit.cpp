@@ -85,9 +85,10 @@ void TestMessageFit::overlongMessageIsAWarning()
     QCOMPARE(d.column, 4);
     const MessageFit::Result fit = MessageFit().measure(QString("line\r\n").repeated(10) + "end");
     QCOMPARE(fit.linesNeeded, 11);
-    QCOMPARE(d.message, QStringLiteral("the message needs 11 lines at lbl_Msg's font and width, "
-                                       "but %1 fit; it is cut off from \"line\" on")
-                            .arg(fit.linesShown));
+    QCOMPARE(d.message,
+             QStringLiteral("the message needs 11 lines at the message area's font and width, "
+                            "but %1 fit; it is cut off from \"line\" on")
+                 .arg(fit.linesShown));
 }
 
 // A message of a million characters is laid out over its first MaxMeasured: what
@@ -110,11 +111,12 @@ void TestMessageFit::veryLongMessageIsMeasuredOverItsStart()
     const std::optional<CheckReport> report = checkAppFolder(folder.path());
     QVERIFY(report);
     QCOMPARE(report->diagnostics.size(), 1);
-    QCOMPARE(report->diagnostics.front().message,
-             QStringLiteral("the message needs more than %1 lines at lbl_Msg's font and width, "
-                            "but %2 fit; it is cut off from \"line\" on")
-                 .arg(fit.linesNeeded)
-                 .arg(fit.linesShown));
+    QCOMPARE(
+        report->diagnostics.front().message,
+        QStringLiteral("the message needs more than %1 lines at the message area's font and width, "
+                       "but %2 fit; it is cut off from \"line\" on")
+            .arg(fit.linesNeeded)
+            .arg(fit.linesShown));
 }
 
 QTEST_MAIN(TestMessageFit)

@@ -7,6 +7,7 @@
 #include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "progress/store_testing.h"
 #include "screens/day_select.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"

@@ -19,6 +19,7 @@ private slots:
     void encodes();
     void refuses_data();
     void refuses();
+    void reportsEveryProblemWithItsColumn();
     void toolWritesTheEventFile();
     void toolFailsWithFileAndLineAndLeavesNoFile();
 };
@@ -68,25 +69,25 @@ void TestEncodeEvents::refuses_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("heart") << QByteArray("A01\nZ\nH01すき♡\n")
-                           << "03.txt:3: error: character U+2661 (♡) has no code page 932 form";
+                           << "03.txt:3:6: error: character U+2661 (♡) has no code page 932 form";
     QTest::newRow("emoji beyond the BMP")
         << QByteArray("H01😀\n")
-        << "03.txt:1: error: character U+1F600 (😀) has no code page 932 form";
+        << "03.txt:1:4: error: character U+1F600 (😀) has no code page 932 form";
     QTest::newRow("first bad character of the line")
         << QByteArray("Z\nH09한글♡\n")
-        << "03.txt:2: error: character U+D55C (한) has no code page 932 form";
+        << "03.txt:2:4: error: character U+D55C (한) has no code page 932 form";
     // These do go into cp932, but the game would show something else; the yen
     // sign would even break the message in two.
     QTest::newRow("yen sign reads back as backslash")
         << QByteArray("H09¥100\n")
-        << "03.txt:1: error: character U+00A5 (¥) has no code page 932 form: the game would "
+        << "03.txt:1:4: error: character U+00A5 (¥) has no code page 932 form: the game would "
            "read it as U+005C (\\)";
     QTest::newRow("wave dash reads back as full-width tilde")
         << QByteArray("Z\n\nH09あ〜\n")
-        << "03.txt:3: error: character U+301C (〜) has no code page 932 form: the game would "
+        << "03.txt:3:5: error: character U+301C (〜) has no code page 932 form: the game would "
            "read it as U+FF5E (～)";
     QTest::newRow("broken UTF-8") << QByteArray("Z\nH09\xe3\x81\n")
-                                  << "03.txt:2: error: not valid UTF-8";
+                                  << "03.txt:2:4: error: bytes that are not UTF-8";
 }
 
 void TestEncodeEvents::refuses()
@@ -95,6 +96,20 @@ void TestEncodeEvents::refuses()
     QFETCH(QString, error);
     const EventSource::Encoded out = EventSource::encode(source, QStringLiteral("03.txt"));
     QCOMPARE(out.error, error);
+}
+
+void TestEncodeEvents::reportsEveryProblemWithItsColumn()
+{
+    // Columns count characters as the game does; the byte order mark is no column.
+    const EventSource::Decoded out =
+        EventSource::decode(QByteArray("\xef\xbb\xbfH01♡と♡\nZ\nH09\xff¥\n"));
+    QCOMPARE(out.lines, QStringList({QStringLiteral("H01♡と♡"), QStringLiteral("Z"),
+                                     QStringLiteral("H09\uFFFD¥")}));
+    QStringList places;
+    for (const EventSource::Problem &p : out.problems)
+        places += QStringLiteral("%1:%2").arg(p.line).arg(p.column);
+    // A line that is not UTF-8 gets one finding, at its first bad byte.
+    QCOMPARE(places, QStringList({"1:4", "1:6", "3:4"}));
 }
 
 void TestEncodeEvents::toolWritesTheEventFile()
@@ -138,7 +153,8 @@ void TestEncodeEvents::toolFailsWithFileAndLineAndLeavesNoFile()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).trimmed(),
-             source + QStringLiteral(":3: error: character U+2661 (♡) has no code page 932 form"));
+             source +
+                 QStringLiteral(":3:7: error: character U+2661 (♡) has no code page 932 form"));
     QVERIFY(!QFile::exists(output));
 }
 

@@ -4,6 +4,7 @@
 #include "support/store_fixture.h"
 
 #include "progress/progress_store.h"
+#include "progress/store_testing.h"
 #include <QDir>
 #include <QFile>
 

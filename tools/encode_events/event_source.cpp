@@ -22,63 +22,109 @@ QString characterText(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
-// Why one line cannot go into the event file, or nothing when it can. A
-// character must come back from cp932 as itself: "¥" encodes to 0x5C, which
-// the game reads back as a backslash, a line break in a message.
-QString lineProblem(const QString &line)
+// Every place of one line that cannot go into the event file. A character must
+// come back from cp932 as itself: "¥" encodes to 0x5C, which the game reads back
+// as a backslash, a line break in a message.
+void lineProblems(const QString &line, int lineNumber, QList<Problem> &out)
 {
     const std::optional<QByteArray> bytes = Module1::encodeCp932(line);
     if (bytes && Module1::decodeCp932(*bytes) == line)
-        return QString();
+        return;
+    int column = 0;
     for (char32_t c : line.toUcs4()) {
+        ++column;
         const QString one = characterText(c);
         const std::optional<QByteArray> encoded = Module1::encodeCp932(one);
-        if (!encoded)
-            return QStringLiteral("character %1 (%2) has no code page 932 form")
-                .arg(codePoint(c), one);
+        if (!encoded) {
+            out += {lineNumber, column,
+                    QStringLiteral("character %1 (%2) has no code page 932 form")
+                        .arg(codePoint(c), one)};
+            continue;
+        }
         const QString back = Module1::decodeCp932(*encoded);
         if (back != one) {
             const QList<uint> backPoints = back.toUcs4();
             const char32_t b = backPoints.isEmpty() ? U'\0' : char32_t(backPoints.first());
-            return QStringLiteral("character %1 (%2) has no code page 932 form: "
-                                  "the game would read it as %3 (%4)")
-                .arg(codePoint(c), one, codePoint(b), back);
+            out += {lineNumber, column,
+                    QStringLiteral("character %1 (%2) has no code page 932 form: "
+                                   "the game would read it as %3 (%4)")
+                        .arg(codePoint(c), one, codePoint(b), back)};
         }
     }
-    return QStringLiteral("line has no code page 932 form");
 }
 
-} // namespace
-
-Encoded encode(const QByteArray &source, const QString &fileName)
+QList<QByteArray> sourceLines(const QByteArray &source)
 {
-    Encoded out;
     QList<QByteArray> lines = source.split('\n');
     // A final line end does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray raw = lines[i];
+    for (QByteArray &raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const auto fail = [&](const QString &why) {
-            out.bytes.clear();
-            out.error = QStringLiteral("%1:%2: error: %3").arg(fileName).arg(i + 1).arg(why);
-            return out;
-        };
+    }
+    return lines;
+}
+
+// The column of the first bad byte sequence: the decoder puts U+FFFD in its
+// place (a U+FFFD written as such has no cp932 form either).
+int firstBadColumn(const QString &line)
+{
+    const qsizetype at = line.indexOf(QChar(0xFFFD));
+    return at < 0 ? 1 : int(QStringView(line).left(at).toUcs4().size()) + 1;
+}
+
+} // namespace
+
+Decoded decode(const QByteArray &source)
+{
+    Decoded out;
+    const QList<QByteArray> lines = sourceLines(source);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i + 1);
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = utf8.decode(raw);
-        if (utf8.hasError())
-            return fail(QStringLiteral("not valid UTF-8"));
+        QString line = utf8.decode(lines[i]);
         if (i == 0 && line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
-        const QString problem = lineProblem(line);
-        if (!problem.isEmpty())
-            return fail(problem);
+        if (utf8.hasError()) {
+            out.problems +=
+                {number, firstBadColumn(line), QStringLiteral("bytes that are not UTF-8")};
+        } else {
+            lineProblems(line, number, out.problems);
+        }
+        out.lines += line;
+    }
+    return out;
+}
+
+Encoded encode(const QByteArray &source, const QString &fileName)
+{
+    Encoded out;
+    const Decoded decoded = decode(source);
+    out.problems = decoded.problems;
+    if (!out.problems.isEmpty()) {
+        out.error = problemText(fileName, out.problems.first());
+        return out;
+    }
+    for (const QString &line : decoded.lines) {
         out.bytes += *Module1::encodeCp932(line);
         out.bytes += "\r\n";
     }
     return out;
+}
+
+QString problemText(const QString &fileName, const Problem &problem)
+{
+    return QStringLiteral("%1:%2:%3: error: %4")
+        .arg(fileName)
+        .arg(problem.line)
+        .arg(problem.column)
+        .arg(problem.what);
+}
+
+QString sourceNameOf(const QString &eventName)
+{
+    return eventName + QStringLiteral(".txt");
 }
 
 } // namespace EventSource

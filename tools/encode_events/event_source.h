@@ -4,21 +4,53 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-// Turns an event source as authors keep it in the repository (UTF-8, one
-// statement a line, LF or CR LF) into the event file the game reads: code page
-// 932 with CR LF after every line.
+// The source form authors write a story in (UTF-8, one statement a line, LF or
+// CR LF), and its encoding into the event file the game reads: code page 932
+// with CR LF after every line. The story build, rufunari-check's source checks
+// and its --write-events all go through here, so a source means the same to
+// each of them.
 
 namespace EventSource {
 
+/// A place in a source that the event file cannot hold as written.
+struct Problem
+{
+    int line = 0;   ///< 1-based
+    int column = 0; ///< 1-based, in characters of the line as decoded
+    QString what;   ///< "character U+2661 (♡) has no code page 932 form"
+};
+
+/// A source read as the game will read its event file: one text per line (the
+/// byte order mark dropped), and every character or byte sequence that has no
+/// faithful code page 932 form. A line that is not UTF-8 is kept with U+FFFD in
+/// place of its bad bytes.
+struct Decoded
+{
+    QStringList lines;
+    QList<Problem> problems;
+};
+
+Decoded decode(const QByteArray &source);
+
+/// The event file of a source, or nothing when `source` has a problem.
 struct Encoded
 {
-    QByteArray bytes; ///< the event file; only meaningful when `error` is empty
-    QString error;    ///< "FILE:LINE: error: ..." for the first line that cannot be encoded
+    QByteArray bytes;        ///< the event file; only meaningful when `problems` is empty
+    QList<Problem> problems; ///< every place that cannot be encoded, in order
+    QString error;           ///< "FILE:LINE:COLUMN: error: ..." for the first problem
 };
 
 /// Encodes `source`; `fileName` is only used in the error message.
 Encoded encode(const QByteArray &source, const QString &fileName);
+
+/// "FILE:LINE:COLUMN: error: WHAT".
+QString problemText(const QString &fileName, const Problem &problem);
+
+/// The source name of event file `eventName`: "ibent/03" → "ibent/03.txt".
+QString sourceNameOf(const QString &eventName);
 
 } // namespace EventSource

@@ -5,9 +5,9 @@
 //
 //   encode_events SOURCE.txt OUTPUT
 //
-// On a line that code page 932 cannot hold it prints "SOURCE:LINE: error: ..."
-// and exits with 1, leaving no OUTPUT behind: a stale event file from an
-// earlier build would otherwise play as if nothing had happened.
+// For each character that code page 932 cannot hold it prints
+// "SOURCE:LINE:COLUMN: error: ..." and exits with 1, leaving no OUTPUT behind: a stale event file
+// from an earlier build would otherwise play as if nothing had happened.
 
 #include "tools/encode_events/event_source.h"
 
@@ -43,9 +43,11 @@ int main(int argc, char **argv)
         return fail(
             QStringLiteral("%1: error: cannot read: %2").arg(sourcePath, source.errorString()));
     const EventSource::Encoded encoded = EventSource::encode(source.readAll(), sourcePath);
-    if (!encoded.error.isEmpty()) {
+    if (!encoded.problems.isEmpty()) {
         QFile::remove(outputPath);
-        return fail(encoded.error);
+        for (const EventSource::Problem &problem : encoded.problems)
+            std::fprintf(stderr, "%s\n", qPrintable(EventSource::problemText(sourcePath, problem)));
+        return 1;
     }
 
     QDir().mkpath(QFileInfo(outputPath).absolutePath());

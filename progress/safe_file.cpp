@@ -1,0 +1,422 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "progress/safe_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcProgress, "rufunari.progress")
+
+namespace Module1 {
+
+namespace {
+
+// A lock file that names no owner this long after it was seen was left by a
+// process killed while it made it: the owner is written in the same breath.
+constexpr qint64 kOwnerlessLockMs = 100;
+// However little a write may wait for a running owner, it gives a lock that
+// names no owner this long to go, and no lock more than its budget.
+constexpr qint64 kLeastLockBudgetMs = 3 * kOwnerlessLockMs;
+// A chain of links longer than this is a loop.
+constexpr int kMostLinks = 40;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The lock files this process holds at the moment. In a sandbox every start of
+// the game runs as the same process number, so a lock left by a killed copy
+// names this very process; whether it is ours is known only here.
+std::mutex g_heldMutex;
+QSet<QString> g_held;
+
+struct HeldHere
+{
+    explicit HeldHere(const QString &lockFile) : m_lockFile(lockFile)
+    {
+        std::lock_guard guard(g_heldMutex);
+        g_held.insert(m_lockFile);
+    }
+    ~HeldHere()
+    {
+        std::lock_guard guard(g_heldMutex);
+        g_held.remove(m_lockFile);
+    }
+    HeldHere(const HeldHere &) = delete;
+    HeldHere &operator=(const HeldHere &) = delete;
+
+private:
+    QString m_lockFile;
+};
+
+bool heldHere(const QString &lockFile)
+{
+    std::lock_guard guard(g_heldMutex);
+    return g_held.contains(lockFile);
+}
+
+enum class LockOutcome { Taken, LiveOwner, Stuck };
+
+// A copy of the game killed while it wrote leaves its lock file, and at worst a
+// lock file with no owner in it, which Qt would honour for as long as its stale
+// time. A lock whose owner has ended, or that names this process without this
+// process holding it, is taken at once; an ownerless one after a moment; a
+// running owner's is waited for, up to `liveWaitMs`. Whatever holds the name,
+// the wait ends within the budget.
+LockOutcome takeLock(QLockFile &lock, const QString &lockFile, qint64 liveWaitMs, QString &why)
+{
+    lock.setStaleLockTime(0); // never by age: a running owner's lock always holds
+    const qint64 budget = std::max(liveWaitMs, kLeastLockBudgetMs);
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer ownerless;
+    for (;;) {
+        if (lock.tryLock(0))
+            return LockOutcome::Taken;
+        if (lock.error() != QLockFile::LockFailedError) {
+            why = QStringLiteral("its lock file %1 cannot be made").arg(lockFile);
+            return LockOutcome::Stuck;
+        }
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        const bool named = lock.getLockInfo(&pid, &host, &app);
+        if (named) {
+            ownerless.invalidate();
+            if (pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName() &&
+                !heldHere(lockFile)) {
+                qCInfo(lcProgress) << "removing a lock left by an earlier copy of the game"
+                                   << "that ran as this process number" << pid;
+                lock.removeStaleLockFile();
+            }
+        } else if (!ownerless.isValid()) {
+            ownerless.start();
+        } else if (ownerless.elapsed() >= kOwnerlessLockMs) {
+            qCInfo(lcProgress) << "removing a lock file that names no owner";
+            lock.removeStaleLockFile();
+            ownerless.invalidate();
+        }
+        if (waited.elapsed() >= budget) {
+            if (named && pid != QCoreApplication::applicationPid()) {
+                why = QStringLiteral("another running copy of the game (process %1) holds its "
+                                     "lock")
+                          .arg(pid);
+                return LockOutcome::LiveOwner;
+            }
+            why = QStringLiteral("its lock file %1 cannot be removed").arg(lockFile);
+            return LockOutcome::Stuck;
+        }
+        QThread::msleep(10);
+    }
+}
+
+// The file a write replaces: where the links at `file` lead. A link that leads
+// nowhere leads to the file it names, which the write then makes.
+QByteArray linkTarget(const QByteArray &file)
+{
+    QByteArray path = file;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return path;
+        target.truncate(n);
+        if (!target.startsWith('/'))
+            target = path.left(path.lastIndexOf('/') + 1) + target;
+        path = target;
+    }
+    return path;
+}
+
+// The temporary files a write is made in are renamed over their file when they
+// are complete; one left behind was cut short by a kill. Called with the lock
+// held, when no write of any copy of the game is under way, so every one found
+// is a leftover. A name of six small letters only ("Rufunari.ini.backup") is
+// more likely the player's own copy than a leftover, and is kept.
+bool leftoverName(const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        return false;
+    bool wordLike = true;
+    for (QChar c : name.mid(prefix.size())) {
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
+            return false;
+        wordLike = wordLike && c >= u'a' && c <= u'z';
+    }
+    return !wordLike;
+}
+
+void removeLeftovers(const QString &file)
+{
+    const QFileInfo info(file);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + u'.';
+    // Matched by hand: a name filter would bring in the regular expression
+    // engine for this one pattern.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (leftoverName(name, prefix) && QFile::remove(folder.filePath(name)))
+            qCInfo(lcProgress) << "removed the leftover" << name;
+    }
+}
+
+// Six letters and digits, never all small letters, so that removeLeftovers
+// knows the name again.
+QByteArray temporaryTail()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray tail(6, 'a');
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (char &c : tail)
+        c = kChars[random->bounded(int(sizeof(kChars) - 1))];
+    tail[int(random->bounded(6))] = kChars[random->bounded(26)]; // a capital
+    return tail;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The new bytes in a file beside `target`, on the disk, then renamed over it.
+// Every step is checked: a write cut short, a sync that finds no room (a full
+// disk may accept the bytes and refuse them only when they are flushed), a close
+// that fails. Only then is the old file replaced.
+QString replaceFile(const QByteArray &target, const QByteArray &bytes, const struct stat *old)
+{
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = target + '.' + temporaryTail();
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return QStringLiteral("a new copy of it cannot be made: %1").arg(systemError(errno));
+    if (old)
+        ::fchmod(fd, old->st_mode & 07777);
+
+    int error = 0;
+    if (!writeAll(fd, bytes))
+        error = errno ? errno : EIO;
+    else if (::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return QStringLiteral("its new text did not reach the disk: %1").arg(systemError(error));
+    }
+    // The rename itself is on the disk once its folder is.
+    const QByteArray folder = target.left(std::max<qsizetype>(target.lastIndexOf('/'), 1));
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return QString();
+}
+
+QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64 liveLockWaitMs,
+                           bool *gaveUp)
+{
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath()))
+        return QStringLiteral("its folder cannot be made");
+    const QString lockFile = file + QStringLiteral(".lock");
+    QLockFile lock(lockFile);
+    QString why;
+    const LockOutcome outcome = takeLock(lock, lockFile, liveLockWaitMs, why);
+    if (gaveUp)
+        *gaveUp = outcome != LockOutcome::Taken;
+    if (outcome != LockOutcome::Taken)
+        return why;
+    const HeldHere held(lockFile);
+
+    const QByteArray target = linkTarget(QFile::encodeName(file));
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // "Do not save" said with a link to /dev/null, a FIFO another program
+        // reads: whatever it is, it is not ours to replace.
+        return QStringLiteral("it is %1, not a regular file, and is left as it is")
+            .arg(QFile::decodeName(target));
+    }
+    const QString targetName = QFile::decodeName(target);
+    removeLeftovers(targetName);
+
+    QByteArray current;
+    if (readSmallFile(targetName, current) == FileRead::Failed) {
+        // Writing over a file that cannot be read would lose what it holds.
+        return QStringLiteral("it cannot be read");
+    }
+    return replaceFile(target, change(current), exists ? &st : nullptr);
+}
+
+} // namespace
+
+FileRead readSmallFile(const QString &file, QByteArray &bytes)
+{
+    bytes.clear();
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Absent : FileRead::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileRead::Absent;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return FileRead::Failed;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return FileRead::Read;
+}
+
+QString writeSmallFile(const QString &file, const FileChange &change, qint64 liveLockWaitMs)
+{
+    return writeSmallFileImpl(file, change, liveLockWaitMs, nullptr);
+}
+
+SafeWriter::~SafeWriter()
+{
+    m_thread.flush();
+}
+
+void SafeWriter::write(const QString &file, FileChange change, const QString &what)
+{
+    if (!m_inBackground) {
+        writeNow(file, change, what, false);
+        return;
+    }
+    m_thread.post(
+        [this, file, change = std::move(change), what] { writeNow(file, change, what, true); });
+}
+
+void SafeWriter::setInBackground(bool background)
+{
+    flush();
+    m_inBackground = background;
+}
+
+void SafeWriter::flush()
+{
+    m_thread.flush();
+    tellRefused();
+}
+
+bool SafeWriter::failed()
+{
+    flush();
+    return m_failed;
+}
+
+void SafeWriter::setAfterWrite(AfterWrite hook)
+{
+    flush();
+    m_afterWrite = std::move(hook);
+}
+
+void SafeWriter::writeNow(const QString &file, const FileChange &change, const QString &what,
+                          bool background)
+{
+    // How long this write may wait for a running owner's lock: the whole wait,
+    // unless a write gave up on a lock a moment ago.
+    constexpr qint64 kLiveLockWaitMs = 2000;
+    const bool gaveUpLately = m_gaveUp.isValid() && m_gaveUp.elapsed() < 2 * kLiveLockWaitMs;
+    bool gaveUp = false;
+    const QString why =
+        writeSmallFileImpl(file, change, gaveUpLately ? 0 : kLiveLockWaitMs, &gaveUp);
+    if (gaveUp)
+        m_gaveUp.start();
+    else
+        m_gaveUp.invalidate();
+    if (!why.isEmpty()) {
+        if (!background) {
+            report({file, what, why});
+        } else {
+            // Told on the thread the game runs on, as soon as it gets round to it.
+            {
+                std::lock_guard guard(m_refusedMutex);
+                m_refused.append({file, what, why});
+            }
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    m_context.get(), [this] { tellRefused(); }, Qt::QueuedConnection);
+        }
+    }
+    if (m_afterWrite)
+        m_afterWrite(what);
+}
+
+void SafeWriter::report(const Refused &refused)
+{
+    if (m_failed) {
+        qCDebug(lcProgress) << "still cannot write" << refused.what << "to" << refused.file << ":"
+                            << refused.why;
+        return;
+    }
+    qCWarning(lcProgress).noquote()
+        << "cannot write" << refused.what << "to" << refused.file << ":" << refused.why;
+    m_failed = true;
+    if (m_observer)
+        m_observer(refused.file);
+}
+
+void SafeWriter::tellRefused()
+{
+    QList<Refused> refused;
+    {
+        std::lock_guard guard(m_refusedMutex);
+        refused.swap(m_refused);
+    }
+    for (const Refused &r : refused)
+        report(r);
+}
+
+} // namespace Module1
