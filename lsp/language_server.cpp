@@ -4,6 +4,7 @@
 #include "lsp/language_server.h"
 
 #include "checker/event_checker.h"
+#include "checker/event_sources.h"
 #include "checker/story.h"
 #include "lsp/protocol.h"
 
@@ -165,18 +166,28 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder)
     Checker::Story story = Checker::readStory(folder, readFindings);
 
     // The open documents stand in for their files: what the reader said of the
-    // file on disk (missing, not cp932) no longer holds for the text being edited.
+    // file on disk (missing, not cp932, a source character without a cp932 form)
+    // no longer holds for the text being edited. Only whether the event file was
+    // written from the saved source still does.
     QHash<QString, const Document *> openByName;
+    QList<Checker::Diagnostic> textFindings;
     for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
         if (it->place.folder != folder)
             continue;
         Checker::EventFile &event = story.events[size_t(it->place.event)];
         event.exists = true;
-        event.lines = Checker::EventLines(it->lines);
+        event.name = it->place.name;
+        if (it->place.source)
+            Checker::readSourceText(event, it->text.toUtf8(), textFindings);
+        else
+            event.lines = Checker::EventLines(it->lines);
         openByName.insert(it->place.name, &*it);
     }
-    readFindings.removeIf(
-        [&](const Checker::Diagnostic &finding) { return openByName.contains(finding.file); });
+    readFindings.removeIf([&](const Checker::Diagnostic &finding) {
+        return openByName.contains(finding.file) &&
+               finding.rule != Checker::Rule::EventFileNotWritten;
+    });
+    readFindings += textFindings;
     const Checker::CheckReport report = Checker::checkStory(story, std::move(readFindings));
 
     QSet<QString> names;

@@ -4,13 +4,14 @@
 #include "lsp/requests.h"
 
 #include "checker/rules.h"
+#include "checker/story.h"
 #include "engine/script_file.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
+#include "tools/encode_events/event_source.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace Lsp {
 
@@ -119,16 +120,19 @@ QString markdownCell(QString text)
 std::optional<StoryPlace> storyPlace(const QString &path)
 {
     const QFileInfo info(path);
-    static const QRegularExpression eventName(QStringLiteral("^\\d\\d$"));
-    if (info.dir().dirName() != QLatin1String("ibent") ||
-        !eventName.match(info.fileName()).hasMatch())
-        return std::nullopt;
-    const int number = info.fileName().toInt();
-    if (number > 10)
+    if (info.dir().dirName() != QLatin1String("ibent"))
         return std::nullopt;
     QDir folder = info.dir();
     folder.cdUp();
-    return StoryPlace{folder.absolutePath(), number, Module1::eventFileName(qint16(number))};
+    const QString name = QStringLiteral("ibent/") + info.fileName();
+    for (int number = 0; number < Checker::EventCount; ++number) {
+        const QString eventName = Module1::eventFileName(qint16(number));
+        if (name == eventName)
+            return StoryPlace{folder.absolutePath(), number, eventName, false};
+        if (name == EventSource::sourceNameOf(eventName))
+            return StoryPlace{folder.absolutePath(), number, name, true};
+    }
+    return std::nullopt;
 }
 
 QJsonArray diagnosticsFor(const QList<Checker::Diagnostic> &findings, const QString &file,

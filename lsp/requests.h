@@ -19,16 +19,18 @@
 
 namespace Lsp {
 
-/// Where a document stands in a story: the story's folder and the event file's
-/// name in it ("ibent/03").
+/// Where a document stands in a story: the story's folder and the file's name in
+/// it, "ibent/03" for an event file or its source's name.
 struct StoryPlace
 {
     QString folder;
     int event = 0;
     QString name;
+    bool source = false; ///< UTF-8 source text rather than the code page 932 event file
 };
 
-/// The story a file belongs to: an event file ibent/NN (NN 00 to 10) of a folder.
+/// The story a file belongs to: an event file ibent/NN (NN 00 to 10) of a folder,
+/// or the source it is written from.
 std::optional<StoryPlace> storyPlace(const QString &path);
 
 /// The checker's findings on `file` ("ibent/03") as protocol diagnostics, each

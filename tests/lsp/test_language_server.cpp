@@ -128,6 +128,7 @@ private slots:
     void lifecycle();
     void sameFindingsAsTheReport_data();
     void sameFindingsAsTheReport();
+    void sourcesAreCheckedAtTheirLines();
     void editorTextStandsInForTheFile();
     void findingsInOtherFilesComeAndGo();
     void hover_data();
@@ -267,6 +268,27 @@ void TestLanguageServer::sameFindingsAsTheReport()
     const QString uri = eventUri(folder, 1);
     const QList<QJsonObject> out = server.handle(opened(uri, day1));
     QCOMPARE(shown(publishedFor(out, uri)), shown(report->diagnostics, "ibent/01"));
+}
+
+void TestLanguageServer::sourcesAreCheckedAtTheirLines()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    const QString source = QStringLiteral("# day 1\nGx\nH01すき♡\n") + CleanDay;
+    folder.writeFile(QStringLiteral("ibent/01.txt"), source.toUtf8());
+    const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
+    QVERIFY(report);
+    const QStringList onDisk = shown(report->diagnostics, "ibent/01.txt");
+    QVERIFY2(onDisk.size() >= 2, qPrintable(onDisk.join(u'\n')));
+
+    LanguageServer server = initialized();
+    const QString uri = uriOfPath(QDir(folder.path()).filePath("ibent/01.txt"));
+    QList<QJsonObject> out = server.handle(opened(uri, source));
+    QCOMPARE(shown(publishedFor(out, uri)), onDisk);
+
+    // Mended in the editor (to what ibent/01 already holds): nothing is left.
+    out = server.handle(changed(uri, CleanDay));
+    QCOMPARE(shown(publishedFor(out, uri)), QStringList());
 }
 
 void TestLanguageServer::editorTextStandsInForTheFile()

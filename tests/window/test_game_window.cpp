@@ -265,7 +265,7 @@ void TestGameWindow::handlers()
     else if (input == QLatin1String("enter"))
         QTest::keyClick(form, Qt::Key_Return);
     else if (input == QLatin1String("letter"))
-        QTest::keyClick(form, Qt::Key_A);
+        QTest::keyClick(form, Qt::Key_Q); // A, S and M are the player's comforts
     else
         QTest::mouseClick(form->btn_Talk(input.back().digitValue()), Qt::LeftButton);
 
