@@ -594,7 +594,7 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
     }
     checkFlags(flags, report.diagnostics);
 
-    report.endings = analyseEndings(story, options.stateLimit);
+    report.endings = options.endings ? *options.endings : analyseEndings(story, options.stateLimit);
     checkEndings(report.endings, report.diagnostics);
     sortDiagnostics(report.diagnostics);
     return report;
