@@ -537,16 +537,24 @@ std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOpti
     if (!QFileInfo(folder).isDir() || !QFileInfo(QDir(folder).filePath("ibent")).isDir())
         return std::nullopt;
 
+    QList<Diagnostic> findings;
+    const Story story = readStory(folder, findings);
+    return checkStory(story, std::move(findings), options);
+}
+
+CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
+                       const CheckOptions &options)
+{
     CheckReport report;
-    report.folder = folder;
-    const Story story = readStory(folder, report.diagnostics);
+    report.folder = story.folder;
+    report.diagnostics = std::move(readFindings);
 
     std::unique_ptr<MessageFit> fit;
     if (options.measureMessages && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         fit = std::make_unique<MessageFit>();
     report.messagesMeasured = fit != nullptr;
 
-    FileIndex files(folder);
+    FileIndex files(story.folder);
     FlagUses flags;
     for (const EventFile &event : story.events) {
         if (!event.exists)

@@ -40,6 +40,12 @@ struct CheckReport
 /// ibent/ folder does not exist.
 std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOptions &options = {});
 
+/// Checks a story already read, with the findings made while reading it: a
+/// language server hands in the text an editor holds in place of a file on disk.
+/// Pictures and sounds are looked up in the story's folder.
+CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
+                       const CheckOptions &options = {});
+
 /// The report as the command line prints it: the findings, then (unless `quiet`)
 /// the scores and endings and a count of the findings.
 QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool quiet);

@@ -38,14 +38,7 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     const QString eventName = event.name;
     event.name = sourceName;
     event.exists = true;
-    const EventSource::Decoded decoded = EventSource::decode(*bytes);
-    for (const QString &line : decoded.lines)
-        event.lines += line;
-    for (const EventSource::Problem &problem : decoded.problems) {
-        findings +=
-            makeDiagnostic(Rule::SourceNotEncodable, sourceName, problem.line, problem.column,
-                           QStringLiteral("%1; the event file cannot hold it").arg(problem.what));
-    }
+    const EventSource::Decoded decoded = readSourceText(event, *bytes, findings);
 
     // The game plays the event file; a source it has not been written from is a
     // story nobody plays.
@@ -78,6 +71,21 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
         break;
     }
     return true;
+}
+
+EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
+                                    QList<Diagnostic> &findings)
+{
+    EventSource::Decoded decoded = EventSource::decode(source);
+    event.lines = EventLines();
+    for (const QString &line : decoded.lines)
+        event.lines += line;
+    for (const EventSource::Problem &problem : decoded.problems) {
+        findings +=
+            makeDiagnostic(Rule::SourceNotEncodable, event.name, problem.line, problem.column,
+                           QStringLiteral("%1; the event file cannot hold it").arg(problem.what));
+    }
+    return decoded;
 }
 
 void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic> &findings)

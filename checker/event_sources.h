@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checker/story.h"
+#include "tools/encode_events/event_source.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,6 +23,12 @@ namespace Checker {
 /// event then carries the source's name, so every finding about it names the
 /// source. False when there is no source (nothing is changed then).
 bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> &findings);
+
+/// Takes `source` (UTF-8 text) as the lines of `event`, whose name is the
+/// source's, and reports each character the event file cannot hold. A language
+/// server hands in the text an editor holds.
+EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
+                                    QList<Diagnostic> &findings);
 
 /// For an event file that turned out to be UTF-8 text: its lines as the author
 /// meant them, and the one finding that says so.

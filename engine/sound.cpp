@@ -4,7 +4,7 @@
 #include "engine/sound.h"
 
 #include "engine/app_folder.h"
-#include "engine/runner.h"
+#include "engine/engine_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,10 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcSound, "rufunari.sound")
+// Only a player module that is not the game's own is worth a warning; a missing
+// one is the package installed without its recommendations (QT_LOGGING_RULES
+// rufunari.sound.info=true says why it stays silent).
+Q_LOGGING_CATEGORY(lcSound, "rufunari.sound", QtWarningMsg)
 
 namespace Module1 {
 
@@ -49,7 +52,7 @@ bool SoundPlayer::open()
         // (its destructor never unloads), and a kept one would only leak.
         QLibrary library(path);
         if (!library.load()) {
-            qCWarning(lcSound) << "cannot open the sound player" << library.errorString();
+            qCInfo(lcSound) << "cannot open the sound player" << library.errorString();
             continue;
         }
         auto play = reinterpret_cast<PlayFunction>(library.resolve("rufunariSoundPlay"));
@@ -66,7 +69,7 @@ bool SoundPlayer::open()
         m_setVolume(m_volume);
         return true;
     }
-    qCWarning(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
+    qCInfo(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
     return false;
 }
 

@@ -7,7 +7,6 @@
 
 #include "checker/event_checker.h"
 #include "engine/app_folder.h"
-#include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"

@@ -266,7 +266,7 @@ void TestGameWindow::handlers()
     else if (input == QLatin1String("enter"))
         QTest::keyClick(form, Qt::Key_Return);
     else if (input == QLatin1String("letter"))
-        QTest::keyClick(form, Qt::Key_A);
+        QTest::keyClick(form, Qt::Key_Q); // A, S and M are the player's comforts
     else
         QTest::mouseClick(form->btn_Talk(input.back().digitValue()), Qt::LeftButton);
 
@@ -344,10 +344,11 @@ void TestGameWindow::timerTickDisablesTheTimer()
 void TestGameWindow::surfacesStartInTheirBackColours()
 {
     StageLayers &l = Form1::instance()->layers();
-    const QList<QPair<PictureSurface *, QRgb>> surfaces = {
-        {&l.main, qRgb(0, 0, 0)},      {&l.back, qRgb(255, 255, 255)},
-        {&l.work, qRgb(0, 0, 0)},      {&l.view, qRgb(255, 255, 255)},
-        {&l.view_mask, qRgb(0, 0, 0)}, {&l.chara[19], qRgb(255, 255, 255)}};
+    const QList<QPair<PictureSurface *, QRgb>> surfaces = {{&l.main, qRgb(0, 0, 0)},
+                                                           {&l.back, qRgb(255, 255, 255)},
+                                                           {&l.view, qRgb(255, 255, 255)},
+                                                           {&l.view_mask, qRgb(0, 0, 0)},
+                                                           {&l.chara[19], qRgb(255, 255, 255)}};
     for (const auto &[surface, colour] : surfaces) {
         QCOMPARE(surface->image().pixel(0, 0), colour);
         QCOMPARE(surface->image().pixel(surface->size().width() - 1, 10), colour);

@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # On the old bridge on the festival night, before and under the fireworks:
 # scene number, the moment, what is in the sky, what the river shines with,

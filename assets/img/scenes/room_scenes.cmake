@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # His room at night with the closet shut (22) and open (23), the old box
 # pulled out of it onto the tatami, and shut on the rainy night (27).

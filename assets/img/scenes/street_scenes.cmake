@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # The shopping street at four hours of the day, all drawn from street.svg.in:
 # scene number, the hour, then the colours and the pieces of that hour.
@@ -97,8 +97,13 @@ set(street_wet "<g fill='#ffd27a'><ellipse cx='110' cy='262' rx='7' ry='34' opac
 set(street_grey "<rect width='600' height='320' fill='#3e4a62' opacity='0.16'/>")
 set(rain_clouds "<path d='M0 0 L 600 0 L 600 40 C 540 52, 470 34, 400 46 C 330 58, 260 38, 190 50 C 120 62, 60 44, 0 54 Z' fill='#4a5264' opacity='0.7'/><path d='M160 92 C 200 80, 250 88, 300 82 C 350 76, 400 88, 440 86 L 440 104 L 160 104 Z' fill='#6a7284' opacity='0.6'/>")
 
+# The two of them under his navy umbrella on the rainy evening: its underside
+# overhead, seen from under it, tipped towards her in the middle column (his
+# own left shoulder is out in the rain), the shaft down the left edge to his
+# hand, drops along the rim.
+set(shared_umbrella "<g><path d='M-20 -10 L 640 -10 L 640 118 C 612 104, 588 106, 566 122 C 540 100, 508 98, 482 108 C 456 86, 422 84, 396 92 C 370 72, 334 70, 308 76 C 282 58, 246 56, 220 60 C 194 44, 160 42, 134 44 C 108 30, 74 28, 48 28 C 24 16, 0 14, -20 16 Z' fill='#2a3458'/><path d='M48 -60 L 134 44 L 220 60 Z M48 -60 L 308 76 L 396 92 Z M48 -60 L 482 108 L 566 122 Z' fill='#36426c'/><path d='M48 -60 L -20 16 M48 -60 L 48 28 M48 -60 L 134 44 M48 -60 L 220 60 M48 -60 L 308 76 M48 -60 L 396 92 M48 -60 L 482 108 M48 -60 L 566 122 M48 -60 L 640 118' stroke='#1a2038' stroke-width='1.6' fill='none'/><path d='M-20 16 C 0 14, 24 16, 48 28 C 74 28, 108 30, 134 44 C 160 42, 194 44, 220 60 C 246 56, 282 58, 308 76 C 334 70, 370 72, 396 92 C 422 84, 456 86, 482 108 C 508 98, 540 100, 566 122 C 588 106, 612 104, 640 118' fill='none' stroke='#48558a' stroke-width='2.4'/><g fill='#dfe8f4' opacity='0.8'><ellipse cx='134' cy='48' rx='1.6' ry='2.6'/><ellipse cx='220' cy='64' rx='1.6' ry='2.6'/><ellipse cx='308' cy='80' rx='1.6' ry='2.6'/><ellipse cx='396' cy='96' rx='1.6' ry='2.6'/><ellipse cx='482' cy='112' rx='1.6' ry='2.6'/><ellipse cx='566' cy='126' rx='1.6' ry='2.6'/><ellipse cx='396' cy='106' rx='1.2' ry='2'/><ellipse cx='566' cy='140' rx='1.2' ry='2'/></g><path d='M396 98 L 396 102 M482 116 L 482 122 M566 130 L 566 136 M220 68 L 220 72' stroke='#dfe8f4' stroke-width='1' opacity='0.6'/><path d='M44 -10 L 26 330' stroke='#2a2a30' stroke-width='4' stroke-linecap='round'/><path d='M43 -10 L 25 330' stroke='#6a6a78' stroke-width='1.2'/></g>")
 set(street_scenes
   "17|on Saturday, early in the afternoon: bright, busy, festival posters, the lanterns not yet lit|#5aa2e4|#d4ecfa||#b59a86|#a99080|#b8956e|#a88a74|#9c8474|#8e7c72|#f2ead6|0|0|#b8a79a|#9a887c|${wagashi_shop}|${festival_poster}${saturday_walkers}"
   "18|late in the afternoon, turning to evening: the shops lit, people shopping on their way home|#4a4a82|#e0967a||#6a5a6a|#63536a|#8a6a5a|#7a6270|#6e5a68|#4e4262|#ffd990|0.7|0.18|#8a7068|#5e4a4e|${taiyaki_shop}|${evening_walkers}"
   "19|at sunset, in front of Funaridou: the roofs and the street red in the last sun|#d9553a|#f7b86a|<circle cx='300' cy='110' r='26' fill='#ffe2a0' opacity='0.9'/>|#9a5a50|#8e5252|#b0684e|#a05a4e|#94544c|#7a4a4a|#ffd29a|0.35|0.3|#b0705a|#7a4a46|${funaridou_front}|${sunset_walkers}"
-  "26|on a rainy evening: grey sky, the shops and lanterns lit, the road wet and empty|#56606f|#8e97a4|${rain_clouds}|#6a6670|#62606c|#7e7068|#74686a|#6a6266|#545a6a|#ffdc98|0.75|0.24|#6e7482|#464c5a|${wagashi_shop}|${street_wet}${street_grey}${street_rain}")
+  "26|on a rainy evening under his umbrella: grey sky, the shops and lanterns lit, the road wet and empty|#56606f|#8e97a4|${rain_clouds}|#6a6670|#62606c|#7e7068|#74686a|#6a6266|#545a6a|#ffdc98|0.75|0.24|#6e7482|#464c5a|${wagashi_shop}|${street_wet}${street_grey}${street_rain}${shared_umbrella}")

@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # The diary's pages, one view each: view number, title, weather, date, the
 # lines written on the left page (separated by |), the doodle on the right
