@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
-                       "they name; a source ibent/NN.txt (UTF-8) is checked in place of the "
+                       "they name; a source ibent/NN.rfn (UTF-8) is checked in place of the "
                        "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
                        "run."));
     const QCommandLineOption werror(QStringLiteral("werror"),
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     const QCommandLineOption writeEvents(
         QStringLiteral("write-events"),
         QStringLiteral("Instead of checking, write the code page 932 event file NN into FOLDER "
-                       "for each source ibent/NN.txt; nothing is written if a character "
+                       "for each source ibent/NN.rfn; nothing is written if a character "
                        "cannot be."),
         QStringLiteral("FOLDER"));
     parser.addOptions({werror, quiet, format, chart, writeEvents, lsp});

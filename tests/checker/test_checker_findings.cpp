@@ -300,6 +300,36 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/09=K50000"} << QStringList{}
         << QStringList{};
 
+    // ---- pauses ----
+    const QString keepsInterval = QStringLiteral(
+        " seconds, but a pause is 1 to 32 seconds; the game keeps the timer's last interval "
+        "instead: the pause or title card (2 seconds) before it, in this event or an earlier "
+        "one, and none at all on a new game window, where the pause ends at once");
+    QTest::newRow("pause of 40 seconds")
+        << QStringList{"ibent/00=D3\nD40"}
+        << QStringList{"ibent/00:2:2: warning: the pause is 40" + keepsInterval}
+        << QStringList{"RF0025"};
+    QTest::newRow("pause of 33 seconds")
+        << QStringList{"ibent/00=D33"}
+        << QStringList{"ibent/00:1:2: warning: the pause is 33" + keepsInterval}
+        << QStringList{"RF0025"};
+    QTest::newRow("negative pause")
+        << QStringList{"ibent/00=D-1"}
+        << QStringList{"ibent/00:1:2: warning: the seconds \"-1\" (columns 2 to the end) is not "
+                       "decimal digits; the game reads it as -1",
+                       "ibent/00:1:2: warning: the pause is -1" + keepsInterval}
+        << QStringList{"RF0002", "RF0025"};
+    QTest::newRow("pause of 0 seconds")
+        << QStringList{"ibent/00=D0"}
+        << QStringList{"ibent/00:1:2: warning: a pause of 0 seconds ends at once"}
+        << QStringList{"RF0025"};
+    QTest::newRow("pauses of 1 and 32 seconds")
+        << QStringList{"ibent/00=D1\nD32"} << QStringList{} << QStringList{};
+    QTest::newRow("pause in a block")
+        << QStringList{"ibent/00=F0101\nyes\nno\nD99\nZ"}
+        << QStringList{"ibent/00:4:2: warning: the pause is 99" + keepsInterval}
+        << QStringList{"RF0025"};
+
     // ---- endings ----
     QTest::newRow("unreachable ending")
         << QStringList{"ibent/07=Z"}
