@@ -15,8 +15,14 @@
 namespace Module1 {
 
 namespace {
-QString g_folder;
-bool g_overridden = false;
+
+// The folder setAppFolder chose; empty for the executable's.
+QString &chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QString folderForNativePath(const QByteArray &nativePath)
@@ -34,6 +40,24 @@ QString folderForNativePath(const QByteArray &nativePath)
     if (fd < 0)
         return QString();
     return QStringLiteral("/proc/self/fd/%1").arg(fd);
+}
+
+QByteArray nativePath(const QString &path)
+{
+    const QString absolute = QDir(path).absolutePath();
+    const QString fdFolder = QStringLiteral("/proc/self/fd/");
+    if (absolute.startsWith(fdFolder)) {
+        const qsizetype slash = absolute.indexOf(u'/', fdFolder.size());
+        const QString descriptor = absolute.left(slash < 0 ? absolute.size() : slash);
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(QFile::encodeName(descriptor).constData(), target.data(),
+                                     size_t(target.size()));
+        if (n > 0 && n < target.size() && target.startsWith('/')) {
+            target.truncate(n);
+            return slash < 0 ? target : target + QFile::encodeName(absolute.mid(slash));
+        }
+    }
+    return QFile::encodeName(absolute);
 }
 
 QString executableFolder()
@@ -57,15 +81,18 @@ QString executableFolder()
 
 QString appFolder()
 {
-    if (!g_overridden)
-        return executableFolder();
-    return g_folder;
+    const QString &chosen = chosenFolder();
+    return chosen.isEmpty() ? executableFolder() : chosen;
 }
 
 void setAppFolder(const QString &folder)
 {
-    g_folder = folder;
-    g_overridden = true;
+    chosenFolder() = folder;
+}
+
+QString chosenAppFolder()
+{
+    return chosenFolder();
 }
 
 QString appPath(const QString &relative)

@@ -19,8 +19,12 @@ QString executableFolder();
 /// setAppFolder chose another. The data folders ibent/, img/ and snd/ lie in it.
 QString appFolder();
 
-/// Points the game at another application folder (tests, the checker).
+/// Points the game at another application folder (tests, the checker); an
+/// empty folder points it back at the executable's.
 void setAppFolder(const QString &folder);
+
+/// The folder setAppFolder chose; empty while the game plays the executable's.
+QString chosenAppFolder();
 
 /// The application folder joined with a path inside it, such as "ibent/07".
 QString appPath(const QString &relative);
@@ -30,6 +34,11 @@ QString appPath(const QString &relative);
 /// opened once and reached through /proc/self/fd, so that every file beneath it
 /// can still be opened by name. Empty when such a folder cannot be opened.
 QString folderForNativePath(const QByteArray &nativePath);
+
+/// The bytes of `path` as the system spells it, made absolute. A folder reached
+/// through /proc/self/fd (see folderForNativePath) is given by the name it was
+/// opened by, so that a report can name it as the player did.
+QByteArray nativePath(const QString &path);
 
 /// What a data file is to the game. Only regular files are read: a FIFO would
 /// block the game, and a device such as /dev/zero never ends.
