@@ -64,7 +64,7 @@ bool PlayerComforts::skipping() const
 
 bool PlayerComforts::answersUp() const
 {
-    return m_window->btn_Talk(0)->isVisible() && m_window->btn_Talk(1)->isVisible();
+    return !m_window->btn_Talk(0)->isHidden() && !m_window->btn_Talk(1)->isHidden();
 }
 
 void PlayerComforts::messageShown(const QString &text)
