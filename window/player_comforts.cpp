@@ -20,6 +20,7 @@
 PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window)
 {
     m_step.setSingleShot(true);
+    m_step.setTimerType(Qt::PreciseTimer);
     connect(&m_step, &QTimer::timeout, this, &PlayerComforts::step);
     connect(&ComfortSettings::instance(), &ComfortSettings::modesChanged, this, [this] {
         updateIndicator();
