@@ -3,6 +3,8 @@
 
 #include "checker/event_checker.h"
 
+#include "checker/report_formats.h"
+
 #include "checker/event_layout.h"
 #include "checker/message_fit.h"
 #include "checker/story.h"
@@ -128,6 +130,7 @@ public:
         for (const StatementNode &node : layout.nodes) {
             checkFiles(node);
             checkShortSpriteSet(node);
+            checkPause(node);
             checkMessage(node);
             noteLoads(node);
             m_flags.note(m_file, node);
@@ -280,6 +283,33 @@ private:
                    .arg(namedSlots, first->file)
                    .arg(first->slot)
                    .arg(node.loads.back().slot));
+    }
+
+    // The timer holds a pause in milliseconds as a 16-bit number and refuses a
+    // negative one: outside 1 to 32 seconds the interval is not set, and the
+    // pause runs with the one the timer already had. A field that is not a
+    // number is RF0001's.
+    void checkPause(const StatementNode &node)
+    {
+        if (node.command != Command::Pause)
+            return;
+        WorkingValues own;
+        const FieldLayout &seconds = statementLayout(Command::Pause).fields.front();
+        if (!decodeField(seconds, m_file.lines[node.line], own))
+            return;
+        if (own.number >= 1 && own.number <= MaxPauseSeconds)
+            return;
+        const QString what =
+            own.number == 0
+                ? QStringLiteral("a pause of 0 seconds ends at once")
+                : QStringLiteral("the pause is %1 seconds, but a pause is 1 to %2 seconds; the "
+                                 "game keeps the timer's last interval instead: the pause or "
+                                 "title card (2 seconds) before it, in this event or an earlier "
+                                 "one, and none at all on a new game window, where the pause "
+                                 "ends at once")
+                      .arg(own.number)
+                      .arg(MaxPauseSeconds);
+        report(Rule::PauseOutOfRange, node.line, seconds.column, what);
     }
 
     void checkMessage(const StatementNode &node)
@@ -566,7 +596,7 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
     }
     checkFlags(flags, report.diagnostics);
 
-    report.endings = analyseEndings(story, options.stateLimit);
+    report.endings = options.endings ? *options.endings : analyseEndings(story, options.stateLimit);
     checkEndings(report.endings, report.diagnostics);
     sortDiagnostics(report.diagnostics);
     return report;
@@ -574,7 +604,11 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
 
 QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool quiet)
 {
-    QStringList out = report.lines(warningsAreErrors);
+    // An event file's own bytes (ESC and the like) reach the author's terminal
+    // only as escapes.
+    QStringList out;
+    for (const QString &line : report.lines(warningsAreErrors))
+        out += terminalText(line);
     if (quiet)
         return out;
     if (!out.isEmpty())

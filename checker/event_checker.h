@@ -20,6 +20,10 @@ struct CheckOptions
     /// the measurement is left out.
     bool measureMessages = true;
     qint64 stateLimit = DefaultStateLimit;
+    /// The analysis of a story whose days play exactly as this one's, made
+    /// before; used instead of playing the week again. A language server keeps it
+    /// while only messages and comments change.
+    const EndingAnalysis *endings = nullptr;
 };
 
 struct CheckReport

@@ -119,7 +119,7 @@ void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic
         QStringLiteral("the event file is UTF-8 text, but the game reads code page 932 and would "
                        "show its Japanese as other characters; rename it %1 to keep it as a "
                        "source and write the event file with %2, or convert it with "
-                       "\"iconv -f UTF-8 -t CP932 %3.txt > %3\"")
+                       "\"iconv -f UTF-8 -t CP932 %3.rfn > %3\"")
             .arg(source, writeCommand(), event.name));
 }
 
@@ -156,7 +156,7 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
     if (!result.problems.isEmpty())
         return result;
     if (pending.isEmpty()) {
-        result.error = QStringLiteral("%1: no sources ibent/00.txt to ibent/10.txt").arg(folder);
+        result.error = QStringLiteral("%1: no sources ibent/00.rfn to ibent/10.rfn").arg(folder);
         return result;
     }
     if (!QDir().mkpath(out)) {

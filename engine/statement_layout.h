@@ -99,6 +99,11 @@ void decodeFields(const StatementLayout &layout, const QString &line, WorkingVal
 /// The working value a field is decoded into, as text for messages.
 QString workingValueText(const FieldLayout &field, const WorkingValues &values);
 
+/// D: the longest pause, in seconds. The timer's interval is a 16-bit number of
+/// milliseconds, so a longer pause (or a negative one, which the timer refuses)
+/// leaves the interval as it was.
+constexpr qint16 MaxPauseSeconds = 32;
+
 /// The answer buttons of a choice. The choice counts through them in the number
 /// value, which is left at this count when the captions are read.
 constexpr int AnswerButtons = 2;

@@ -6,14 +6,19 @@
 #include "checker/event_checker.h"
 #include "checker/event_sources.h"
 #include "checker/story.h"
+#include "engine/statement_layout.h"
 #include "lsp/protocol.h"
 
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QDir>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+
+#include <poll.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLsp, "rufunari.lsp")
 
@@ -36,9 +41,53 @@ QJsonObject capabilities()
     };
 }
 
+// What of a story the ending analysis plays: every line, but with the text at
+// the end of a message, title card or sound statement and every comment left
+// out. Text fields feed no score, flag or block length (they have a working
+// value of their own), and the lines stay where they are, so two stories with
+// the same played text reach the same scores, flags and endings by the same
+// answers.
+QString playedText(const Checker::Story &story)
+{
+    QString played;
+    for (const Checker::EventFile &event : story.events) {
+        played +=
+            event.exists ? QStringLiteral("\x1e%1\n").arg(event.number) : QStringLiteral("\x1e-\n");
+        for (const QString &line : event.lines) {
+            const Module1::StatementLayout *layout = Module1::statementLayoutOf(line);
+            if (!layout) {
+                played += u'\n';
+                continue;
+            }
+            QStringView kept(line);
+            if (!layout->fields.empty()) {
+                const Module1::FieldLayout &last = layout->fields.back();
+                if (last.width == 0 && last.slot == Module1::WorkingSlot::Text &&
+                    line.size() >= last.column)
+                    kept = kept.left(last.column - 1);
+            }
+            played += kept;
+            played += u'\n';
+        }
+    }
+    return played;
+}
+
 QString uriOf(const QJsonObject &params)
 {
     return params.value("textDocument").toObject().value("uri").toString();
+}
+
+// True when a message (or part of one) is there to be read without waiting.
+bool inputWaiting(QIODevice &in)
+{
+    if (in.bytesAvailable() > 0)
+        return true;
+    const auto *file = qobject_cast<QFileDevice *>(&in);
+    if (!file || file->handle() < 0)
+        return false;
+    pollfd fd{file->handle(), POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
 }
 
 } // namespace
@@ -160,7 +209,16 @@ QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
     return {};
 }
 
-QList<QJsonObject> LanguageServer::publishStory(const QString &folder)
+QList<QJsonObject> LanguageServer::finishPendingWork()
+{
+    QList<QJsonObject> out;
+    const QSet<QString> pending = std::exchange(m_pending, {});
+    for (const QString &folder : pending)
+        out += publishStory(folder, true);
+    return out;
+}
+
+QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool playWeek)
 {
     QList<Checker::Diagnostic> readFindings;
     Checker::Story story = Checker::readStory(folder, readFindings);
@@ -188,7 +246,27 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder)
                finding.rule != Checker::Rule::EventFileNotWritten;
     });
     readFindings += textFindings;
-    const Checker::CheckReport report = Checker::checkStory(story, std::move(readFindings));
+    // Typing a message or a comment plays the week as before: its endings stand.
+    // Anything else plays it anew, but only once the client pauses; until then
+    // the endings found before stand in, so a finding does not flicker away.
+    Checker::CheckOptions options;
+    const QString played = playedText(story);
+    const auto cached = m_endings.constFind(folder);
+    if (cached != m_endings.constEnd()) {
+        if (cached->played == played) {
+            options.endings = &cached->analysis;
+            m_pending.remove(folder);
+        } else if (!playWeek) {
+            options.endings = &cached->analysis;
+            m_pending.insert(folder);
+        }
+    }
+    const Checker::CheckReport report =
+        Checker::checkStory(story, std::move(readFindings), options);
+    if (!options.endings) {
+        m_endings.insert(folder, Endings{played, report.endings});
+        m_pending.remove(folder);
+    }
 
     QSet<QString> names;
     for (const Checker::Diagnostic &finding : report.diagnostics)
@@ -275,6 +353,12 @@ int serve(QIODevice &in, QIODevice &out)
             writeMessage(out, reply);
         if (server.exited())
             return server.exitCode();
+        // The week is played once the client has nothing more to say for now: an
+        // author typing on sends the next change before it would be done.
+        if (server.hasPendingWork() && !inputWaiting(in)) {
+            for (const QJsonObject &reply : server.finishPendingWork())
+                writeMessage(out, reply);
+        }
     }
 }
 

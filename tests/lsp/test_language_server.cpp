@@ -56,13 +56,13 @@ QJsonObject at(const QString &uri, int line, int character)
             {"position", QJsonObject{{"line", line}, {"character", character}}}};
 }
 
-// The diagnostics published for `uri` among `messages`; fails when none were.
+// The diagnostics last published for `uri` among `messages`; fails when none were.
 QJsonArray publishedFor(const QList<QJsonObject> &messages, const QString &uri)
 {
-    for (const QJsonObject &m : messages) {
-        if (m.value("method") == "textDocument/publishDiagnostics" &&
-            m.value("params").toObject().value("uri") == uri)
-            return m.value("params").toObject().value("diagnostics").toArray();
+    for (auto m = messages.crbegin(); m != messages.crend(); ++m) {
+        if (m->value("method") == "textDocument/publishDiagnostics" &&
+            m->value("params").toObject().value("uri") == uri)
+            return m->value("params").toObject().value("diagnostics").toArray();
     }
     [&] { QFAIL(qPrintable("nothing published for " + uri)); }();
     return {};
@@ -131,6 +131,7 @@ private slots:
     void sourcesAreCheckedAtTheirLines();
     void editorTextStandsInForTheFile();
     void findingsInOtherFilesComeAndGo();
+    void weekIsPlayedWhenTheClientPauses();
     void hover_data();
     void hover();
     void completion_data();
@@ -275,14 +276,14 @@ void TestLanguageServer::sourcesAreCheckedAtTheirLines()
     AppFolder folder;
     writeCleanStory(folder);
     const QString source = QStringLiteral("# day 1\nGx\nH01すき♡\n") + CleanDay;
-    folder.writeFile(QStringLiteral("ibent/01.txt"), source.toUtf8());
+    folder.writeFile(QStringLiteral("ibent/01.rfn"), source.toUtf8());
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
     QVERIFY(report);
-    const QStringList onDisk = shown(report->diagnostics, "ibent/01.txt");
+    const QStringList onDisk = shown(report->diagnostics, "ibent/01.rfn");
     QVERIFY2(onDisk.size() >= 2, qPrintable(onDisk.join(u'\n')));
 
     LanguageServer server = initialized();
-    const QString uri = uriOfPath(QDir(folder.path()).filePath("ibent/01.txt"));
+    const QString uri = uriOfPath(QDir(folder.path()).filePath("ibent/01.rfn"));
     QList<QJsonObject> out = server.handle(opened(uri, source));
     QCOMPARE(shown(publishedFor(out, uri)), onDisk);
 
@@ -344,6 +345,46 @@ void TestLanguageServer::findingsInOtherFilesComeAndGo()
         note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", day1}}}}));
     QCOMPARE(publishedFor(out, day2).size(), 1);
     QCOMPARE(publishedFor(out, day1).size(), 0);
+}
+
+void TestLanguageServer::weekIsPlayedWhenTheClientPauses()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    LanguageServer server = initialized();
+    const QString day1 = eventUri(folder, 1);
+    const QString best = eventUri(folder, 8);
+    // Day 1 worth 3 at most: 27 in all, one short of the best ending.
+    const QString worthThree = QStringLiteral("F0101\nyes\nno\nG3\nZ\n");
+
+    // The first check plays the week at once.
+    QList<QJsonObject> out = server.handle(opened(day1, QStringLiteral("H09\n") + worthThree));
+    QVERIFY(!server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 1);
+    QCOMPARE(publishedFor(out, best)[0].toObject().value("code").toString(), "RF0020");
+
+    // Typing into a message plays the week as before: nothing waits.
+    out = server.handle(changed(day1, QStringLiteral("H09あ\n") + worthThree));
+    QVERIFY(!server.hasPendingWork());
+    out = server.handle(changed(day1, QStringLiteral("H09あい、\n") + worthThree, 3));
+    QVERIFY(!server.hasPendingWork());
+
+    // Day 1 worth 4: the best ending comes within reach, but the week is played
+    // only when the client pauses; until then the old finding stands.
+    const QString worthFour = QStringLiteral("H09あい、\n") + CleanDay;
+    out = server.handle(changed(day1, worthFour, 4));
+    QVERIFY(server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 1);
+    out = server.finishPendingWork();
+    QVERIFY(!server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 0);
+
+    // And what is published then is what the report says of the same story.
+    folder.writeEvent(1, worthFour);
+    const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(shown(publishedFor(out, day1)), shown(report->diagnostics, "ibent/01"));
+    QCOMPARE(shown(report->diagnostics, "ibent/08"), QStringList());
 }
 
 void TestLanguageServer::hover_data()
