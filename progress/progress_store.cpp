@@ -76,6 +76,11 @@ void setStoreConfigFolder(const QString &folder)
     progressStore().m_configFolder = folder;
 }
 
+void keepStoreIn(const QString &configFolder)
+{
+    setStoreConfigFolder(configFolder);
+}
+
 void saveProgressValue(const QString &key, qint16 value)
 {
     // Each key goes to disk by itself, so a run cut short between two writes

@@ -110,4 +110,25 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 [[ ! -e $XDG_CONFIG_HOME/Rufunari ]] || fail "the title screen wrote the store"
-echo "PASS: package built, lintian clean, installed game at its title"
+
+step "the installed example story, copied, checked and played with --story"
+cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
+"$root/usr/bin/rufunari-check" --werror --quiet "$tmp/mystory" >"$tmp/example.log" 2>&1 ||
+  { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
+# Its introductions end on a message; the game plays the copy, not the story
+# beside it, and stores nothing.
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true;qt.multimedia*=false' \
+  "$root/usr/games/rufunari" --story "$tmp/mystory" --event 00 >"$tmp/example-game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 1 $((WAIT * 10))); do
+  grep -q 'ibent/00:6: message' "$tmp/example-game.log" && break
+  kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/example-game.log"; fail "the installed game ended"; }
+  sleep 0.1
+done
+grep -q 'ibent/00:6: message' "$tmp/example-game.log" ||
+  { cat "$tmp/example-game.log"; fail "the installed game did not play the example's introductions"; }
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+[[ ! -e $XDG_CONFIG_HOME/Rufunari ]] || fail "an author's event wrote a store"
+echo "PASS: package built, lintian clean, installed game at its title, example story checked and played"
