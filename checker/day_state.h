@@ -3,9 +3,10 @@
 
 #pragma once
 
+#include "progress/progress_record.h"
+
 #include <QtGlobal>
 
-#include <array>
 #include <compare>
 
 namespace Checker {
@@ -17,7 +18,7 @@ namespace Checker {
 struct DayState
 {
     qint16 score = 0;
-    std::array<qint16, 11> flags{};
+    Module1::EventFlags flags{};
     auto operator<=>(const DayState &) const = default;
 };
 

@@ -92,11 +92,6 @@ AnswerSequence toSequence(Trail trail)
 
 using States = std::map<GameState, Trail>;
 
-bool isFlagIndex(qint16 index)
-{
-    return index >= 0 && index < 11;
-}
-
 // Plays one event file over a set of start states, the way the runner plays it:
 // the same field rules and working values, blocks run by statements and skipped
 // by lines, a block past the end of the file repeating its last line.
@@ -439,8 +434,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     return analysis;
 }
 
-QList<EventEnd> playEvent(const EventLines &lines, qint16 score,
-                          const std::array<qint16, 11> &flags)
+QList<EventEnd> playEvent(const EventLines &lines, qint16 score, const EventFlags &flags)
 {
     qint64 played = 0;
     DayRun run(lines, FirstDay, played, DefaultStateLimit);

@@ -72,14 +72,13 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit = DefaultSta
 struct EventEnd
 {
     qint16 score = 0;
-    std::array<qint16, 11> flags{};
+    Module1::EventFlags flags{};
     QList<int> answers;
 };
 
 /// Every distinct end of one event file played from one state, as the runner
 /// plays it with each combination of answers.
-QList<EventEnd> playEvent(const EventLines &lines, qint16 score,
-                          const std::array<qint16, 11> &flags);
+QList<EventEnd> playEvent(const EventLines &lines, qint16 score, const Module1::EventFlags &flags);
 
 /// The analysis as text for the report.
 QStringList formatEndingAnalysis(const EndingAnalysis &analysis);

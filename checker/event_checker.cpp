@@ -128,6 +128,7 @@ public:
         for (const StatementNode &node : layout.nodes) {
             checkFiles(node);
             checkShortSpriteSet(node);
+            checkPause(node);
             checkMessage(node);
             noteLoads(node);
             m_flags.note(m_file, node);
@@ -280,6 +281,33 @@ private:
                    .arg(namedSlots, first->file)
                    .arg(first->slot)
                    .arg(node.loads.back().slot));
+    }
+
+    // The timer holds a pause in milliseconds as a 16-bit number and refuses a
+    // negative one: outside 1 to 32 seconds the interval is not set, and the
+    // pause runs with the one the timer already had. A field that is not a
+    // number is RF0001's.
+    void checkPause(const StatementNode &node)
+    {
+        if (node.command != Command::Pause)
+            return;
+        WorkingValues own;
+        const FieldLayout &seconds = statementLayout(Command::Pause).fields.front();
+        if (!decodeField(seconds, m_file.lines[node.line], own))
+            return;
+        if (own.number >= 1 && own.number <= MaxPauseSeconds)
+            return;
+        const QString what =
+            own.number == 0
+                ? QStringLiteral("a pause of 0 seconds ends at once")
+                : QStringLiteral("the pause is %1 seconds, but a pause is 1 to %2 seconds; the "
+                                 "game keeps the timer's last interval instead: the pause or "
+                                 "title card (2 seconds) before it, in this event or an earlier "
+                                 "one, and none at all on a new game window, where the pause "
+                                 "ends at once")
+                      .arg(own.number)
+                      .arg(MaxPauseSeconds);
+        report(Rule::PauseOutOfRange, node.line, seconds.column, what);
     }
 
     void checkMessage(const StatementNode &node)
@@ -537,16 +565,24 @@ std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOpti
     if (!QFileInfo(folder).isDir() || !QFileInfo(QDir(folder).filePath("ibent")).isDir())
         return std::nullopt;
 
+    QList<Diagnostic> findings;
+    const Story story = readStory(folder, findings);
+    return checkStory(story, std::move(findings), options);
+}
+
+CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
+                       const CheckOptions &options)
+{
     CheckReport report;
-    report.folder = folder;
-    const Story story = readStory(folder, report.diagnostics);
+    report.folder = story.folder;
+    report.diagnostics = std::move(readFindings);
 
     std::unique_ptr<MessageFit> fit;
     if (options.measureMessages && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         fit = std::make_unique<MessageFit>();
     report.messagesMeasured = fit != nullptr;
 
-    FileIndex files(folder);
+    FileIndex files(story.folder);
     FlagUses flags;
     for (const EventFile &event : story.events) {
         if (!event.exists)
@@ -558,7 +594,7 @@ std::optional<CheckReport> checkAppFolder(const QString &folder, const CheckOpti
     }
     checkFlags(flags, report.diagnostics);
 
-    report.endings = analyseEndings(story, options.stateLimit);
+    report.endings = options.endings ? *options.endings : analyseEndings(story, options.stateLimit);
     checkEndings(report.endings, report.diagnostics);
     sortDiagnostics(report.diagnostics);
     return report;

@@ -38,14 +38,7 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     const QString eventName = event.name;
     event.name = sourceName;
     event.exists = true;
-    const EventSource::Decoded decoded = EventSource::decode(*bytes);
-    for (const QString &line : decoded.lines)
-        event.lines += line;
-    for (const EventSource::Problem &problem : decoded.problems) {
-        findings +=
-            makeDiagnostic(Rule::SourceNotEncodable, sourceName, problem.line, problem.column,
-                           QStringLiteral("%1; the event file cannot hold it").arg(problem.what));
-    }
+    const EventSource::Decoded decoded = readSourceText(event, *bytes, findings);
 
     // The game plays the event file; a source it has not been written from is a
     // story nobody plays.
@@ -80,6 +73,21 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     return true;
 }
 
+EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
+                                    QList<Diagnostic> &findings)
+{
+    EventSource::Decoded decoded = EventSource::decode(source);
+    event.lines = EventLines();
+    for (const QString &line : decoded.lines)
+        event.lines += line;
+    for (const EventSource::Problem &problem : decoded.problems) {
+        findings +=
+            makeDiagnostic(Rule::SourceNotEncodable, event.name, problem.line, problem.column,
+                           QStringLiteral("%1; the event file cannot hold it").arg(problem.what));
+    }
+    return decoded;
+}
+
 void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic> &findings)
 {
     const QString path = QDir(folder).filePath(event.name);
@@ -111,7 +119,7 @@ void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic
         QStringLiteral("the event file is UTF-8 text, but the game reads code page 932 and would "
                        "show its Japanese as other characters; rename it %1 to keep it as a "
                        "source and write the event file with %2, or convert it with "
-                       "\"iconv -f UTF-8 -t CP932 %3.txt > %3\"")
+                       "\"iconv -f UTF-8 -t CP932 %3.rfn > %3\"")
             .arg(source, writeCommand(), event.name));
 }
 
@@ -148,7 +156,7 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
     if (!result.problems.isEmpty())
         return result;
     if (pending.isEmpty()) {
-        result.error = QStringLiteral("%1: no sources ibent/00.txt to ibent/10.txt").arg(folder);
+        result.error = QStringLiteral("%1: no sources ibent/00.rfn to ibent/10.rfn").arg(folder);
         return result;
     }
     if (!QDir().mkpath(out)) {

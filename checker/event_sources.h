@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checker/story.h"
+#include "tools/encode_events/event_source.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,17 +12,23 @@
 #include <QStringList>
 
 // The sources authors write events in: UTF-8 text, one statement a line, kept
-// as ibent/NN.txt beside (or instead of) the event file ibent/NN. The game reads
+// as ibent/NN.rfn beside (or instead of) the event file ibent/NN. The game reads
 // only the event file; rufunari-check checks the source where there is one, at
 // the lines the author wrote, and writes the event files from the sources.
 namespace Checker {
 
-/// Reads the source ibent/NN.txt of `event` (number and name already set) when
+/// Reads the source ibent/NN.rfn of `event` (number and name already set) when
 /// the folder holds one: its lines, its characters that have no code page 932
 /// form, and whether the event file beside it is that source as it stands. The
 /// event then carries the source's name, so every finding about it names the
 /// source. False when there is no source (nothing is changed then).
 bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> &findings);
+
+/// Takes `source` (UTF-8 text) as the lines of `event`, whose name is the
+/// source's, and reports each character the event file cannot hold. A language
+/// server hands in the text an editor holds.
+EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
+                                    QList<Diagnostic> &findings);
 
 /// For an event file that turned out to be UTF-8 text: its lines as the author
 /// meant them, and the one finding that says so.
@@ -31,11 +38,11 @@ void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic
 struct WrittenEvents
 {
     QStringList written;  ///< the paths of the event files written
-    QStringList problems; ///< "ibent/03.txt:7:12: error: ...", nothing written when any
+    QStringList problems; ///< "ibent/03.rfn:7:12: error: ...", nothing written when any
     QString error;        ///< a folder that cannot be read or written; nothing written
 };
 
-/// Encodes every source ibent/NN.txt of the story folder `folder` into the
+/// Encodes every source ibent/NN.rfn of the story folder `folder` into the
 /// event file NN in `out`. When a source holds a character that code page 932
 /// cannot hold as itself, every such place is reported and no file is written,
 /// so the event files never mix an old and a new story.

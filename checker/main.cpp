@@ -8,6 +8,7 @@
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
 #include "engine/app_folder.h"
+#include "lsp/language_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
-                       "they name; a source ibent/NN.txt (UTF-8) is checked in place of the "
+                       "they name; a source ibent/NN.rfn (UTF-8) is checked in place of the "
                        "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
                        "run."));
     const QCommandLineOption werror(QStringLiteral("werror"),
@@ -63,13 +64,17 @@ int main(int argc, char **argv)
         QStringLiteral("chart"),
         QStringLiteral("Also draw the week's scores, endings and flags into an SVG file."),
         QStringLiteral("FILE.svg"));
+    const QCommandLineOption lsp(
+        QStringLiteral("lsp"),
+        QStringLiteral("Serve an editor as a Language Server Protocol server on standard input "
+                       "and output: findings as you type, hover, completion, go to file."));
     const QCommandLineOption writeEvents(
         QStringLiteral("write-events"),
         QStringLiteral("Instead of checking, write the code page 932 event file NN into FOLDER "
-                       "for each source ibent/NN.txt; nothing is written if a character "
+                       "for each source ibent/NN.rfn; nothing is written if a character "
                        "cannot be."),
         QStringLiteral("FOLDER"));
-    parser.addOptions({werror, quiet, format, chart, writeEvents});
+    parser.addOptions({werror, quiet, format, chart, writeEvents, lsp});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -90,6 +95,17 @@ int main(int argc, char **argv)
         print(stdout,
               QStringLiteral("rufunari-check %1").arg(QCoreApplication::applicationVersion()));
         return 0;
+    }
+    if (parser.isSet(lsp)) {
+        QFile in;
+        QFile out;
+        if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !out.open(stdout, QIODevice::WriteOnly)) {
+            print(stderr, QStringLiteral("rufunari-check: standard input or output cannot be "
+                                         "opened for the language server"));
+            return CannotRun;
+        }
+        return Lsp::serve(in, out);
     }
     const std::optional<Checker::ReportFormat> reportFormat =
         Checker::reportFormatNamed(parser.value(format));

@@ -87,6 +87,10 @@ constexpr std::array<RuleInfo, RuleCount> Table{{
      "The event file beside a source is missing or is not that source as it stands; the game "
      "without --story plays the event file.",
      Severity::Warning},
+    {Rule::PauseOutOfRange, "RF0025", "pause-out-of-range",
+     "A pause is not 1 to 32 seconds; the game pauses as long as the timer was last set, or not "
+     "at all.",
+     Severity::Warning},
 }};
 
 // The table is indexed by the enumeration; a rule out of place would give a

@@ -38,6 +38,7 @@ enum class Rule {
     EventFileIsUtf8,
     SourceNotEncodable,
     EventFileNotWritten,
+    PauseOutOfRange,
 };
 
 struct RuleInfo
@@ -49,7 +50,7 @@ struct RuleInfo
     Severity level;          ///< what a finding of the rule is, before --werror
 };
 
-constexpr std::size_t RuleCount = std::size_t(Rule::EventFileNotWritten) + 1;
+constexpr std::size_t RuleCount = std::size_t(Rule::PauseOutOfRange) + 1;
 
 /// The rules in the order of their ids; a rule's place here is its index.
 const std::array<RuleInfo, RuleCount> &rules();

@@ -136,15 +136,23 @@ QString linkOutside(const QString &folder, const QString &relative)
 {
     // Compared as the system's bytes: a folder whose name is not UTF-8 has no
     // faithful QString to compare by.
-    char root[PATH_MAX];
     char target[PATH_MAX];
-    if (!::realpath(QFile::encodeName(folder).constData(), root) ||
-        !::realpath(QFile::encodeName(QDir(folder).filePath(relative)).constData(), target))
+    if (!::realpath(QFile::encodeName(QDir(folder).filePath(relative)).constData(), target))
         return QString();
-    const QByteArray inside = QByteArray(root) == "/" ? QByteArray("/") : QByteArray(root) + '/';
     const QByteArray resolved(target);
-    if (resolved.startsWith(inside))
-        return QString();
+    // The story is the folder and its data folders wherever they lead: an
+    // installed game reaches ibent/, img/ and snd/ by links into the shared data
+    // of the system, and a copy made as the system makes it keeps them.
+    for (const char *root : {".", "ibent", "img", "snd"}) {
+        char real[PATH_MAX];
+        if (!::realpath(QFile::encodeName(QDir(folder).filePath(QLatin1String(root))).constData(),
+                        real))
+            continue;
+        const QByteArray inside =
+            QByteArray(real) == "/" ? QByteArray("/") : QByteArray(real) + '/';
+        if (resolved.startsWith(inside))
+            return QString();
+    }
     return QFile::decodeName(resolved);
 }
 

@@ -90,6 +90,8 @@ QString specialFileKind(const QString &path);
 
 /// Where `relative` leads when a link takes it out of the application folder
 /// `folder` (the resolved path); empty when it stays inside or does not exist.
+/// The data folders ibent/, img/ and snd/ count as inside wherever they lead,
+/// as in an installed game, whose data folders are links into the system's.
 QString linkOutside(const QString &folder, const QString &relative);
 
 /// Reads ibent/00 to ibent/10 of an application folder with the engine's line

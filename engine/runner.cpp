@@ -8,13 +8,12 @@
 #include "engine/game_window_port.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_handlers.h"
 #include "engine/statement_layout.h"
 #include "progress/progress_record.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
-#include <array>
 
 // The trace of every statement is for whoever asks for it
 // (QT_LOGGING_RULES="rufunari.engine.debug=true"); what was skipped is said at
@@ -36,17 +35,6 @@ RunState &runState()
 }
 
 namespace {
-
-enum class Level { Top, Nested };
-
-// One statement being executed: the shared line buffer, the executor's working
-// values, and which executor it is (the choice's wait differs between the two).
-struct Statement
-{
-    QString &line;
-    WorkingValues &values;
-    Level level;
-};
 
 GameWindowPort &window()
 {
@@ -94,14 +82,13 @@ void takeBlock(QString &line, int taken, qint16 first, qint16 second)
         [&](qint16 n) { skipBlock(line, n); });
 }
 
-bool isFlagIndex(qint16 index)
-{
-    return index >= 0 && index < qint16(progress().ev_Flag.size());
-}
+} // namespace
 
 // ---- the statements, in table order ----------------------------------------
 // Each handler starts with the statement's fields already decoded into the
 // working values (dispatch below).
+
+namespace Handlers {
 
 void showScene(Statement &s)
 {
@@ -133,12 +120,12 @@ void pause(Statement &s)
     f_Timer = False;
 }
 
-void sound(Statement &s)
+void playSound(Statement &s)
 {
     PlaySound(s.values.text);
 }
 
-void choice(Statement &s)
+void offerChoice(Statement &s)
 {
     qint16 &f_Talk = runnerSignals().f_Talk;
     WorkingValues &v = s.values;
@@ -159,13 +146,13 @@ void choice(Statement &s)
     takeBlock(s.line, runnerSignals().talk_No == 0 ? 0 : 1, v.first, v.second);
 }
 
-void affection(Statement &s)
+void addAffection(Statement &s)
 {
     qint16 &t_Love = progress().t_Love;
     storeInto(t_Love, checkedAdd(t_Love, s.values.sum));
 }
 
-void message(Statement &s)
+void showMessage(Statement &s)
 {
     qint16 &f_Next = runnerSignals().f_Next;
     WorkingValues &v = s.values;
@@ -191,7 +178,7 @@ void message(Statement &s)
     f_Next = False;
 }
 
-void titleCard(Statement &s)
+void showTitleCard(Statement &s)
 {
     qint16 &f_Timer = runnerSignals().f_Timer;
     GameWindowPort &w = window();
@@ -208,12 +195,12 @@ void titleCard(Statement &s)
     w.setTitleVisible(false);
 }
 
-void spriteSet(Statement &s)
+void loadSprites(Statement &s)
 {
     window().stage().setSprites(s.line, s.values);
 }
 
-void flagBranch(Statement &s)
+void branchOnFlag(Statement &s)
 {
     WorkingValues &v = s.values;
     // A flag index out of range cannot be tested; that counts as a clear flag.
@@ -228,39 +215,11 @@ void setFlag(Statement &s)
         progress().ev_Flag[size_t(v.first)] = v.second;
 }
 
-void nothing(Statement &) {}
+void doNothing(Statement &) {}
 
-using Handler = void (*)(Statement &);
+} // namespace Handlers
 
-// The handlers by command letter; a letter without one does nothing.
-struct Handlers
-{
-    std::array<Handler, 26> byLetter;
-
-    constexpr Handlers() : byLetter{}
-    {
-        byLetter.fill(nothing);
-        set(Command::Scene, showScene);
-        set(Command::Character, showCharacter);
-        set(Command::View, showView);
-        set(Command::Pause, pause);
-        set(Command::Sound, sound);
-        set(Command::Choice, choice);
-        set(Command::Affection, affection);
-        set(Command::Message, message);
-        set(Command::TitleCard, titleCard);
-        set(Command::SpriteSet, spriteSet);
-        set(Command::FlagBranch, flagBranch);
-        set(Command::SetFlag, setFlag);
-        set(Command::Nothing, nothing);
-    }
-    constexpr void set(Command command, Handler handler)
-    {
-        byLetter[size_t(char16_t(command) - u'A')] = handler;
-    }
-    Handler operator[](Command command) const { return byLetter[size_t(char16_t(command) - u'A')]; }
-};
-constexpr Handlers kHandlers;
+namespace {
 
 // A field that does not decode leaves its working value as it was; the run goes
 // on, and the log says what the statement used instead.
@@ -292,7 +251,7 @@ void dispatch(Statement &s)
     qCDebug(lcEngine).noquote() << QStringLiteral("%1: %2").arg(scriptPlace(),
                                                                 QLatin1String(layout->name));
     decode(*layout, s);
-    kHandlers[layout->command](s);
+    layout->execute(s);
 }
 
 } // namespace

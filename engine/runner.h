@@ -3,19 +3,14 @@
 
 #pragma once
 
+#include "engine/engine_log.h"
 #include "engine/fields.h"
 #include "engine/script_file.h"
 
-#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
-
-/// What the engine skipped (a file it could not open, a field that did not
-/// decode, a picture or sound it could not load), at info level, and a trace of
-/// every statement at debug level; each line names file and line.
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 namespace Module1 {
 
@@ -81,9 +76,5 @@ void requestQuit();
 bool quitRequested();
 
 void setWaitObserver(WaitObserver observer);
-
-/// Where the statement being executed stands, "ibent/03:17", for a diagnostic
-/// line; empty when no event file is playing.
-QString scriptPlace();
 
 } // namespace Module1

@@ -4,7 +4,7 @@
 #include "engine/sound.h"
 
 #include "engine/app_folder.h"
-#include "engine/runner.h"
+#include "engine/engine_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,10 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcSound, "rufunari.sound")
+// Only a player module that is not the game's own is worth a warning; a missing
+// one is the package installed without its recommendations (QT_LOGGING_RULES
+// rufunari.sound.info=true says why it stays silent).
+Q_LOGGING_CATEGORY(lcSound, "rufunari.sound", QtWarningMsg)
 
 namespace Module1 {
 
@@ -35,13 +38,10 @@ QStringList moduleCandidates()
 
 } // namespace
 
-// A game without its player module is silent; it says so once and plays on.
-bool SoundPlayer::open()
+// Runs on a thread of its own. A game without its player module is silent; it
+// says so once and plays on.
+void SoundPlayer::open(const QStringList &candidates)
 {
-    if (m_tried)
-        return loaded();
-    m_tried = true;
-    const QStringList candidates = moduleCandidates();
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
@@ -49,7 +49,7 @@ bool SoundPlayer::open()
         // (its destructor never unloads), and a kept one would only leak.
         QLibrary library(path);
         if (!library.load()) {
-            qCWarning(lcSound) << "cannot open the sound player" << library.errorString();
+            qCInfo(lcSound) << "cannot open the sound player" << library.errorString();
             continue;
         }
         auto play = reinterpret_cast<PlayFunction>(library.resolve("rufunariSoundPlay"));
@@ -60,47 +60,102 @@ bool SoundPlayer::open()
             library.unload();
             continue;
         }
+        const std::lock_guard lock(m_mutex);
         m_play = play;
         m_stop = stop;
         m_setVolume = volume;
         m_setVolume(m_volume);
-        return true;
+        if (m_pending)
+            m_play(m_pending->constData());
+        m_pending.reset();
+        m_module = Module::Open;
+        return;
     }
-    qCWarning(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
-    return false;
+    qCInfo(lcSound) << "no sound player found at" << candidates << "; the game stays silent";
+    const std::lock_guard lock(m_mutex);
+    m_pending.reset();
+    m_module = Module::Missing;
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    if (m_opener.joinable())
+        m_opener.join();
 }
 
 void SoundPlayer::play(const QString &path)
 {
+    const std::lock_guard lock(m_mutex);
     // Muted, a sound is not worth opening the audio libraries for.
     if (m_volume == 0) {
-        stop();
+        stopLocked();
         return;
     }
-    if (open())
+    switch (m_module) {
+    case Module::Open:
         m_play(path.toUtf8().constData());
+        break;
+    case Module::Opening:
+        m_pending = path.toUtf8();
+        break;
+    case Module::Unopened:
+        m_module = Module::Opening;
+        m_pending = path.toUtf8();
+        if (m_opener.joinable())
+            m_opener.join(); // one that found nothing, before a reset
+        m_opener = std::thread(&SoundPlayer::open, this, moduleCandidates());
+        break;
+    case Module::Missing:
+        break;
+    }
 }
 
-void SoundPlayer::stop()
+void SoundPlayer::stopLocked()
 {
-    // Nothing has played before the player is open, so nothing is opened to stop.
+    // Nothing has played before the player is open, so nothing is opened to
+    // stop; a sound still waiting for it is dropped.
+    m_pending.reset();
     if (m_stop)
         m_stop();
 }
 
+void SoundPlayer::stop()
+{
+    const std::lock_guard lock(m_mutex);
+    stopLocked();
+}
+
 void SoundPlayer::setVolume(int volume)
 {
+    const std::lock_guard lock(m_mutex);
     m_volume = std::clamp(volume, 0, FullVolume);
     if (m_setVolume)
         m_setVolume(m_volume);
 }
 
+int SoundPlayer::volume() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_volume;
+}
+
+bool SoundPlayer::loaded() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_module == Module::Open;
+}
+
 void SoundPlayer::reset()
 {
-    stop();
-    setVolume(FullVolume);
-    if (!loaded())
-        m_tried = false;
+    if (m_opener.joinable())
+        m_opener.join();
+    const std::lock_guard lock(m_mutex);
+    stopLocked();
+    m_volume = FullVolume;
+    if (m_setVolume)
+        m_setVolume(m_volume);
+    if (m_module == Module::Missing)
+        m_module = Module::Unopened;
 }
 
 SoundPlayer &soundPlayer()

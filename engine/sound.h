@@ -3,9 +3,13 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace Module1 {
 
@@ -15,37 +19,54 @@ namespace Module1 {
 std::optional<QString> soundPath(const QString &name);
 
 /// The sound statement's one player for the whole program: the player module,
-/// opened at the first sound that has a file and kept until the program ends
-/// (a later sound needs it again), and the volume every sound plays at.
+/// opened in the background at the first sound that has a file (the libraries
+/// under it take milliseconds to load, and the statement after the sound does
+/// not wait for them) and kept until the program ends, as a later sound needs
+/// it again; and the volume every sound plays at.
 class SoundPlayer
 {
 public:
     /// The loudest volume, the one sounds play at until a player lowers it.
     static constexpr int FullVolume = 100;
 
+    SoundPlayer() = default;
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer &) = delete;
+    SoundPlayer &operator=(const SoundPlayer &) = delete;
+
     /// Starts playing the file at `path` without waiting for it, stopping the
-    /// sound still playing. Opens the player module the first time.
+    /// sound still playing. Starts opening the player module the first time; a
+    /// sound asked for while it opens plays once it is open, unless a later
+    /// sound or a stop came first.
     void play(const QString &path);
     /// Stops whatever is playing; a player never opened has nothing to stop.
     void stop();
     /// 0 (silent) to FullVolume, clamped; takes effect on the sound playing too.
     /// Opens nothing: a player opened later starts at this volume.
     void setVolume(int volume);
-    int volume() const { return m_volume; }
-    bool loaded() const { return m_play != nullptr; }
+    int volume() const;
+    /// Whether the module is open (not merely being opened).
+    bool loaded() const;
     /// Back to the program-start state apart from the module, which a process
     /// opens once: nothing playing, full volume, and a module that was not
-    /// found is looked for again at the next sound.
+    /// found is looked for again at the next sound. Waits for a module being
+    /// opened.
     void reset();
 
 private:
     using PlayFunction = void (*)(const char *utf8Path);
     using StopFunction = void (*)();
     using VolumeFunction = void (*)(int volume);
+    enum class Module { Unopened, Opening, Open, Missing };
 
-    bool open();
+    void open(const QStringList &candidates);
+    void stopLocked();
 
-    bool m_tried = false;
+    mutable std::mutex m_mutex;
+    std::thread m_opener;
+    Module m_module = Module::Unopened;
+    /// The sound asked for while the module opens.
+    std::optional<QByteArray> m_pending;
     PlayFunction m_play = nullptr;
     StopFunction m_stop = nullptr;
     VolumeFunction m_setVolume = nullptr;
@@ -69,8 +90,8 @@ void stopSound();
 /// (as recorded, the default), clamped to that range.
 void setSoundVolume(int volume);
 
-/// Whether the sound player (and the audio libraries under it) has been opened:
-/// it is, at the first sound that has a file to play.
+/// Whether the sound player (and the audio libraries under it) is open: it is
+/// opened in the background from the first sound that has a file to play.
 bool soundPlayerLoaded();
 
 /// Stops the sound and puts the volume back to 100, as at program start.

@@ -3,6 +3,8 @@
 
 #include "engine/statement_layout.h"
 
+#include "engine/statement_handlers.h"
+
 namespace Module1 {
 
 namespace {
@@ -43,23 +45,28 @@ constexpr FieldLayout SetFlagFields[] = {
     {"flag value", 3, 1, true, S::Second},
 };
 
-// J decodes its 20 triples itself, slot by slot (walkSpriteSet). In letter
-// order, which is also the order the runner compares them in.
+// One row per statement, in letter order: letter, name, how a finding names it,
+// fields, caption lines, whether blocks follow, handler. J decodes its 20
+// triples itself, slot by slot (walkSpriteSet). The letters are distinct, so a
+// line matches one row at most and the order changes nothing.
 using C = Command;
+namespace H = Handlers;
 const StatementLayout Layouts[] = {
-    {C::Scene, "scene", "the scene statement", SceneFields, 0, false},
-    {C::Character, "character", "the character statement", CharacterFields, 0, false},
-    {C::View, "view", "the view statement", ViewFields, 0, false},
-    {C::Pause, "pause", "the pause", PauseFields, 0, false},
-    {C::Sound, "sound", "the sound statement", SoundFields, 0, false},
-    {C::Choice, "choice", "the choice", ChoiceFields, AnswerButtons, true},
-    {C::Affection, "affection", "the affection statement", AffectionFields, 0, false},
-    {C::Message, "message", "the message", MessageFields, 0, false},
-    {C::TitleCard, "title card", "the title card", TitleFields, 0, false},
-    {C::SpriteSet, "sprite set", "the sprite set", {}, 0, false},
-    {C::FlagBranch, "flag branch", "the flag branch", FlagBranchFields, 0, true},
-    {C::SetFlag, "set flag", "the flag statement", SetFlagFields, 0, false},
-    {C::Nothing, "nothing", "the empty statement", {}, 0, false},
+    {C::Scene, "scene", "the scene statement", SceneFields, 0, false, H::showScene},
+    {C::Character, "character", "the character statement", CharacterFields, 0, false,
+     H::showCharacter},
+    {C::View, "view", "the view statement", ViewFields, 0, false, H::showView},
+    {C::Pause, "pause", "the pause", PauseFields, 0, false, H::pause},
+    {C::Sound, "sound", "the sound statement", SoundFields, 0, false, H::playSound},
+    {C::Choice, "choice", "the choice", ChoiceFields, AnswerButtons, true, H::offerChoice},
+    {C::Affection, "affection", "the affection statement", AffectionFields, 0, false,
+     H::addAffection},
+    {C::Message, "message", "the message", MessageFields, 0, false, H::showMessage},
+    {C::TitleCard, "title card", "the title card", TitleFields, 0, false, H::showTitleCard},
+    {C::SpriteSet, "sprite set", "the sprite set", {}, 0, false, H::loadSprites},
+    {C::FlagBranch, "flag branch", "the flag branch", FlagBranchFields, 0, true, H::branchOnFlag},
+    {C::SetFlag, "set flag", "the flag statement", SetFlagFields, 0, false, H::setFlag},
+    {C::Nothing, "nothing", "the empty statement", {}, 0, false, H::doNothing},
 };
 
 // The number value a field is decoded into; the sum value for the text slot too,
@@ -81,6 +88,11 @@ template <typename Values> auto &numberSlot(WorkingSlot slot, Values &values)
 }
 
 } // namespace
+
+std::span<const StatementLayout> statementTable()
+{
+    return Layouts;
+}
 
 const StatementLayout *statementLayout(QChar letter)
 {

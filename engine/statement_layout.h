@@ -15,11 +15,15 @@
 
 // The statement table: one row per command letter with the statement's name, its
 // fields (which columns they stand at and which working value each one is decoded
-// into) and the lines it reads. The runner dispatches and decodes by this table,
-// its trace names statements by it, and the event checker reads the same rows, so
-// none of them can disagree about a letter or a column.
+// into), the lines it reads and the runner's handler that executes it. The runner
+// dispatches and decodes by this table, its trace names statements by it, and the
+// event checker and the story tests read the same rows, so none of them can
+// disagree about a letter or a column.
 
 namespace Module1 {
+
+struct Statement;
+using StatementHandler = void (*)(Statement &);
 
 /// The thirteen statements by their command letters. The letters are spelled
 /// here and nowhere else; every other line of an event file is a comment.
@@ -61,9 +65,15 @@ struct StatementLayout
     int captionLines;
     /// True for F and K: two blocks follow, one executed and one skipped.
     bool opensBlocks;
+    /// What the runner does with the statement once its fields are decoded
+    /// (engine/runner.cpp).
+    StatementHandler execute;
 
     QChar letter() const { return QChar(char16_t(command)); }
 };
+
+/// Every row, in letter order.
+std::span<const StatementLayout> statementTable();
 
 /// The row of the statement with this command letter; nothing for a letter that
 /// is no command (such lines are comments).
@@ -88,6 +98,11 @@ void decodeFields(const StatementLayout &layout, const QString &line, WorkingVal
 
 /// The working value a field is decoded into, as text for messages.
 QString workingValueText(const FieldLayout &field, const WorkingValues &values);
+
+/// D: the longest pause, in seconds. The timer's interval is a 16-bit number of
+/// milliseconds, so a longer pause (or a negative one, which the timer refuses)
+/// leaves the interval as it was.
+constexpr qint16 MaxPauseSeconds = 32;
 
 /// The answer buttons of a choice. The choice counts through them in the number
 /// value, which is left at this count when the captions are read.

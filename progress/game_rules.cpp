@@ -27,7 +27,7 @@ qint16 endingEvent(qint16 rank)
     return qint16(11 - rank);
 }
 
-void applyDaySevenFlagRule(qint16 score, std::array<qint16, 11> &flags)
+void applyDaySevenFlagRule(qint16 score, EventFlags &flags)
 {
     if (score >= DaySevenFlagScore)
         flags[DaySevenFlag] = 1;

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include <QtGlobal>
+#include "progress/progress_record.h"
 
-#include <array>
+#include <QtGlobal>
 
 // The rules that turn the progress record into the story's turns: which ending a
 // score reaches and the flag day 7 finds set. The screens play by them and the
@@ -34,7 +34,7 @@ constexpr qint16 DaySevenFlagScore = 24;
 
 /// Just before day 7 plays: a score of DaySevenFlagScore or more sets flag
 /// DaySevenFlag to 1; a lower score leaves the flag as it is.
-void applyDaySevenFlagRule(qint16 score, std::array<qint16, 11> &flags);
+void applyDaySevenFlagRule(qint16 score, EventFlags &flags);
 
 /// The same on the progress record (t_Love, ev_Flag) before day `day` plays;
 /// days other than 7 change nothing.

@@ -16,6 +16,17 @@ namespace Module1 {
 constexpr qint16 True = -1;
 constexpr qint16 False = 0;
 
+/// The event flags `ev_Flag(0..10)`: eleven 16-bit values, 0 clear. Scripts
+/// reach flags 0 to 9 only, since a flag index has one column.
+using EventFlags = std::array<qint16, 11>;
+
+/// Whether `index` names an event flag (0 to 10). A flag branch treats any other
+/// index as a clear flag, and a set-flag statement stores nothing.
+constexpr bool isFlagIndex(qint16 index)
+{
+    return index >= 0 && index < qint16(std::tuple_size_v<EventFlags>);
+}
+
 /// The record of one program run. A new record is the program-start state, all
 /// zero; a test starts from one by assigning `progress() = {}`.
 struct ProgressRecord
@@ -31,7 +42,7 @@ struct ProgressRecord
     /// t_Love at the end of days 1 to 6; index 0 is unused.
     std::array<qint16, 7> t_Love2{};
     /// Event flags 0 to 10; scripts reach 0 to 9. Never stored.
-    std::array<qint16, 11> ev_Flag{};
+    EventFlags ev_Flag{};
 };
 
 /// The program's progress record: the screens, the store and the runner all

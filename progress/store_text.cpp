@@ -26,8 +26,9 @@ enum class Section { None, Ours, Foreign, Damaged };
 
 struct Line
 {
-    QByteArray raw;  ///< as in the file, without its "\n"
-    QByteArray text; ///< trimmed, without a byte-order mark or "\r"
+    QByteArray raw;  ///< as in the file, without its line end
+    QByteArray end;  ///< its line end, "\n", "\r\n" or "\r"; empty for a last line without
+    QByteArray text; ///< trimmed, without a byte-order mark
     Kind kind = Kind::Junk;
     Section section = Section::None;
 };
@@ -69,17 +70,28 @@ Kind classify(const QByteArray &text)
 
 QList<Line> parse(const QByteArray &file)
 {
+    // LF, CR LF and CR alone all end a line: the earlier versions of the game,
+    // and the editors of every system, read and write any of them.
     QList<Line> lines;
-    if (file.isEmpty())
-        return lines;
-    QList<QByteArray> raws = file.split('\n');
-    // A final "\n" ends the last line; it does not start another.
-    if (raws.last().isEmpty())
-        raws.removeLast();
-    Section section = Section::None;
-    for (qsizetype i = 0; i < raws.size(); ++i) {
+    qsizetype from = 0;
+    while (from < file.size()) {
+        qsizetype at = from;
+        while (at < file.size() && file.at(at) != '\n' && file.at(at) != '\r')
+            ++at;
         Line line;
-        line.raw = raws.at(i);
+        line.raw = file.mid(from, at - from);
+        if (at < file.size()) {
+            const bool crlf =
+                file.at(at) == '\r' && at + 1 < file.size() && file.at(at + 1) == '\n';
+            line.end = file.mid(at, crlf ? 2 : 1);
+        }
+        lines.append(line);
+        from = at + line.end.size();
+    }
+
+    Section section = Section::None;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Line &line = lines[i];
         QByteArray text = line.raw;
         if (i == 0 && text.startsWith(kBom))
             text.remove(0, kBom.size());
@@ -99,7 +111,6 @@ QList<Line> parse(const QByteArray &file)
             break;
         }
         line.section = section;
-        lines.append(line);
     }
     return lines;
 }
@@ -151,8 +162,10 @@ QByteArray withStoredValue(const QByteArray &file, const QString &key, const QSt
 {
     const QByteArray wanted = key.toUtf8();
     const QList<Line> lines = parse(file);
-    const bool crlf = !lines.isEmpty() && lines.first().raw.endsWith('\r');
-    const QByteArray newLine = wanted + '=' + value.toUtf8() + (crlf ? "\r" : "");
+    // Lines the write adds end the way the file's first line does.
+    const QByteArray lineEnd =
+        !lines.isEmpty() && !lines.first().end.isEmpty() ? lines.first().end : QByteArray("\n");
+    const QByteArray newLine = wanted + '=' + value.toUtf8();
 
     qsizetype replace = -1;
     qsizetype insertAfter = -1;
@@ -176,14 +189,14 @@ QByteArray withStoredValue(const QByteArray &file, const QString &key, const QSt
                                                         : '#' + line.raw);
         else
             out += line.raw;
-        out += '\n';
+        out += line.end.isEmpty() ? lineEnd : line.end;
         if (replace < 0 && i == insertAfter)
-            out += newLine + '\n';
+            out += newLine + lineEnd;
     }
     if (replace < 0 && insertAfter < 0) {
         if (!out.isEmpty())
-            out += crlf ? "\r\n" : "\n";
-        out += QByteArray("[setting]") + (crlf ? "\r\n" : "\n") + newLine + '\n';
+            out += lineEnd;
+        out += "[setting]" + lineEnd + newLine + lineEnd;
     }
     return out;
 }

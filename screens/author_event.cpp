@@ -81,7 +81,7 @@ AuthorEventOptions readAuthorEvent(const QString &event, const QString &score,
     return {start, QString()};
 }
 
-QString authorEventResult(qint16 score, const std::array<qint16, 11> &flags)
+QString authorEventResult(qint16 score, const Module1::EventFlags &flags)
 {
     QStringList set;
     for (size_t i = 0; i < flags.size(); ++i)

@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include "progress/progress_record.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <array>
 #include <optional>
 
 // For story authors: one event file played straight in the game window, from a
@@ -18,7 +19,7 @@ struct AuthorEvent
 {
     qint16 event = 0;
     qint16 score = 0;
-    std::array<qint16, 11> flags{};
+    Module1::EventFlags flags{};
     /// Plays the event again from its start whenever its file, or a picture or
     /// sound it names, changes on disk; the program then ends only by the close box.
     bool watch = false;
@@ -42,7 +43,7 @@ AuthorEventOptions readAuthorEvent(const QString &event, const QString &score,
 std::optional<int> readStartLine(const QString &text);
 
 /// "score 12, flags 2=1 5=3" (or "flags none"): how an event left the record.
-QString authorEventResult(qint16 score, const std::array<qint16, 11> &flags);
+QString authorEventResult(qint16 score, const Module1::EventFlags &flags);
 
 /// Shows the game window, plays the event from the given score and flags, and
 /// ends the program when it is over, printing the result. The game window's

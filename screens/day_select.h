@@ -36,6 +36,9 @@ signals:
     void dayClicked(qint16 day);
     void backToTitleClicked();
 
+protected:
+    HotSpot *backHotSpot() const override { return m_label1; }
+
 private:
     Form2();
 

@@ -32,6 +32,9 @@ public:
 signals:
     void backToTitleClicked();
 
+protected:
+    HotSpot *backHotSpot() const override { return m_label2; }
+
 private:
     Form4();
 

@@ -18,6 +18,19 @@
 
 using namespace Module1;
 
+namespace {
+
+// What a screen shows as done is on disk before that screen appears: a crash
+// while the next-day dialog is up must not play the finished day again. (A new
+// game's first message still comes before its writes finish.)
+void endDayOnDisk()
+{
+    EndDay();
+    flushProgressWrites();
+}
+
+} // namespace
+
 void installGameFlow()
 {
     // Each connection lives as long as the window it was made for; the next
@@ -58,7 +71,7 @@ void startNewGame()
     Form1::showWindow();
     if (!runCompleted(RunEvent(1)))
         return;
-    EndDay();
+    endDayOnDisk();
     Form1::hideWindow();
     Form3::showWindow();
 }
@@ -90,7 +103,7 @@ void playSelectedDay(qint16 day)
     record.day_Cnt = day;
     if (!runCompleted(RunEvent(day)))
         return;
-    EndDay();
+    endDayOnDisk();
 
     // A replay after an ending comes back here.
     if (record.day_Cnt != 8 && record.game_Rank != 0) {
@@ -118,7 +131,7 @@ void playNextDay()
     if (!runCompleted(RunEvent(record.day_Cnt)))
         return;
     Form1::hideWindow();
-    EndDay();
+    endDayOnDisk();
     if (record.day_Cnt != 8) {
         Form3::showWindow();
         return;
@@ -138,6 +151,7 @@ void Module1::PlayEnding(EndingRule rule)
         return;
     Form1::unload();
     storeEnding(rank);
+    flushProgressWrites(); // on disk before the card shows it reached
     Form4::instance()->showCard(rank);
     if (rule == EndingRule::Replay)
         Form2::hideWindow();

@@ -9,6 +9,7 @@
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -76,4 +77,24 @@ void HotSpot::activate()
         return;
     }
     emit clicked();
+}
+
+void HotSpot::setMarked(bool marked)
+{
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    update();
+}
+
+void HotSpot::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!m_marked)
+        return;
+    // In the blue of the game window's next-prompt, inside the hot spot, so it
+    // frames the option drawn under it.
+    QPainter p(this);
+    p.setPen(QPen(QColor(33, 94, 218), 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }

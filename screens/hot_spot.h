@@ -33,14 +33,21 @@ public:
     /// an event file plays.
     void activate();
 
+    /// The keyboard stands on this hot spot: a frame shows it. Off unless the
+    /// player moves with the arrow keys.
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
+
 signals:
     void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     DuringRun m_duringRun;
+    bool m_marked = false;
     ClickTracker m_click;
 };

@@ -5,20 +5,24 @@
 // Story authors may start one event file directly (--event), play it again on
 // every save (--watch, --line) and play a story folder of their own (--story).
 
+#include "progress/player_preferences.h"
 #include "progress/progress_store.h"
 #include "screens/author_event.h"
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
+#include "window/comfort_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTimer>
 
-#include <optional>
-
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
 
 namespace {
 
@@ -29,14 +33,6 @@ void printLine(std::FILE *to, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fputc('\n', to);
 }
-
-} // namespace
-
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-
-namespace {
 
 // Window titles reach the window manager through the C library's locale as well
 // as in UTF-8. A machine with no locale set (a fresh container, env -i), or one
@@ -50,6 +46,21 @@ void useUtf8CharacterType()
     if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
         return;
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
+// display managers), Qt warns at every start that it uses a folder of its own
+// instead; that works, and a player can do nothing about it. It is shown, with
+// the game's own traces, to whoever sets QT_LOGGING_RULES.
+QtMessageHandler g_qtMessages = nullptr;
+
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessages(type, context, message);
 }
 
 // The game's options, on a parser of the caller's.
@@ -136,10 +147,34 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 
 } // namespace
 
+namespace {
+
+// The size the player chose is the scale every window is drawn at, with the
+// game's own pictures in the drawing made for that density and the stage in
+// whole stage pixels, as on a high-density screen. Qt takes the scale only
+// before the application is made, so a new size shows from the next start.
+// A scale the desktop already asks for is multiplied, not replaced.
+void useChosenWindowSize()
+{
+    const qreal scale = Module1::loadPreferences().scale();
+    if (scale == 1.0)
+        return;
+    bool ok = false;
+    qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || factor <= 0)
+        factor = 1;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
+    useChosenWindowSize();
     QApplication app(argc, argv);
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
@@ -216,6 +251,8 @@ int main(int argc, char *argv[])
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The player's sound settings and what they have read, before any sound.
+    ComfortSettings::instance();
     if (authorEvent) {
         // Played from the event loop, as a click would start it.
         QTimer::singleShot(0, [start = *authorEvent] { playAuthorEvent(start); });
@@ -231,6 +268,7 @@ int main(int argc, char *argv[])
     // Whatever a new game, a day's end or an ending asked to store is on disk
     // before the program ends.
     Module1::flushProgressWrites();
+    Module1::flushComfortWrites();
 
     const QWidgetList windows = QApplication::topLevelWidgets();
     qDeleteAll(windows);

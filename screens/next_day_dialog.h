@@ -29,6 +29,9 @@ signals:
     void nextDayClicked();
     void backToTitleClicked();
 
+protected:
+    HotSpot *backHotSpot() const override { return m_label2; }
+
 private:
     Form3();
 

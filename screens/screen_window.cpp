@@ -4,17 +4,25 @@
 #include "screens/screen_window.h"
 
 #include "progress/progress_store.h"
+#include "screens/hot_spot.h"
 #include "ui/ui_resources.h"
+#include "window/comfort_settings.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 
-Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens")
+// Which window shows, and why a click was refused, are traces for whoever asks
+// with QT_LOGGING_RULES (rufunari.screens.debug=true), not a player's terminal.
+Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens", QtWarningMsg)
 
 namespace {
 
@@ -25,6 +33,33 @@ constexpr QRgb kFrameFace = qRgb(212, 208, 200);
 constexpr QRgb kFrameShadow = qRgb(128, 128, 128);
 constexpr QRgb kFrameDark = qRgb(64, 64, 64);
 
+// To a screen reader each screen is a window named by its title: the title
+// screen a frame, the pages over it (day select, the next-day dialog, the
+// ending card) dialogs.
+class ScreenAccessible : public QAccessibleWidget
+{
+public:
+    explicit ScreenAccessible(QWidget *window)
+        : QAccessibleWidget(window, window->objectName() == u"Form0" ? QAccessible::Window
+                                                                     : QAccessible::Dialog)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *screenAccessible(const QString &, QObject *object)
+{
+    if (auto *window = qobject_cast<ScreenWindow *>(object); window && window->isWindow())
+        return new ScreenAccessible(window);
+    return nullptr;
+}
+
 } // namespace
 
 ScreenWindow::ScreenWindow(QSize clientSize)
@@ -32,6 +67,11 @@ ScreenWindow::ScreenWindow(QSize clientSize)
     // itself, since a frame without a title bar is nothing a window manager offers.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(screenAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered);
     setFixedSize(clientSize + QSize(2 * frameWidth, 2 * frameWidth));
     // The program icon comes once the window is drawn (paintEvent).
     setFocusPolicy(Qt::NoFocus);
@@ -132,6 +172,81 @@ void ScreenWindow::closeEvent(QCloseEvent *event)
     // A close of our own (quitting hides every window) is no request to quit.
     if (event->spontaneous())
         emit desktopClosed();
+}
+
+QList<HotSpot *> ScreenWindow::hotSpots() const
+{
+    QList<HotSpot *> shown;
+    for (HotSpot *spot : m_client->findChildren<HotSpot *>(Qt::FindDirectChildrenOnly)) {
+        if (!spot->isHidden())
+            shown.append(spot);
+    }
+    return shown;
+}
+
+HotSpot *ScreenWindow::markedHotSpot() const
+{
+    for (HotSpot *spot : hotSpots()) {
+        if (spot->isMarked())
+            return spot;
+    }
+    return nullptr;
+}
+
+void ScreenWindow::moveMark(int step)
+{
+    const QList<HotSpot *> spots = hotSpots();
+    if (spots.isEmpty())
+        return;
+    HotSpot *marked = markedHotSpot();
+    qsizetype at = marked ? spots.indexOf(marked) + step : (step > 0 ? 0 : spots.size() - 1);
+    at = (at + spots.size()) % spots.size();
+    for (HotSpot *spot : spots)
+        spot->setMarked(spot == spots.at(at));
+    // The reader hears the option the keys now stand on.
+    QAccessibleEvent focus(spots.at(at), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ScreenWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The keyboard does what a click could: move between the hot spots, take
+    // one, or go back. Until an arrow key is pressed nothing is marked, and the
+    // window looks as it always does.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Backtab:
+        moveMark(-1);
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+        moveMark(+1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (HotSpot *spot = markedHotSpot())
+            spot->activate();
+        return;
+    case Qt::Key_Escape:
+        escapePressed();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ScreenWindow::escapePressed()
+{
+    if (HotSpot *back = backHotSpot(); back && !back->isHidden())
+        back->activate();
+}
+
+void ScreenWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button has no part in the game: it opens the player's settings.
+    ComfortSettings::instance().menu(this, {})->popup(event->globalPos());
 }
 
 void installStoreWarning()

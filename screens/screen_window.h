@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QWidget>
 
+class HotSpot;
+
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 
 /// An image control holding one built-in picture, read when the control is
@@ -49,6 +51,12 @@ public:
     /// Makes the window visible and brings it to the front.
     void showOnTop();
 
+    /// The hot spots the arrow keys move between: the shown ones, in reading
+    /// order.
+    QList<HotSpot *> hotSpots() const;
+    /// The hot spot the keyboard stands on; none until an arrow key is pressed.
+    HotSpot *markedHotSpot() const;
+
 signals:
     /// The window's first picture is on the screen; it now waits for a click.
     void firstDrawn();
@@ -65,8 +73,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+    /// What Escape does: the window's way back, if it has one.
+    virtual void escapePressed();
+    /// The hot spot that leads back (to the title screen); none on the title.
+    virtual HotSpot *backHotSpot() const { return nullptr; }
 
 private:
+    void moveMark(int step);
+
     QWidget *m_client = nullptr;
     bool m_drawn = false;
 };

@@ -102,3 +102,14 @@ void Form0::onVersion()
     box.setObjectName(QStringLiteral("versionBox"));
     box.exec();
 }
+
+void Form0::escapePressed()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ルフナリ"),
+                    QStringLiteral("ゲームをおわりますか？"), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setObjectName(QStringLiteral("quitBox"));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        m_label[3]->activate();
+}

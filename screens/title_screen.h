@@ -43,6 +43,10 @@ signals:
     void introductionsClicked();
     void quitClicked();
 
+protected:
+    /// Escape on the title asks whether to quit, as the quit option would.
+    void escapePressed() override;
+
 private:
     Form0();
     /// The load step, run whenever the title screen is made.

@@ -130,8 +130,6 @@ void DrawTransparent(DeviceContext &destination, qint32 x, qint32 y, qint32 widt
         drawIconPicture(destination, x, y, width, height, picture);
         break;
     case Picture::None:
-    case Picture::Metafile:
-    case Picture::EnhMetafile:
         break;
     }
 }

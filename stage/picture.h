@@ -12,7 +12,9 @@
 /// icon pictures keep their own transparency and every size the file holds.
 struct Picture
 {
-    enum Type : qint16 { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhMetafile = 4 };
+    /// The kinds the picture loader makes: none (no picture, or a file it could
+    /// not read), a bitmap or an icon.
+    enum Type : qint16 { None, Bitmap, Icon };
 
     Type type = None;
     /// Bitmap: Format_RGB32. Icon: the natural-size image, Format_ARGB32_Premultiplied.

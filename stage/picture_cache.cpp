@@ -27,6 +27,11 @@ struct FileStamp
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    // A file written over in place with its old size and modification time put
+    // back (cp -p, touch -r, an archive unpacked over the story) differs only
+    // here: nothing can set the change time back.
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
 
     bool operator==(const FileStamp &) const = default;
 };
@@ -37,14 +42,22 @@ std::optional<FileStamp> stampOf(const QString &path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                     qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+    return FileStamp{quint64(st.st_dev),         quint64(st.st_ino),
+                     qint64(st.st_size),         qint64(st.st_mtim.tv_sec),
+                     qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                     qint64(st.st_ctim.tv_nsec)};
 #else
     const QFileInfo info(path);
     if (!info.isFile())
         return std::nullopt;
     const QDateTime modified = info.lastModified();
-    return FileStamp{0, 0, info.size(), modified.toMSecsSinceEpoch(), 0};
+    return FileStamp{0,
+                     0,
+                     info.size(),
+                     modified.toMSecsSinceEpoch(),
+                     0,
+                     info.metadataChangeTime().toMSecsSinceEpoch(),
+                     0};
 #endif
 }
 

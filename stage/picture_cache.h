@@ -11,7 +11,7 @@
 
 /// LoadPicture, remembering what it decoded. A remembered picture is handed out
 /// only while its file is the same file, unchanged: same device and inode, same
-/// size, same modification time. Any difference (a story author saving over a
+/// size, same modification and change times. Any difference (a story author saving over a
 /// scene, a file replaced by another) reads the file again, so a replaced
 /// picture shows at the very next statement that names it. A file that cannot
 /// be loaded is never remembered.

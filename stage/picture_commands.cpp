@@ -4,7 +4,7 @@
 #include "stage/picture_commands.h"
 
 #include "engine/app_folder.h"
-#include "engine/runner.h"
+#include "engine/engine_log.h"
 #include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
 #include "stage/picture_cache.h"

@@ -7,8 +7,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -177,6 +179,45 @@ bool icoComplete(const QByteArray &d)
     return true;
 }
 
+// What an icon's directory claims is checked before anything is decoded. Its
+// entries may all point at one image, so a file of a megabyte could otherwise
+// have the same 256 x 256 image decoded 65,535 times. Each entry must have bytes
+// of its own (none reaching into the directory or another entry), there are at
+// most kMaxIconImages of them, and all of them together hold no more pixels than
+// the largest picture the loader takes.
+constexpr qint64 kMaxIconImages = 256;
+
+bool icoWithinLimits(const QByteArray &d)
+{
+    const qint64 count = le16(d, 4);
+    if (count == 0 || count > kMaxIconImages)
+        return false;
+    QList<std::pair<qint64, qint64>> spans;
+    qint64 pixels = 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 entry = 6 + 16 * i;
+        // A width or height byte of 0 stands for 256.
+        const qint64 width = byteAt(d, entry) ? byteAt(d, entry) : 256;
+        const qint64 height = byteAt(d, entry + 1) ? byteAt(d, entry + 1) : 256;
+        pixels += width * height;
+        const qint64 size = le32(d, entry + 8);
+        const qint64 offset = le32(d, entry + 12);
+        if (size == 0)
+            return false;
+        spans.append({offset, offset + size});
+    }
+    if (pixels > MaxPicturePixels)
+        return false;
+    std::sort(spans.begin(), spans.end());
+    qint64 taken = 6 + 16 * count;
+    for (const auto &[from, to] : spans) {
+        if (from < taken)
+            return false;
+        taken = to;
+    }
+    return true;
+}
+
 bool complete(const QByteArray &format, const QByteArray &d)
 {
     if (format == "bmp")
@@ -186,7 +227,7 @@ bool complete(const QByteArray &format, const QByteArray &d)
     if (format == "jpeg" || format == "jpg")
         return jpegComplete(d);
     if (format == "ico")
-        return icoComplete(d);
+        return icoComplete(d) && icoWithinLimits(d);
     return false;
 }
 
@@ -209,16 +250,21 @@ std::optional<Picture> loadBitmap(QImageReader &reader)
 }
 
 // Every size the icon file holds must read; a damaged entry fails the whole load.
+// An image larger than its directory entry said still counts as it came out.
 std::optional<Picture> loadIcon(QImageReader &reader)
 {
     const int count = std::max(1, reader.imageCount());
     Picture picture;
     picture.type = Picture::Icon;
+    qint64 pixels = 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !reader.jumpToNextImage())
             return std::nullopt;
         const QImage image = reader.read();
         if (image.isNull() || !usableSize(image.size()))
+            return std::nullopt;
+        pixels += qint64(image.width()) * image.height();
+        if (pixels > MaxPicturePixels)
             return std::nullopt;
         picture.iconImages.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }

@@ -22,7 +22,8 @@ constexpr qint64 MaxPictureFileBytes = 4 * MaxPicturePixels + 1024 * 1024;
 
 /// Loads the picture file at `path`, telling its kind from the content, never
 /// from a name extension. BMP, GIF (first frame) and JPEG give an opaque bitmap
-/// picture; ICO gives an icon picture with every size it holds. A missing file,
+/// picture; ICO gives an icon picture with every size it holds (at most 256
+/// sizes, each with bytes of its own, 4 megapixels in all). A missing file,
 /// one that is not a regular file (a FIFO, a device), another kind, a truncated
 /// or damaged one, or one larger than the limits above gives nothing.
 std::optional<Picture> LoadPicture(const QString &path);

@@ -15,7 +15,7 @@ std::array<PictureSurface, sizeof...(I)> makeSlots(std::index_sequence<I...>)
 } // namespace
 
 StageLayers::StageLayers()
-    : main(600, 320, Black), back(600, 320, White), work(600, 320, Black), view(320, 320, White),
+    : main(600, 320, Black), back(600, 320, White), view(320, 320, White),
       view_mask(320, 320, Black), chara(makeSlots(std::make_index_sequence<SpriteSlots>()))
 {
 }

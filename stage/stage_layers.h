@@ -17,10 +17,10 @@ struct StageLayers
 
     PictureSurface main; ///< the 600 x 320 stage the player sees
     PictureSurface back; ///< the current scene
-    /// The composition buffer of the character and view statements as designed;
-    /// they compose on main itself, which gives the same pixels, so it is never
-    /// made.
-    PictureSurface work;
+    // No `work`: the composition buffer of the character and view statements
+    // would hold nothing from one statement to the next, and composing on main
+    // itself gives the very same pixels (picture_commands.cpp), so it is not
+    // made at all.
     PictureSurface view;                           ///< the current view
     PictureSurface view_mask;                      ///< the current view mask
     std::array<PictureSurface, SpriteSlots> chara; ///< sprite slots with their tags

@@ -7,15 +7,20 @@
 #include "ui/game_font.h"
 #include "ui/ui_resources.h"
 #include "window/click_tracker.h"
+#include "window/comfort_settings.h"
+#include "window/player_comforts.h"
 #include "window/stage_view.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -65,7 +70,9 @@ private:
 
 // Space asks for the next message whichever control of the game window has the
 // focus. The filter sits on the application because a focused push button eats
-// the key before the window would see it.
+// the key before the window would see it. The player's comforts (answer keys,
+// skip, auto, the log) see the keys and the wheel here too; Space is theirs to
+// leave alone.
 class SpaceKeyFilter : public QObject
 {
 public:
@@ -74,15 +81,132 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && Form1::exists() && watched->isWidgetType()) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            auto *widget = static_cast<QWidget *>(watched);
-            if (key->key() == Qt::Key_Space && widget->window() == Form1::instance())
-                Form1::instance()->onStageClicked();
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel) ||
+            !Form1::exists() || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        Form1 *game = Form1::instance();
+        if (widget->window() != game)
+            return false;
+        if (type == QEvent::Wheel)
+            return game->comforts()->wheelTurned(static_cast<QWheelEvent *>(event));
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyRelease)
+            return game->comforts()->keyReleased(key);
+        if (key->key() == Qt::Key_Space) {
+            game->onStageClicked();
+            return false;
         }
-        return false;
+        return game->comforts()->keyPressed(key);
     }
 };
+
+// To a screen reader the game window is a frame named by its caption, holding
+// only what is shown: a hidden answer button ("Command1" by design), a hidden
+// marker or the empty frame of the message area is nothing the player can
+// meet. The next-prompt is left out as well, as it tells a sighted player what
+// the reader already says; the stage, which holds the focus, speaks for the
+// window.
+class ShownChildrenAccessible : public QAccessibleWidget
+{
+public:
+    ShownChildrenAccessible(QWidget *widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->isWindow())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = shown();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(shown().indexOf(child->object())) : -1;
+    }
+
+private:
+    QList<QWidget *> shown() const
+    {
+        QList<QWidget *> children;
+        for (QObject *o : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w->isWindow() || w->isHidden() || w->objectName() == u"lbl_Next" ||
+                w->objectName() == u"Label2")
+                continue;
+            // The off-screen layers lie outside the window's client area.
+            if (!widget()->rect().intersects(w->geometry()))
+                continue;
+            children.append(w);
+        }
+        return children;
+    }
+};
+
+// The stage to a screen reader: its press action is a click on it, so a
+// message can be answered without the mouse, as with Space.
+class StageAccessible : public ShownChildrenAccessible
+{
+public:
+    explicit StageAccessible(QWidget *canvas) : ShownChildrenAccessible(canvas, QAccessible::Canvas)
+    {
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && Form1::exists())
+            QMetaObject::invokeMethod(Form1::instance(), &Form1::onStageClicked,
+                                      Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// The stage speaks for the game window: what appears is said once, by the
+// stage's name, which the reader speaks as the focused object's. The controls
+// that show the same text (the message, the title card, the answer captions,
+// set while still hidden) would have the reader say it again, so their name
+// changes are not passed on; their names are still there to be read.
+void passOnAccessibilityUpdate(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::NameChanged && event->object() &&
+        event->object()->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(event->object());
+        // By class: the window's controls are made, and named, while the window
+        // itself is still being made.
+        if (!widget->isWindow() && widget->window()->inherits("Form1") &&
+            !widget->inherits("StageCanvas"))
+            return;
+    }
+    // Handed on to the desktop's bridge as if no one had looked.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
+}
+
+QAccessibleInterface *gameWindowAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("Form1"))
+        return new ShownChildrenAccessible(widget, QAccessible::Window);
+    if (className == QLatin1String("StageCanvas"))
+        return new StageAccessible(widget);
+    if (className == QLatin1String("StageView"))
+        return new ShownChildrenAccessible(widget, QAccessible::Canvas);
+    return nullptr;
+}
 
 struct ProviderRegistration
 {
@@ -128,6 +252,8 @@ Form1::Form1()
     if (!filter) {
         filter = new SpaceKeyFilter(qApp);
         qApp->installEventFilter(filter);
+        QAccessible::installFactory(gameWindowAccessible);
+        QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
     }
 
     // Message area, bottom to top: the frame, the message, the prompt.
@@ -215,12 +341,14 @@ Form1::Form1()
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Form1::onTimerTick);
 
+    m_comforts = new PlayerComforts(this);
     centreOnScreen();
 }
 
 Form1::~Form1()
 {
-    // The layers go with the window; a sound from its stage does not outlive it.
+    // The stage's refresh handler points at this window's canvas: it is dropped
+    // before the canvas goes, so nothing refreshes onto a widget being destroyed.
     layers().main.setRefreshHandler({});
 }
 
@@ -250,6 +378,21 @@ void Form1::onTimerTick()
     timerTick(*this);
 }
 
+void Form1::hideEvent(QHideEvent *event)
+{
+    // Hidden by the screens when its event is over; not when minimised.
+    if (!event->spontaneous())
+        m_comforts->eventEnded();
+    QWidget::hideEvent(event);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right button has no part in the game: it opens the player's settings.
+    QMenu *menu = ComfortSettings::instance().menu(this, [this] { m_comforts->openLog(); });
+    menu->popup(event->globalPos());
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
     // Accepted here and reported upward: the screens end the game on it, the
@@ -264,9 +407,8 @@ void Form1::setMessage(const QString &text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_msg->setText(shown);
     if (!shown.isEmpty()) {
-        QAccessibleEvent spoken(m_msg, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&spoken);
         announce(shown);
+        m_comforts->messageShown(shown);
     }
 }
 
@@ -297,6 +439,7 @@ bool Form1::setMarkerVisible(int marker, bool visible)
 void Form1::setNextVisible(bool visible)
 {
     m_next->setVisible(visible);
+    m_comforts->messageWaits(visible);
     // The prompt means the game now waits for the player: the memory the
     // statements before it freed (decoding pictures, reading files) goes back to
     // the system instead of lingering in the heap while the message is read.
@@ -327,8 +470,12 @@ void Form1::setAnswerVisible(int index, bool visible)
 {
     m_talk[index]->setVisible(visible);
     // Both answers at once, when the second one comes up.
-    if (visible && !m_talk[0]->isHidden() && !m_talk[1]->isHidden())
+    if (visible && !m_talk[0]->isHidden() && !m_talk[1]->isHidden()) {
         announce(QStringLiteral("%1 / %2").arg(m_talk[0]->text(), m_talk[1]->text()));
+        m_comforts->answersShown(true);
+    } else if (!visible) {
+        m_comforts->answersShown(false);
+    }
 }
 
 bool Form1::setTimerInterval(int milliseconds)
@@ -350,7 +497,7 @@ void Form1::setTimerEnabled(bool enabled)
     // An interval of 0 would never tick on a real timer and leave the pause
     // waiting for ever; here it ticks at the next pass of the event loop.
     if (enabled)
-        m_timer->start(m_interval);
+        m_timer->start(m_comforts->timerInterval(m_interval));
     else
         m_timer->stop();
 }

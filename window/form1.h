@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QTimer;
+class PlayerComforts;
 class StageView;
 
 /// The game window: the stage, the message area with its next-prompt and answer
@@ -67,6 +68,8 @@ public:
     QLabel *lbl_Next() const { return m_next; }
     QPushButton *btn_Talk(int i) const { return m_talk[i]; }
     QTimer *Timer1() const { return m_timer; }
+    /// The player's comforts on the window's input side.
+    PlayerComforts *comforts() const { return m_comforts; }
 
     // Input handlers: each passes its input to the runner through the engine's
     // input protocol (engine/runner_input.h) and does nothing else.
@@ -84,6 +87,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     Form1();
@@ -100,4 +105,5 @@ private:
     std::array<QPushButton *, 2> m_talk{};
     QTimer *m_timer = nullptr;
     int m_interval = 0;
+    PlayerComforts *m_comforts = nullptr;
 };

@@ -40,7 +40,7 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{1, 3}, {5, 23}, {31, 37}});
+const QStringList kMaskedViews = numbered("view", {{1, 27}, {31, 37}});
 // Opaque views: none is left; a view is an object drawn on nothing.
 
 // A day sprite and the same figure at night.
@@ -59,7 +59,7 @@ QList<NightPair> nightPairs()
         for (int i = 0; i < days.size(); ++i)
             pairs.append({days[i], nights[i]});
     };
-    add("ruf", 1, 18, 20);   // uniform, yukata, her own clothes
+    add("ruf", 1, 19, 20);   // uniform, yukata, her own clothes
     add("tani", 1, 6, 20);   // gakuran
     add("tani", 11, 16, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
@@ -75,11 +75,11 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 5}, {7, 27}}), Family::Scene);
+    add(numbered("scene", {{1, 5}, {7, 29}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
-    add(numbered("ruf", {{1, 18}}), Family::Sprite);
+    add(numbered("ruf", {{1, 19}}), Family::Sprite);
     add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
     add(numbered("other", {{1, 4}}), Family::Sprite);
     for (const NightPair &pair : nightPairs())
@@ -92,8 +92,8 @@ const QList<Expected> kPictures = expectedPictures();
 // Poses that must share one head, so switching between them does not jump:
 // every outfit of one character, by day and (apart) by night.
 const QList<QStringList> kCharacters = {
-    numbered("ruf", {{1, 18}}),
-    numbered("ruf", {{21, 38}}),
+    numbered("ruf", {{1, 19}}),
+    numbered("ruf", {{21, 39}}),
     numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
     numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
     numbered("other", {{1, 2}}),

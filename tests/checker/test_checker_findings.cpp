@@ -81,6 +81,7 @@ private slots:
     void missingEventFile();
     void specialFilesAndLinks();
     void eventFileLinkOutOfTheFolder();
+    void installedStoryLinks();
     void blocksNestedTooDeep();
     void noEventFolderIsNoReport();
     void referencedFilesAreTheOnesTheGameLoads();
@@ -298,6 +299,36 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/09=K50000"} << QStringList{}
         << QStringList{};
 
+    // ---- pauses ----
+    const QString keepsInterval = QStringLiteral(
+        " seconds, but a pause is 1 to 32 seconds; the game keeps the timer's last interval "
+        "instead: the pause or title card (2 seconds) before it, in this event or an earlier "
+        "one, and none at all on a new game window, where the pause ends at once");
+    QTest::newRow("pause of 40 seconds")
+        << QStringList{"ibent/00=D3\nD40"}
+        << QStringList{"ibent/00:2:2: warning: the pause is 40" + keepsInterval}
+        << QStringList{"RF0025"};
+    QTest::newRow("pause of 33 seconds")
+        << QStringList{"ibent/00=D33"}
+        << QStringList{"ibent/00:1:2: warning: the pause is 33" + keepsInterval}
+        << QStringList{"RF0025"};
+    QTest::newRow("negative pause")
+        << QStringList{"ibent/00=D-1"}
+        << QStringList{"ibent/00:1:2: warning: the seconds \"-1\" (columns 2 to the end) is not "
+                       "decimal digits; the game reads it as -1",
+                       "ibent/00:1:2: warning: the pause is -1" + keepsInterval}
+        << QStringList{"RF0002", "RF0025"};
+    QTest::newRow("pause of 0 seconds")
+        << QStringList{"ibent/00=D0"}
+        << QStringList{"ibent/00:1:2: warning: a pause of 0 seconds ends at once"}
+        << QStringList{"RF0025"};
+    QTest::newRow("pauses of 1 and 32 seconds")
+        << QStringList{"ibent/00=D1\nD32"} << QStringList{} << QStringList{};
+    QTest::newRow("pause in a block")
+        << QStringList{"ibent/00=F0101\nyes\nno\nD99\nZ"}
+        << QStringList{"ibent/00:4:2: warning: the pause is 99" + keepsInterval}
+        << QStringList{"RF0025"};
+
     // ---- endings ----
     QTest::newRow("unreachable ending")
         << QStringList{"ibent/07=Z"}
@@ -434,6 +465,51 @@ void TestEventChecker::eventFileLinkOutOfTheFolder()
                          QFileInfo(shared.fileName()).canonicalFilePath() +
                          "; the game plays it, but a copy of the folder lacks it"});
     QCOMPARE(ruleIds(*report), QStringList{"RF0013"});
+}
+
+// The game as installed: its data folders are links into the system's shared
+// data (lib/games/rufunari/img leads to share/games/rufunari/img), and so is
+// everything in them; none of that leaves the story. A file linked out of the
+// shared folders still does.
+void TestEventChecker::installedStoryLinks()
+{
+    AppFolder shared; // share/games/rufunari
+    writeCleanStory(shared);
+    QTemporaryDir outside;
+    QFile elsewhere(outside.filePath(QStringLiteral("scene")));
+    QVERIFY(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write(bmp(qRgb(4, 5, 6)));
+    elsewhere.close();
+    shared.writeFile(QStringLiteral("img/scene01"), bmp(qRgb(1, 2, 3)));
+    // One data folder's file linked from another's, as a story shares a picture.
+    shared.writeFile(QStringLiteral("snd/scene02"), bmp(qRgb(1, 2, 3)));
+    QVERIFY(QFile::link(QStringLiteral("../snd/scene02"),
+                        shared.path() + QStringLiteral("/img/scene02")));
+    QVERIFY(QFile::link(elsewhere.fileName(), shared.path() + QStringLiteral("/img/scene03")));
+    shared.writeEvent(0, QStringLiteral("A01\nA02\nA03\nZ"));
+
+    QTemporaryDir installed; // lib/games/rufunari, beside the executables
+    for (const char *data : {"ibent", "img", "snd"}) {
+        const QString link = installed.filePath(QLatin1String(data));
+        QVERIFY(QFile::link(
+            QDir(installed.path()).relativeFilePath(shared.path() + u'/' + QLatin1String(data)),
+            link));
+    }
+
+    const QString leaves = "ibent/00:3:2: warning: the scene picture img/scene03 is a link that "
+                           "leads out of the application folder, to " +
+                           QFileInfo(elsewhere.fileName()).canonicalFilePath() +
+                           "; the game plays it, but a copy of the folder lacks it";
+    for (const QString &folder : {installed.path(), shared.path()}) {
+        const std::optional<CheckReport> report = checkAppFolder(folder);
+        QVERIFY(report);
+        QStringList links;
+        for (const QString &line : report->lines()) {
+            if (line.contains(QLatin1String("link")))
+                links << line;
+        }
+        QCOMPARE(links, QStringList{leaves});
+    }
 }
 
 // Choices nested one in another past the runner's limit: the first statement past

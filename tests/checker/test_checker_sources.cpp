@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Rufunari developers
 // SPDX-License-Identifier: MIT
 
-// Sources in the story folder (ibent/NN.txt, UTF-8) are checked at the lines the
+// Sources in the story folder (ibent/NN.rfn, UTF-8) are checked at the lines the
 // author wrote, and written into the event files the game reads.
 
 #include "checker/event_checker.h"
@@ -92,32 +92,32 @@ void TestCheckerSources::sourceFindings_data()
         << QStringList{};
     QTest::newRow("a field, at the source's line and column")
         << QByteArray("\xef\xbb\xbf# 一日目\nF0201\nはい\nいいえ\nG4\nGx\nZ\n") << "@written"
-        << QStringList{"ibent/01.txt:6:2: error: the amount \"x\" (column 2) is not a number; "
+        << QStringList{"ibent/01.rfn:6:2: error: the amount \"x\" (column 2) is not a number; "
                        "the game uses 0 instead: a statement inside a block starts afresh, with "
                        "0 and empty texts"}
         << QStringList{"RF0001"};
     QTest::newRow("a character the event file cannot hold")
         << QByteArray("F0101\nはい♡\nいいえ\nG4\nH09¥100\n") << "@stale"
-        << QStringList{"ibent/01.txt:2:3: error: character U+2661 (♡) has no code page 932 "
+        << QStringList{"ibent/01.rfn:2:3: error: character U+2661 (♡) has no code page 932 "
                        "form; the event file cannot hold it",
-                       "ibent/01.txt:5:4: error: character U+00A5 (¥) has no code page 932 "
+                       "ibent/01.rfn:5:4: error: character U+00A5 (¥) has no code page 932 "
                        "form: the game would read it as U+005C (\\); the event file cannot "
                        "hold it"}
         << QStringList{"RF0023", "RF0023"};
     QTest::newRow("bytes that are not UTF-8")
         << QByteArray("F0101\nはい\n\x82\xa2\x82\xa2\x82\xa6\nG4\nZ\n") << "@stale"
-        << QStringList{"ibent/01.txt:3:1: error: bytes that are not UTF-8; the event file "
+        << QStringList{"ibent/01.rfn:3:1: error: bytes that are not UTF-8; the event file "
                        "cannot hold it"}
         << QStringList{"RF0023"};
     QTest::newRow("event file not written")
         << QByteArray("F0101\nはい\nいいえ\nG4\nZ\n") << ""
-        << QStringList{"ibent/01.txt: warning: ibent/01 has not been written from this source, "
+        << QStringList{"ibent/01.rfn: warning: ibent/01 has not been written from this source, "
                        "so day 1 plays as an empty event; write it with \"rufunari-check "
                        "--write-events ibent .\" in the story folder"}
         << QStringList{"RF0024"};
     QTest::newRow("event file older than the source")
         << QByteArray("F0101\nはい\nいいえ\nG4\nZ\n") << "@stale"
-        << QStringList{"ibent/01.txt: warning: ibent/01 is not this source as it stands, and "
+        << QStringList{"ibent/01.rfn: warning: ibent/01 is not this source as it stands, and "
                        "the game plays ibent/01; write it again with \"rufunari-check "
                        "--write-events ibent .\" in the story folder"}
         << QStringList{"RF0024"};
@@ -133,7 +133,7 @@ void TestCheckerSources::sourceFindings()
     AppFolder folder;
     writeCleanStory(folder);
     QFile::remove(folder.path() + QStringLiteral("/ibent/01"));
-    folder.writeFile(QStringLiteral("ibent/01.txt"), source);
+    folder.writeFile(QStringLiteral("ibent/01.rfn"), source);
     if (eventFile == u"@written")
         folder.writeEventBytes(1, EventSource::encode(source, QString()).bytes);
     else if (eventFile == u"@stale")
@@ -159,9 +159,9 @@ void TestCheckerSources::utf8EventFileIsOneFinding()
     QCOMPARE(got, QStringList({
                       "ibent/01:2:1: error: the event file is UTF-8 text, but the game reads "
                       "code page 932 and would show its Japanese as other characters; rename it "
-                      "ibent/01.txt to keep it as a source and write the event file with "
+                      "ibent/01.rfn to keep it as a source and write the event file with "
                       "\"rufunari-check --write-events ibent .\" in the story folder, or convert "
-                      "it with \"iconv -f UTF-8 -t CP932 ibent/01.txt > ibent/01\"",
+                      "it with \"iconv -f UTF-8 -t CP932 ibent/01.rfn > ibent/01\"",
                       "ibent/01:5:2: error: the scene picture img/scene01 does not exist",
                   }));
     QCOMPARE(rules, QStringList({"RF0022", "RF0011"}));
@@ -171,8 +171,8 @@ void TestCheckerSources::writeEvents()
 {
     AppFolder folder;
     writeCleanStory(folder);
-    folder.writeFile(QStringLiteral("ibent/00.txt"), "# 三日目\nH01ルフナ：「～♪」\n");
-    folder.writeFile(QStringLiteral("ibent/10.txt"), "Z");
+    folder.writeFile(QStringLiteral("ibent/00.rfn"), "# 三日目\nH01ルフナ：「～♪」\n");
+    folder.writeFile(QStringLiteral("ibent/10.rfn"), "Z");
     const QString out = folder.path() + QStringLiteral("/ibent");
     const QByteArray untouched = readAll(out + QStringLiteral("/05"));
 
@@ -193,16 +193,16 @@ void TestCheckerSources::writeEventsRefusesWithPlaces()
 {
     AppFolder folder;
     writeCleanStory(folder);
-    folder.writeFile(QStringLiteral("ibent/02.txt"), "Z\n");
-    folder.writeFile(QStringLiteral("ibent/04.txt"), "Z\nH01すき♡\nH09あ〜\n");
+    folder.writeFile(QStringLiteral("ibent/02.rfn"), "Z\n");
+    folder.writeFile(QStringLiteral("ibent/04.rfn"), "Z\nH01すき♡\nH09あ〜\n");
     QTemporaryDir out;
 
     const Run run = check({QStringLiteral("--write-events"), out.path(), folder.path()});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err,
-             QStringLiteral("ibent/04.txt:2:6: error: character U+2661 (♡) has no code page 932 "
-                            "form\nibent/04.txt:3:5: error: character U+301C (〜) has no code "
+             QStringLiteral("ibent/04.rfn:2:6: error: character U+2661 (♡) has no code page 932 "
+                            "form\nibent/04.rfn:3:5: error: character U+301C (〜) has no code "
                             "page 932 form: the game would read it as U+FF5E (～)\n"));
     // Not even the good source is written: the event files stay one story.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{});

@@ -39,9 +39,9 @@ Played play(FakeGameWindow &window, const QString &script, QList<int> answers = 
     AppFolder folder;
     folder.writeEvent(1, script);
     FakePlayer player(window, std::move(answers));
-    const RunResult result = RunEvent(1);
-    if (result != RunResult::Completed)
-        qWarning("run did not complete");
+    // Every script here plays to its end; one that does not fails its test.
+    if (RunEvent(1) != RunResult::Completed)
+        QTest::qFail("RunEvent(1) did not complete", __FILE__, __LINE__);
     return {player.messages, player.markerLefts, player.choices, player.titles, player.pauses};
 }
 
@@ -55,43 +55,6 @@ bool makeSpecial(const QString &path, const QString &kind)
         return QDir().mkpath(path);
     return QFile::link(kind, path);
 }
-
-// A game window that notes only what the character statement is handed: the
-// fields exactly as the runner decoded them.
-class FieldRecorder final : public GameWindowPort, public StagePort
-{
-public:
-    FieldRecorder()
-    {
-        setGameWindowProvider([this] { return this; });
-    }
-    ~FieldRecorder() override { setGameWindowProvider({}); }
-
-    QStringList characters; ///< "character pose column" of each B
-
-    void setMessage(const QString &) override {}
-    bool placeMarker(int, int) override { return true; }
-    bool setMarkerVisible(int, bool) override { return true; }
-    void setNextVisible(bool) override {}
-    void setTitle(const QString &) override {}
-    void setTitleVisible(bool) override {}
-    void setAnswerCaption(int, const QString &) override {}
-    void setAnswerVisible(int, bool) override {}
-    bool setTimerInterval(int) override { return true; }
-    int timerInterval() const override { return 0; }
-    void setTimerEnabled(bool) override {}
-    bool focusStage() override { return true; }
-    StagePort &stage() override { return *this; }
-
-    void showScene(const QString &) override {}
-    void showCharacter(qint16 characterId, qint16 pose, qint16 column, qint16 &) override
-    {
-        characters << QStringLiteral("%1 %2 %3").arg(characterId).arg(pose).arg(column);
-    }
-    void showView(const QString &, qint16) override {}
-    void setSprites(const QString &, WorkingValues &) override {}
-    void blackOut() override {}
-};
 
 } // namespace
 
@@ -221,16 +184,8 @@ void TestRunner::characterFieldsAsDecoded()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, characters);
-    AppFolder folder;
-    folder.writeEvent(1, script);
-    m_window.reset();
-    FieldRecorder recorder;
-    setWaitObserver([](WaitKind) {
-        runnerSignals().talk_No = 0;
-        runnerSignals().f_Talk = True;
-    });
-    QCOMPARE(RunEvent(1), RunResult::Completed);
-    QCOMPARE(recorder.characters, characters);
+    play(window(), script);
+    QCOMPARE(window().characters, characters);
 }
 
 void TestRunner::flagBranches_data()
@@ -358,8 +313,7 @@ void TestRunner::specialFilesCannotBeOpened()
 void TestRunner::fileEndingInABranchDoesNotRecurse()
 {
     // The missing block lines would execute the branch itself again and again.
-    FakePlayer player(window());
-    const Played p = play(window(), QStringLiteral("G1\nK00101"));
+    play(window(), QStringLiteral("G1\nK00101"));
     QCOMPARE(int(progress().t_Love), 1);
     restart();
     const Played c = play(window(), QStringLiteral("F0101"));

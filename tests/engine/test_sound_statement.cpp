@@ -62,11 +62,21 @@ void TestSoundStatement::initTestCase()
     // below starts the same.
     AppFolder app;
     app.writeFile(QStringLiteral("snd/open.wav"), "RIFF");
+    app.writeFile(QStringLiteral("snd/later.wav"), "RIFF");
     setSoundVolume(40);
     QVERIFY(!soundPlayerLoaded());
+    // The module opens in the background; a sound asked for meanwhile waits for
+    // it, and only the latest one plays: whether the first got there before the
+    // second depends on how fast the module opened.
     PlaySound(QStringLiteral("open.wav"));
-    QVERIFY(soundPlayerLoaded());
-    QCOMPARE(playerLog(app), (QStringList{"volume 40", "play <app>/snd/open.wav"}));
+    PlaySound(QStringLiteral("later.wav"));
+    QTRY_VERIFY(soundPlayerLoaded());
+    const QStringList log = playerLog(app);
+    const QStringList expected{"volume 40", "play <app>/snd/later.wav"};
+    if (log.size() == 3)
+        QCOMPARE(log, (QStringList{expected[0], "play <app>/snd/open.wav", expected[1]}));
+    else
+        QCOMPARE(log, expected);
     // A fresh state stops the sound and plays the next one at full volume.
     startFreshState();
     QCOMPARE(playerLog(app), (QStringList{"stop", "volume 100"}));

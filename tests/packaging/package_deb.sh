@@ -1,58 +1,104 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
 # SPDX-License-Identifier: MIT
-# The Debian package as a user gets it: built by cpack from this build, checked
-# by lintian, unpacked into a scratch root, and the installed game started to
-# its title screen, the installed checker run over the installed story.
+# The Debian packages as debian/ makes them, quickly: this build installed
+# into a copy of the source tree's debian/tmp and put through the debhelper
+# steps that follow dh_auto_install (dh_install, dh_missing, dh_strip, the
+# shlibs split, dh_builddeb ...), then the source package built beside them.
+# Both binaries and the source are checked with lintian, unpacked into a
+# scratch root, the installed checker run over the installed story and the
+# installed game started under Xvfb to its title, which must print nothing.
+# scripts/test-package does the same from a real build in a clean chroot.
 #
-# usage: package_deb.sh <build folder>
+# usage: package_deb.sh <source folder> <build folder>
 set -euo pipefail
 
-build=${1:?usage: package_deb.sh <build folder>}
+source_dir=${1:?usage: package_deb.sh <source folder> <build folder>}
+build=${2:?usage: package_deb.sh <source folder> <build folder>}
+source "$source_dir/scripts/lib/xvfb.sh"
 WAIT=20
-for tool in cpack lintian dpkg-deb appstreamcli desktop-file-validate man; do
+for tool in dh dpkg-source dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate \
+    Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 ||
     { echo "FAIL: $tool is missing (scripts/install-deps --tests installs it)"; exit 1; }
 done
 
 tmp=$(mktemp -d)
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap xvfb_cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 step() { echo "--- $*"; }
 
-step "cpack -G DEB"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-  { cat "$tmp/cpack.log"; fail "cpack did not build the package"; }
-debs=("$tmp"/out/*.deb)
-[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
-deb=${debs[0]}
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
+project_version=$(sed -n 's/^project(Rufunari VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[[ $version == "$project_version" ]] ||
+  fail "debian/changelog is at $version, CMakeLists.txt at $project_version"
+
+step "the source package"
+src=$tmp/rufunari-$version
+mkdir -p "$src"
+bash "$source_dir/scripts/lib/export-source" "$src"
+(cd "$tmp" && dpkg-source -b "rufunari-$version") >"$tmp/source.log" 2>&1 ||
+  { cat "$tmp/source.log"; fail "dpkg-source -b failed"; }
+
+step "debhelper over this build"
+DESTDIR=$src/debian/tmp cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; fail "cmake --install failed"; }
+# The steps dh would run after its own install, overrides included.
+(cd "$src" && dh binary --no-act) >"$tmp/sequence" 2>&1 || { cat "$tmp/sequence"; fail "dh binary --no-act"; }
+sed -n '/dh_auto_install/,$p' "$tmp/sequence" | sed 1d >"$tmp/steps"
+grep -q dh_builddeb "$tmp/steps" || { cat "$tmp/sequence"; fail "no dh_builddeb after dh_auto_install"; }
+(cd "$src" && while read -r command; do
+   eval "$command" || { echo "FAIL: $command"; exit 1; }
+ done <"$tmp/steps") >"$tmp/dh.log" 2>&1 || { cat "$tmp/dh.log"; fail "debhelper failed"; }
+arch=$(dpkg --print-architecture)
+deb=$tmp/rufunari_${version}_$arch.deb
+data=$tmp/rufunari-data_${version}_all.deb
+dsc=$tmp/rufunari_$version.dsc
+for f in "$deb" "$data" "$dsc"; do [[ -f $f ]] || fail "no $(basename "$f")"; done
 
 step "control fields"
-field() { dpkg-deb -f "$deb" "$1"; }
-[[ $(field Package) == rufunari ]] || fail "package name is '$(field Package)'"
-[[ $(field Section) == games ]] || fail "section is '$(field Section)', not games"
-depends=$(field Depends)
+field() { dpkg-deb -f "$1" "$2"; }
+[[ $(field "$deb" Section) == games && $(field "$data" Section) == games ]] || fail "not in section games"
+[[ $(field "$deb" Architecture) == "$arch" ]] || fail "rufunari is not for $arch"
+[[ $(field "$data" Architecture) == all ]] || fail "rufunari-data is not Architecture: all"
+depends=$(field "$deb" Depends)
+recommends=$(field "$deb" Recommends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6multimedia6 libc6 fonts-ipafont-gothic; do
+echo "Recommends: $recommends"
+[[ ", $depends," == *", rufunari-data (= $version),"* ]] || fail "rufunari does not need rufunari-data (= $version)"
+for needed in libqt6widgets6 libc6 fonts-ipafont-gothic; do
   [[ $depends == *"$needed"* ]] || fail "Depends does not name $needed"
+done
+# What only the sound player links is recommended, never required.
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$data" "$root"
+app=usr/lib/games/rufunari
+packages_of() { (cd "$src" && dpkg-shlibdeps -O "$@" 2>/dev/null) | sed 's/^shlibs:Depends=//' |
+                tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u; }
+only_sound=$(comm -13 <(packages_of "$root/$app/rufunari" "$root/$app/rufunari-check") \
+                      <(packages_of "$root/$app/rufunari_sound.so"))
+[[ -n $only_sound ]] || fail "the sound player needs no library the game does not: nothing to recommend"
+for p in $only_sound; do
+  [[ ", $recommends," == *", $p"[\ ,]* ]] || fail "the sound player needs $p, which is not recommended"
+  [[ ", $depends," != *", $p"[\ ,]* ]] || fail "$p, which only the sound player needs, is required"
 done
 
 step "lintian"
-# Errors fail the package; warnings and notes are shown for the reader.
-lintian --fail-on error --display-info "$deb" >"$tmp/lintian.log" 2>&1 || status=$?
+# Warnings fail too. This build has the project's flags, not Debian's, so the
+# hardening tags are for scripts/test-package, which builds as Debian does.
+lintian --fail-on error,warning --display-info \
+  --suppress-tags hardening-no-relro,hardening-no-fortify-functions,hardening-no-bindnow,hardening-no-pie \
+  "$deb" "$data" "$dsc" >"$tmp/lintian.log" 2>&1 || status=$?
 cat "$tmp/lintian.log"
-[[ ${status:-0} == 0 ]] || fail "lintian reports errors"
-! grep -q '^E:' "$tmp/lintian.log" || fail "lintian reports errors"
+[[ ${status:-0} == 0 ]] || fail "lintian reports errors or warnings"
 
-step "unpack into a scratch root"
-root=$tmp/root
-dpkg-deb -x "$deb" "$root"
+step "what each package holds"
+in_data=$(dpkg-deb -c "$data" | awk '{print $6}' | grep -v -e '^\./usr/share/games/rufunari' \
+          -e '^\./usr/share/doc/rufunari-data' -e '^\./$' -e '^\./usr/$' -e '^\./usr/share/$' \
+          -e '^\./usr/share/games/$' -e '^\./usr/share/doc/$' -e '^\./usr/share/lintian/' || true)
+[[ -z $in_data ]] || fail "rufunari-data holds more than the story: $in_data"
+! dpkg-deb -c "$deb" | grep -q '\./usr/share/games/rufunari/' || fail "rufunari holds the story"
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 # link PATH TARGET: PATH is a link that resolves to TARGET inside the root.
@@ -62,7 +108,6 @@ link() {
   [[ $(realpath "$root/$1") == "$(realpath "$root/$2")" ]] ||
     fail "$1 leads to $(realpath "$root/$1"), not $2"
 }
-app=usr/lib/games/rufunari
 [[ -x $root/$app/rufunari && -x $root/$app/rufunari-check ]] || fail "no executables in /$app"
 [[ -f $root/$app/rufunari_sound.so ]] || fail "no sound player module beside the game in /$app"
 link usr/games/rufunari $app/rufunari
@@ -74,11 +119,13 @@ done
 for file in usr/share/applications/rufunari.desktop usr/share/icons/hicolor/scalable/apps/rufunari.svg \
     usr/share/icons/hicolor/48x48/apps/rufunari.png usr/share/man/man6/rufunari.6.gz \
     usr/share/man/man1/rufunari-check.1.gz usr/share/doc/rufunari/copyright \
-    usr/share/doc/rufunari/changelog.gz usr/share/doc/rufunari/screenshots/title.png \
-    usr/share/doc/rufunari/screenshots/day.png \
+    usr/share/doc/rufunari/changelog.gz usr/share/doc/rufunari/README.md.gz \
+    usr/share/doc/rufunari-data/copyright \
     usr/share/org.kde.syntax-highlighting/syntax/rufunari-event.xml; do
   [[ -f $root/$file ]] || fail "no /$file"
 done
+cmp -s "$root/usr/share/doc/rufunari/copyright" "$source_dir/debian/copyright" ||
+  fail "the installed copyright is not debian/copyright"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [[ -f ${metainfo[0]} ]] || fail "no AppStream metadata in /usr/share/metainfo"
 appstreamcli validate --no-net "${metainfo[0]}" || fail "the installed metadata is not valid"
@@ -88,28 +135,35 @@ missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufu
 [[ -z $missing ]] || fail "libraries not found: $missing"
 
 step "the installed checker over the installed story"
-version=$("$root/usr/bin/rufunari-check" --version)
-[[ $version == *"$(field Version)"* ]] || fail "rufunari-check --version says '$version'"
+checker_version=$("$root/usr/bin/rufunari-check" --version)
+[[ $checker_version == *"$version"* ]] || fail "rufunari-check --version says '$checker_version'"
 "$root/usr/bin/rufunari-check" --quiet >"$tmp/check.log" 2>&1 ||
   { cat "$tmp/check.log"; fail "the installed checker finds errors in the installed story"; }
 
-step "the installed game, offscreen, to its title"
-export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.screens.debug=true;qt.multimedia*=false' \
-  "$root/usr/games/rufunari" >"$tmp/game.log" 2>&1 &
-game_pid=$!
-for _ in $(seq 1 $((WAIT * 10))); do
-  grep -q 'showing "ルフナリ - タイトル"' "$tmp/game.log" && break
-  kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/game.log"; fail "the installed game ended"; }
-  sleep 0.1
-done
-grep -q 'showing "ルフナリ - タイトル"' "$tmp/game.log" ||
-  { cat "$tmp/game.log"; fail "no title screen within ${WAIT}s"; }
-kill "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=
+step "the installed game, under Xvfb, to its title, saying nothing"
+xvfb_start 800x600x24 || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+# A player's start: no logging rules, and no XDG_RUNTIME_DIR, as after su.
+export XDG_CONFIG_HOME=$tmp/config
+mkdir -p "$XDG_CONFIG_HOME"
+start_game() {
+  env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$@" "$root/usr/games/rufunari" \
+    >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  xvfb_window title 'タイトル' || { cat "$tmp/game.log"; fail "no title screen within ${WAIT}s"; }
+  sleep 1
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=
+}
+start_game env -u QT_LOGGING_RULES
+[[ ! -s $tmp/game.log ]] || { cat "$tmp/game.log"; fail "a normal start prints on the terminal"; }
 [[ ! -e $XDG_CONFIG_HOME/Rufunari ]] || fail "the title screen wrote the store"
+# What is kept off the terminal is there for whoever asks.
+start_game env QT_LOGGING_RULES='rufunari.screens.debug=true'
+grep -q 'showing "ルフナリ - タイトル"' "$tmp/game.log" ||
+  { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back the screens' traces"; }
+grep -q 'XDG_RUNTIME_DIR not set' "$tmp/game.log" ||
+  { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back Qt's runtime folder warning"; }
 
 step "the installed example story, copied, checked and played with --story"
 cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
@@ -131,4 +185,4 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 [[ ! -e $XDG_CONFIG_HOME/Rufunari ]] || fail "an author's event wrote a store"
-echo "PASS: package built, lintian clean, installed game at its title, example story checked and played"
+echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played"

@@ -401,6 +401,13 @@ void TestProgressStore::damagedStore_data()
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + real << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("CR LF") << QByteArray(real).replace("\n", "\r\n")
                            << QByteArray("t_Love23=5\r\n");
+    // As the earlier versions read it: every key, and the next write keeps the
+    // file's own line ends.
+    QTest::newRow("CR only") << QByteArray(real).replace("\n", "\r")
+                             << QByteArray("[setting]\rday_Cnt=5\rt_Love=12\rt_Love23=5\r");
+    QTest::newRow("line ends mixed")
+        << QByteArray("[setting]\r\nday_Cnt=4\rt_Love=12\nt_Love23=5\r")
+        << QByteArray("[setting]\r\nday_Cnt=5\rt_Love=12\nt_Love23=5\r");
     QTest::newRow("line without =")
         << QByteArray("[setting]\nday_Cnt=4\nrubbish\nt_Love=12\nt_Love23=5\n")
         << QByteArray("rubbish");

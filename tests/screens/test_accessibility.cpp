@@ -15,12 +15,32 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
+#include "engine/runner.h"
+#include "progress/progress_record.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// What a reader finds under `a`, one line per object: role and name.
+QStringList tree(QAccessibleInterface *a, int depth = 0)
+{
+    QStringList lines;
+    for (int i = 0; a && i < a->childCount(); ++i) {
+        QAccessibleInterface *child = a->child(i);
+        if (!child)
+            continue;
+        lines << QStringLiteral("%1%2 %3")
+                     .arg(QString(depth * 2, u' '))
+                     .arg(int(child->role()))
+                     .arg(child->text(QAccessible::Name));
+        lines += tree(child, depth + 1);
+    }
+    return lines;
+}
 
 QStringList hotSpotNames(QWidget *window)
 {
@@ -56,6 +76,10 @@ private slots:
     void hotSpotsAreNamedButtons();
     void pressActionIsAClick();
     void stageSpeaksWhatAppears();
+    void windowsAreNamedFramesAndDialogs_data();
+    void windowsAreNamedFramesAndDialogs();
+    void onlyShownControlsAreExposed();
+    void stagePressIsAClick();
 };
 
 void TestAccessibility::hotSpotsAreNamedButtons_data()
@@ -128,6 +152,79 @@ void TestAccessibility::stageSpeaksWhatAppears()
     QCOMPARE(stage->accessibleName(), QStringLiteral("はじめての朝。\n二行目"));
     game->setAnswerVisible(1, true);
     QCOMPARE(stage->accessibleName(), QStringLiteral("窓をあける / もう少し眠る"));
+}
+
+void TestAccessibility::windowsAreNamedFramesAndDialogs_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("title screen") << "Form0" << int(QAccessible::Window) << "ルフナリ - タイトル";
+    QTest::newRow("game window") << "Form1" << int(QAccessible::Window) << "ルフナリ";
+    QTest::newRow("day select") << "Form2" << int(QAccessible::Dialog) << "ルフナリ - 続きから";
+    QTest::newRow("next-day dialog") << "Form3" << int(QAccessible::Dialog) << "ルフナリ - 次の日";
+    QTest::newRow("ending window")
+        << "Form4" << int(QAccessible::Dialog) << "ルフナリ - エンディング";
+}
+
+void TestAccessibility::windowsAreNamedFramesAndDialogs()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    ScreensFixture fixture;
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(makeWindow(window));
+    QVERIFY(a);
+    QCOMPARE(int(a->role()), role);
+    QCOMPARE(a->text(QAccessible::Name), name);
+}
+
+// A hidden answer button ("Command1" by design), a hidden marker or title card,
+// the empty frame and the English next-prompt are nothing a reader meets.
+void TestAccessibility::onlyShownControlsAreExposed()
+{
+    ScreensFixture fixture;
+    Form1::showWindow();
+    Form1 *game = Form1::instance();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(game);
+    const QString stage = QString::number(int(QAccessible::Canvas));
+    const QString label = QString::number(int(QAccessible::StaticText));
+    const QString button = QString::number(int(QAccessible::Button));
+    // The empty message, the stage and its drawing area; nothing else.
+    QCOMPARE(tree(window), (QStringList{label + " ", stage + " ", "  " + stage + " "}));
+
+    game->setMessage(QStringLiteral("おはよう"));
+    game->setMarkerVisible(0, true);
+    game->setNextVisible(true);
+    game->setAnswerCaption(0, QStringLiteral("はい"));
+    game->setAnswerCaption(1, QStringLiteral("いいえ"));
+    game->setAnswerVisible(0, true);
+    game->setAnswerVisible(1, true);
+    const QStringList shown = tree(window);
+    QVERIFY2(!shown.join(u'\n').contains(QStringLiteral("Click or Space")),
+             qPrintable(shown.join(u'\n')));
+    QVERIFY(shown.contains(button + " はい"));
+    QVERIFY(shown.contains(button + " いいえ"));
+    QVERIFY(shown.contains(label + " おはよう"));
+
+    game->setAnswerVisible(0, false);
+    game->setAnswerVisible(1, false);
+    QVERIFY(!tree(window).contains(button + " はい"));
+    QVERIFY(!tree(window).contains(button + " いいえ"));
+}
+
+void TestAccessibility::stagePressIsAClick()
+{
+    ScreensFixture fixture;
+    Form1::showWindow();
+    QAccessibleInterface *stage =
+        QAccessible::queryAccessibleInterface(Form1::instance()->main()->canvas());
+    QVERIFY(stage && stage->actionInterface());
+    QCOMPARE(stage->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    Module1::runnerSignals().f_Next = Module1::False;
+    stage->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(int(Module1::runnerSignals().f_Next), int(Module1::True));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -4,7 +4,6 @@
 // Day select: the days it offers, what a day click restores and where the day
 // leads afterwards, and the way back to the title screen.
 
-#include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"

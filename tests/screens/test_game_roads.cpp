@@ -18,10 +18,12 @@
 #include "support/autoplayer.h"
 #include "window/form1.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 using namespace Module1;
 
@@ -45,6 +47,30 @@ int shownCard()
     return shown;
 }
 
+// Calls back with the name of each screen as it is shown (the game window aside).
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(const QString &window)> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() &&
+            static_cast<QWidget *>(object)->isWindow() &&
+            object->objectName().startsWith(QLatin1String("Form")) &&
+            object->objectName() != QLatin1String("Form1"))
+            m_seen(object->objectName());
+        return false;
+    }
+
+private:
+    std::function<void(const QString &window)> m_seen;
+};
+
 const char *const kCards[3] = {"ending_excellent", "ending_good", "ending_fail"};
 const char *const kTitles[4] = {"title_default", "title_poor", "title_good", "title_excellent"};
 
@@ -64,6 +90,7 @@ private slots:
     void backToTitleFromTheDialog();
     void twoEndingsInOneRun();
     void quitDuringAnEnding();
+    void screensShowWhatIsOnDisk();
 };
 
 void TestGameRoads::wholeGame_data()
@@ -391,6 +418,56 @@ void TestGameRoads::quitDuringAnEnding()
     QCOMPARE(fixture.storedText(), storedAtQuit);
     QVERIFY(!Form4::exists());
     QCOMPARE(visibleWindows(), QStringList());
+}
+
+// The game's own way of storing, on a slow disk: writes in the background, each
+// taking a while. Whenever the next-day dialog, day select or the ending window
+// appears, what it shows as done is already in the store, so a crash then does
+// not play the finished day (or the ending) again.
+void TestGameRoads::screensShowWhatIsOnDisk()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    setStoreWritesInBackground(true);
+    setAfterStoreWrite([](const QString &) { QThread::msleep(40); });
+    auto back = qScopeGuard([] {
+        setAfterStoreWrite({});
+        setStoreWritesInBackground(false);
+    });
+
+    // What the store held as each screen came up.
+    QStringList seen;
+    ShowWatcher watcher([&](const QString &window) {
+        const QMap<QString, QString> stored = fixture.storedText();
+        seen << QStringLiteral("%1 day_Cnt=%2 game_Rank=%3")
+                    .arg(window, stored.value("day_Cnt"), stored.value("game_Rank"));
+    });
+
+    AutoPlayer player({0});
+    Form0::showWindow();
+    clickHotSpot(Form0::instance()->Label1()); // day 1, on to the dialog
+    clickHotSpot(Form3::instance()->Label1()); // day 2
+    clickHotSpot(Form3::instance()->Label2()); // back to the cover
+    // After an ending: a replay of day 7 ends in an ending, one of day 3 comes
+    // back to day select.
+    fixture.writeStore({{"day_Cnt", "8"}, {"game_Rank", "1"}, {"t_Love26", "30"}});
+    clickHotSpot(Form0::instance()->Label2());
+    clickHotSpot(Form2::instance()->menu(6));
+    clickHotSpot(Form4::instance()->Label2());
+    clickHotSpot(Form0::instance()->Label2());
+    clickHotSpot(Form2::instance()->menu(2));
+    // Day select stayed open under the game window; it is back in front.
+    QCOMPARE(fixture.storedText().value("day_Cnt"), QStringLiteral("4"));
+
+    QCOMPARE(seen, (QStringList{
+                       "Form0 day_Cnt= game_Rank=",
+                       "Form3 day_Cnt=2 game_Rank=0",
+                       "Form3 day_Cnt=3 game_Rank=0",
+                       "Form2 day_Cnt=8 game_Rank=1",
+                       "Form4 day_Cnt=8 game_Rank=3",
+                       "Form0 day_Cnt=8 game_Rank=3",
+                       "Form2 day_Cnt=8 game_Rank=3",
+                   }));
 }
 
 QTEST_MAIN(TestGameRoads)

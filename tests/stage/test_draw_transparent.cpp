@@ -9,8 +9,6 @@
 using DrawEffect::DrawTransparent;
 using Raster::DeviceContext;
 
-Q_DECLARE_METATYPE(Picture::Type)
-
 namespace {
 
 constexpr QRgb Key = 0xFFFF0080u;
@@ -116,7 +114,6 @@ private slots:
     void clippedAtTheEdges();
     void keyColourIsReadEachCall();
     void destinationColoursRestored();
-    void drawsNothing_data();
     void drawsNothing();
     void iconAtNaturalSize();
     void iconResized_data();
@@ -238,19 +235,11 @@ void TestDrawTransparent::destinationColoursRestored()
             QCOMPARE(raw(image, x, y), expectedAt(before, x, y, 1, 1, 1));
 }
 
-void TestDrawTransparent::drawsNothing_data()
-{
-    QTest::addColumn<Picture::Type>("type");
-    QTest::newRow("none") << Picture::None;
-    QTest::newRow("metafile") << Picture::Metafile;
-    QTest::newRow("enhanced metafile") << Picture::EnhMetafile;
-}
-
 void TestDrawTransparent::drawsNothing()
 {
-    QFETCH(Picture::Type, type);
+    // A picture that is none draws nothing, even with an image left in it.
     Picture p = sprite();
-    p.type = type;
+    p.type = Picture::None;
     const QImage before = background(6, 6);
     QImage image = before;
     DeviceContext dc(image);

@@ -726,6 +726,7 @@ enum class Replacement {
     SavedOverLater,
     RenamedOverSameSizeAndTime,
     SavedOverOtherSizeSameTime,
+    SavedOverSameSizeTimePutBack,
     Removed
 };
 
@@ -740,6 +741,10 @@ void TestPictureCommands::replacedFileDrawnAtNextStatement_data()
     QTest::newRow("saved over, other size, same time")
         << Replacement::SavedOverOtherSizeSameTime << 45;
     QTest::newRow("removed") << Replacement::Removed << 47;
+    // cp -p, touch -r, an archive unpacked over the story: only the change time
+    // tells.
+    QTest::newRow("saved over in place, same size, time put back")
+        << Replacement::SavedOverSameSizeTimePutBack << 49;
 }
 
 // Story authors edit a picture while the game runs and expect the next statement
@@ -815,6 +820,9 @@ void TestPictureCommands::replacedFileDrawnAtNextStatement()
             break;
         case Replacement::SavedOverOtherSizeSameTime:
             write(kind.file, picture(After), 32, when);
+            break;
+        case Replacement::SavedOverSameSizeTimePutBack:
+            write(kind.file, picture(After), 24, when);
             break;
         case Replacement::Removed:
             QVERIFY(QFile::remove(path));

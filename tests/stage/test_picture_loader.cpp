@@ -138,6 +138,8 @@ private slots:
     void failures();
     void sizes_data();
     void sizes();
+    void iconLimits_data();
+    void iconLimits();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -339,6 +341,58 @@ void TestPictureLoader::sizes()
     }
     QVERIFY(picture);
     QCOMPARE(picture->image.size(), size);
+}
+
+namespace {
+
+// An icon file whose directory has `entries` entries all pointing at the bytes
+// of one image, the first entry of `file`.
+QByteArray sharedEntries(const QByteArray &file, int entries)
+{
+    const QByteArray entry = file.mid(6, 16);
+    const QByteArray image = file.mid(int(quint8(file[18]) | quint8(file[19]) << 8), -1);
+    QByteArray out = file.left(4);
+    out.append(char(entries & 0xFF)).append(char(entries >> 8));
+    const quint32 offset = 6 + 16 * quint32(entries);
+    for (int i = 0; i < entries; ++i) {
+        out += entry.left(12);
+        for (int b = 0; b < 4; ++b)
+            out.append(char(offset >> (8 * b)));
+    }
+    return out + image;
+}
+
+} // namespace
+
+void TestPictureLoader::iconLimits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("images"); // 0 when the icon must be refused
+
+    const QImage large = iconImage(256, Red);
+    const QByteArray one = ico({large});
+    // 1.3 MB that would decode to 17 GB.
+    QTest::newRow("65,535 entries on one 256 x 256 image") << sharedEntries(one, 65535) << 0;
+    QTest::newRow("two entries on the same bytes") << sharedEntries(one, 2) << 0;
+    QTest::newRow("64 sizes of 256 x 256: 4 megapixels") << ico(QList<QImage>(64, large)) << 64;
+    QTest::newRow("65 sizes of 256 x 256") << ico(QList<QImage>(65, large)) << 0;
+    QTest::newRow("256 sizes of 1 x 1") << ico(QList<QImage>(256, iconImage(1, Lime))) << 256;
+    QTest::newRow("257 sizes of 1 x 1") << ico(QList<QImage>(257, iconImage(1, Lime))) << 0;
+}
+
+void TestPictureLoader::iconLimits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, images);
+
+    const std::optional<Picture> picture = LoadPicture(write(QStringLiteral("icon"), bytes));
+    if (images == 0) {
+        QVERIFY(!picture);
+        return;
+    }
+    QVERIFY(picture);
+    QCOMPARE(picture->type, Picture::Icon);
+    QCOMPARE(picture->iconImages.size(), images);
 }
 
 QTEST_MAIN(TestPictureLoader)

@@ -7,7 +7,6 @@
 
 #include "checker/event_checker.h"
 #include "engine/app_folder.h"
-#include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -87,33 +86,74 @@ void TestShippedStory::playthrough_data()
     QTest::addColumn<QStringList>("toldOnce");
     QTest::addColumn<QStringList>("neverTold");
 
-    QTest::newRow("kind all week: best ending")
-        << flatten({{1, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 0}}) << 3 << 39
-        << QStringList{"……きつね、くん？", "十年おくれの、手紙", "二羽の木彫りの鳥",
+    // Beside her all week: the bird shown at the festival, the letter on the
+    // bridge she led him to, and what days 3, 4 and 6 decided on day 7.
+    QTest::newRow("beside her all week: best ending")
+        << flatten({{1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 0}}) << 3 << 33
+        << QStringList{"連れていきたい場所",
+                       "しっぽの欠けたところも",
+                       "待っててくれたんだ",
+                       "十年おくれの、手紙",
+                       "一本の傘で帰った",
+                       "二人で行こうと言ったのは",
+                       "お守りにして持ってきた",
+                       "この子あての手紙",
+                       "『来年な』",
+                       "……おかえり",
+                       "二羽の木彫りの鳥",
                        "もう少しだけ、続けてみよう"}
-        << QStringList{"渡しそびれてた", "最後まで出せないまま", "まだ見つからない"};
-    // She cannot take the letter's boy for him before she knows, so the bird
-    // and the letter both come the next day.
+        << QStringList{"渡しそびれてた",         "最後まで出せないまま", "まだ見つからない",
+                       "ひさしぶり、きつねくん", "約束はしていない",     "やっと、見つけた"};
+    // She cannot take the letter's boy for him before she knows, so the bird,
+    // his year of waiting and the letter all come the next day; 「ひさしぶり」
+    // was his word on day 4, and they went with Hayato's friends.
     QTest::newRow("bird kept hidden at the festival: best ending, shown the day after")
-        << flatten({{1, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {0, 0}}) << 3 << 36
-        << QStringList{"……きつね、くん？", "渡しそびれてた", "最後まで出せないまま",
-                       "二羽の木彫りの鳥"}
-        << QStringList{"十年おくれの、手紙", "昨日の手紙"};
-    // Under 24 before the festival: they lose each other and she has no letter
-    // on the bridge, so the best ending brings it; 「ひさしぶり」 was his word.
-    QTest::newRow("found in the crowd: best ending, the letter the day after")
-        << flatten({{0, 0}, {0, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}, {1, 0}}) << 3 << 28
-        << QStringList{"やっと、見つけた", "……きつね、くん？", "渡しそびれてた",
-                       "『ひさしぶり』って"}
-        << QStringList{"十年おくれの、手紙", "昨日の手紙", "最後まで出せないまま"};
-    QTest::newRow("half-hearted: middle ending")
-        << flatten({{1, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 22
-        << QStringList{"……きつね、くん？", "十年分の話"}
-        << QStringList{"十年おくれの、手紙", "まだ見つからない", "もう少しだけ、続けてみよう"};
+        << flatten({{1, 0}, {1, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}, {0, 0}}) << 3 << 28
+        << QStringList{"しっぽの欠けたところも", "待っててくれたんだ",
+                       "渡しそびれてた",         "最後まで出せないまま",
+                       "ひさしぶり、きつねくん", "『ひさしぶり』のあたりから",
+                       "クラスのやつら",         "二羽の木彫りの鳥"}
+        << QStringList{"十年おくれの、手紙", "手紙、ちゃんと持ってる？", "……おかえり",
+                       "『ただいま』のあたりから", "二人で行こうと言ったのは"};
+    // Under 24 before the festival: they lose each other and he finds her on
+    // the bridge, where she gives the letter he offered to carry with her.
+    QTest::newRow("found in the crowd: best ending")
+        << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 28
+        << QStringList{"正直に答えたつもりだった", "やっと、見つけた",   "しっぽの欠けたところも",
+                       "十年おくれの、手紙",       "『一緒に届けよう』", "手紙、ちゃんと持ってる？"}
+        << QStringList{"連れていきたい場所", "渡しそびれてた", "最後まで出せないまま"};
+    QTest::newRow("bird shown, kindly but at a distance: middle ending")
+        << flatten({{1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 19
+        << QStringList{"しっぽの欠けたところも",
+                       "十年おくれの、手紙",
+                       "ふなり堂のばあちゃんに聞いたら",
+                       "約束しない約束",
+                       "十年分の話",
+                       "冬休みが終わるまでいる",
+                       "また来週ね"}
+        << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
+    QTest::newRow("bird kept hidden: middle ending, still looking")
+        << flatten({{1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 0}}) << 2 << 22
+        << QStringList{"まだ見つからない", "冬休みまでは、まだある", "最後まで出せないまま",
+                       "また来週ね"}
+        << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
     QTest::newRow("indifferent all week: lowest ending")
-        << flatten({{0, 1}, {0, 1}, {1, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 1}}) << 1 << 5
-        << QStringList{"もう探すのはやめる", "最後まで出せないまま", "笑って会いたかった"}
-        << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり"};
+        << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 1}}) << 1 << 7
+        << QStringList{"もう探すのはやめる",     "最後まで出せないまま",       "笑って会いたかった",
+                       "傘を置いて走っていった", "約束はしなかった。隣にいる", "発車のベル"}
+        << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり",
+                       "手紙、読んでくれて"};
+    // She knows him and has given him the letter, but the week was too cold
+    // to stay for: the agreement of day 2 takes her home.
+    QTest::newRow("bird shown too late: lowest ending")
+        << flatten({{0, 0}, {0, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 0}, {1, 1}}) << 1 << 12
+        << QStringList{"しっぽの欠けたところも",
+                       "やっと、見つけた",
+                       "十年おくれの、手紙",
+                       "手紙、読んでくれて",
+                       "『おかえり』って、言ってほしかった",
+                       "探しものが済んだら帰る"}
+        << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "ちゃんと、笑って会いたかった"};
 }
 
 void TestShippedStory::playthrough()
@@ -168,9 +208,9 @@ void TestShippedStory::replayedDaySeven_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("rank");
 
-    // Day 7 adds nothing for the bird kept hidden and no promise (0, 1), 5 for
-    // the bird shown and the promise (1, 0).
-    QTest::newRow("low score stays low: rank 1") << 8 << QList<int>{0, 1} << 1;
+    // Day 7 adds 1 for the bird kept hidden and no promise (0, 1), 5 for the
+    // bird shown and the promise (1, 0).
+    QTest::newRow("low score stays low: rank 1") << 7 << QList<int>{0, 1} << 1;
     // 10 would be the lowest ending through the week; a replay counts it good.
     QTest::newRow("ten is good on a replay") << 10 << QList<int>{0, 1} << 2;
     QTest::newRow("high score: rank 3") << 23 << QList<int>{1, 0} << 3;

@@ -254,6 +254,10 @@ void TestStoryFiles::blockRules_data()
                                        << "1: the blocks run past the end of the file";
     QTest::newRow("lengths not numbers") << "F0x02\n「はい」\n「いいえ」\nZ\nZ\n\nZ"
                                          << "1: no block lengths";
+    QTest::newRow("flag index not a number") << "Kx0101\nZ\nZ\n\nZ"
+                                             << "1: no flag index";
+    QTest::newRow("branch lengths not numbers") << "K201x1\nZ\nZ\n\nZ"
+                                                << "1: no block lengths";
 }
 
 void TestStoryFiles::blockRules()

@@ -34,6 +34,33 @@ void FakeGameWindow::tick()
     timerTick(*this);
 }
 
+void FakeGameWindow::NotingStage::showScene(const QString &sceneName)
+{
+    m_window.drawn.showScene(sceneName);
+}
+
+void FakeGameWindow::NotingStage::showCharacter(qint16 characterId, qint16 pose, qint16 column,
+                                                qint16 &wantedTag)
+{
+    m_window.characters << QStringLiteral("%1 %2 %3").arg(characterId).arg(pose).arg(column);
+    m_window.drawn.showCharacter(characterId, pose, column, wantedTag);
+}
+
+void FakeGameWindow::NotingStage::showView(const QString &viewName, qint16 viewType)
+{
+    m_window.drawn.showView(viewName, viewType);
+}
+
+void FakeGameWindow::NotingStage::setSprites(const QString &line, WorkingValues &values)
+{
+    m_window.drawn.setSprites(line, values);
+}
+
+void FakeGameWindow::NotingStage::blackOut()
+{
+    m_window.drawn.blackOut();
+}
+
 bool FakeGameWindow::placeMarker(int marker, int left)
 {
     if (marker != 0 && marker != 1)

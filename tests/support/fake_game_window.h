@@ -37,7 +37,11 @@ public:
     std::array<bool, 2> answerVisible{};
     int interval = 0;
     bool timerEnabled = false;
+    /// The stage the picture statements draw on.
     Stage drawn;
+    /// The fields each character statement was handed, exactly as the runner
+    /// decoded them: "character pose column", in order.
+    QStringList characters;
 
     // The input handlers: a click on the stage, on an answer button, a tick of
     // the wait timer (which disables it, through setTimerEnabled).
@@ -57,7 +61,25 @@ public:
     int timerInterval() const override { return interval; }
     void setTimerEnabled(bool enabled) override { timerEnabled = enabled; }
     bool focusStage() override { return true; }
-    Module1::StagePort &stage() override { return drawn; }
+    Module1::StagePort &stage() override { return m_stage; }
+
+private:
+    // Hands every picture statement to `drawn`, noting the character ones.
+    class NotingStage final : public Module1::StagePort
+    {
+    public:
+        explicit NotingStage(FakeGameWindow &window) : m_window(window) {}
+        void showScene(const QString &sceneName) override;
+        void showCharacter(qint16 characterId, qint16 pose, qint16 column,
+                           qint16 &wantedTag) override;
+        void showView(const QString &viewName, qint16 viewType) override;
+        void setSprites(const QString &line, Module1::WorkingValues &values) override;
+        void blackOut() override;
+
+    private:
+        FakeGameWindow &m_window;
+    };
+    NotingStage m_stage{*this};
 };
 
 /// Plays event files on a FakeGameWindow without a person: every wait is

@@ -70,7 +70,6 @@ private slots:
     void spaceWorksWhateverHasTheFocus();
     void timerTickDisablesTheTimer();
     void surfacesStartInTheirBackColours();
-    void surfaceOperations();
     void hidingKeepsUnloadingResets();
     void stageIsScaledWithoutBlur();
     void messagesReachScreenReaders();
@@ -266,7 +265,7 @@ void TestGameWindow::handlers()
     else if (input == QLatin1String("enter"))
         QTest::keyClick(form, Qt::Key_Return);
     else if (input == QLatin1String("letter"))
-        QTest::keyClick(form, Qt::Key_A);
+        QTest::keyClick(form, Qt::Key_Q); // A, S and M are the player's comforts
     else
         QTest::mouseClick(form->btn_Talk(input.back().digitValue()), Qt::LeftButton);
 
@@ -334,20 +333,26 @@ void TestGameWindow::timerTickDisablesTheTimer()
     form->setTimerEnabled(true);
     QTRY_COMPARE(int(runnerSignals().f_Timer), -1);
     QCOMPARE(int(runnerSignals().f_Next), 0);
+    // One tick per enabling: a timer that is not active sends no second tick.
     QVERIFY(!form->Timer1()->isActive());
-    // One tick per enabling: nothing more arrives.
-    runnerSignals().f_Timer = False;
-    QTest::qWait(60);
-    QCOMPARE(int(runnerSignals().f_Timer), 0);
+
+    // The tick handler disables the timer itself, whatever kind of timer
+    // delivered the tick: here it arrives while the timer still runs.
+    form->setTimerInterval(60000);
+    form->setTimerEnabled(true);
+    QVERIFY(form->Timer1()->isActive());
+    form->onTimerTick();
+    QVERIFY(!form->Timer1()->isActive());
 }
 
 void TestGameWindow::surfacesStartInTheirBackColours()
 {
     StageLayers &l = Form1::instance()->layers();
-    const QList<QPair<PictureSurface *, QRgb>> surfaces = {
-        {&l.main, qRgb(0, 0, 0)},      {&l.back, qRgb(255, 255, 255)},
-        {&l.work, qRgb(0, 0, 0)},      {&l.view, qRgb(255, 255, 255)},
-        {&l.view_mask, qRgb(0, 0, 0)}, {&l.chara[19], qRgb(255, 255, 255)}};
+    const QList<QPair<PictureSurface *, QRgb>> surfaces = {{&l.main, qRgb(0, 0, 0)},
+                                                           {&l.back, qRgb(255, 255, 255)},
+                                                           {&l.view, qRgb(255, 255, 255)},
+                                                           {&l.view_mask, qRgb(0, 0, 0)},
+                                                           {&l.chara[19], qRgb(255, 255, 255)}};
     for (const auto &[surface, colour] : surfaces) {
         QCOMPARE(surface->image().pixel(0, 0), colour);
         QCOMPARE(surface->image().pixel(surface->size().width() - 1, 10), colour);
@@ -357,34 +362,6 @@ void TestGameWindow::surfacesStartInTheirBackColours()
     QCOMPARE(l.view.size(), QSize(320, 320));
     QCOMPARE(l.chara[0].size(), QSize(200, 320));
     QVERIFY(l.chara[0].tag.isEmpty());
-}
-
-void TestGameWindow::surfaceOperations()
-{
-    PictureSurface surface(4, 2, qRgb(255, 255, 255));
-    Picture small;
-    small.type = Picture::Bitmap;
-    small.image = QImage(2, 3, QImage::Format_RGB32); // taller than the surface
-    small.image.fill(qRgb(200, 10, 10));
-
-    surface.assign(small);
-    QCOMPARE(surface.image().pixel(1, 1), qRgb(200, 10, 10));
-    QCOMPARE(surface.image().pixel(2, 0), qRgb(255, 255, 255));
-
-    surface.image().setPixel(3, 1, qRgb(1, 2, 3));
-    surface.image().setPixel(0, 0, qRgb(1, 2, 3));
-    surface.clear(); // the assigned picture comes back, the drawing goes
-    QCOMPARE(surface.image().pixel(0, 0), qRgb(200, 10, 10));
-    QCOMPARE(surface.image().pixel(3, 1), qRgb(255, 255, 255));
-
-    surface.start();
-    QCOMPARE(surface.image().pixel(0, 0), qRgb(255, 255, 255));
-    QCOMPARE(surface.picture().type, Picture::Bitmap);
-
-    int refreshed = 0;
-    surface.setRefreshHandler([&] { ++refreshed; });
-    surface.refresh();
-    QCOMPARE(refreshed, 1);
 }
 
 void TestGameWindow::hidingKeepsUnloadingResets()

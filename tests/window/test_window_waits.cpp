@@ -12,6 +12,7 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,19 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 using namespace Module1;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Plays event 1 with the autoplayer and returns what it showed.
 struct Played
@@ -74,7 +65,7 @@ private slots:
     void pauseWaitsOnTheRealTimer();
     void zeroPauseEndsAtOnce_data();
     void zeroPauseEndsAtOnce();
-    void waitingForAClickUsesAlmostNoCpu();
+    void waitingForAClickSleeps();
 };
 
 void TestWindowWaits::messagesAndMarkers_data()
@@ -268,7 +259,7 @@ void TestWindowWaits::zeroPauseEndsAtOnce()
     QVERIFY(!form->Timer1()->isActive());
 }
 
-void TestWindowWaits::waitingForAClickUsesAlmostNoCpu()
+void TestWindowWaits::waitingForAClickSleeps()
 {
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("H03wait here"));
@@ -277,15 +268,18 @@ void TestWindowWaits::waitingForAClickUsesAlmostNoCpu()
     // Nobody clicks for 600 ms; then a click ends the wait.
     QTimer::singleShot(600, form,
                        [form] { QTest::mouseClick(form->main()->canvas(), Qt::LeftButton); });
-    QElapsedTimer wall;
-    wall.start();
-    const double cpuBefore = cpuSeconds();
+    // Each pass of the wait loop wakes the event dispatcher once. A wait that
+    // sleeps until the next window event wakes for the few events there are
+    // (the paint of the message, the timer, the click); one that spins, or
+    // polls on a short sleep, wakes hundreds or thousands of times in 600 ms,
+    // however fast or loaded the machine is.
+    int wakes = 0;
+    const QMetaObject::Connection counting =
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                [&wakes] { ++wakes; });
     QCOMPARE(RunEvent(1), RunResult::Completed);
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double seconds = wall.elapsed() / 1000.0;
-    QVERIFY(seconds >= 0.55);
-    QVERIFY2(cpu < 0.25 * seconds,
-             qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpu).arg(seconds)));
+    disconnect(counting);
+    QVERIFY2(wakes < 50, qPrintable(QStringLiteral("%1 wakes in one wait").arg(wakes)));
 }
 
 QTEST_MAIN(TestWindowWaits)

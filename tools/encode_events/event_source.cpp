@@ -124,7 +124,7 @@ QString problemText(const QString &fileName, const Problem &problem)
 
 QString sourceNameOf(const QString &eventName)
 {
-    return eventName + QStringLiteral(".txt");
+    return eventName + QStringLiteral(".rfn");
 }
 
 } // namespace EventSource

@@ -50,7 +50,7 @@ Encoded encode(const QByteArray &source, const QString &fileName);
 /// "FILE:LINE:COLUMN: error: WHAT".
 QString problemText(const QString &fileName, const Problem &problem);
 
-/// The source name of event file `eventName`: "ibent/03" → "ibent/03.txt".
+/// The source name of event file `eventName`: "ibent/03" → "ibent/03.rfn".
 QString sourceNameOf(const QString &eventName);
 
 } // namespace EventSource

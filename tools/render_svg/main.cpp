@@ -9,8 +9,9 @@
 //              [--tint RRGGBB] [--outline RRGGBB]
 //
 // FORMAT is bmp, jpg or png; the output name is used as given (no extension is
-// added). --background fills the picture before drawing (default: transparent
-// for png, white otherwise). --key makes a sprite: the drawing is rendered on
+// added). A bmp comes back pixel for pixel: RLE8 when the picture has at most
+// 256 colours, 24 bits a pixel otherwise. --background fills the picture before drawing (default:
+// transparent for png, white otherwise). --key makes a sprite: the drawing is rendered on
 // transparency, every pixel that is at least half covered becomes the figure's own
 // colour, fully opaque, and every other pixel becomes the key colour. Edges are
 // thereby anti-aliased against the figure, never blended towards the key.
@@ -158,7 +159,10 @@ int main(int argc, char **argv)
         }
     }
 
-    if (!PictureTool::saveReplacing(out, output, format.constData(), format == "jpg" ? 92 : -1))
+    const bool saved = format == "bmp" ? PictureTool::saveLosslessBmp(out, output)
+                                       : PictureTool::saveReplacing(out, output, format.constData(),
+                                                                    format == "jpg" ? 92 : -1);
+    if (!saved)
         return fail(QStringLiteral("%1: cannot write").arg(output));
     return 0;
 }

@@ -9,7 +9,8 @@
 // white, so the mask is cut from the rendered view itself: white exactly where
 // the view is pure white, black everywhere else. Cutting it from the pixels
 // rather than drawing it separately means the two can never disagree along an
-// edge. MASK is written as a BMP without extension, only black and white.
+// edge. MASK is written as a BMP without extension, only black and white, in
+// RLE8: its long runs of one colour take a few kilobytes instead of 300.
 
 #include "tools/picture_tool.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
             dst[x] = (src[x] & 0x00FFFFFFu) == 0x00FFFFFFu ? 0xFFFFFFFFu : 0xFF000000u;
     }
 
-    if (!PictureTool::saveReplacing(mask, args[1], "bmp"))
+    if (!PictureTool::saveLosslessBmp(mask, args[1]))
         return fail(QStringLiteral("%1: cannot write").arg(args[1]));
     return 0;
 }

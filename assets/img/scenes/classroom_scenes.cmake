@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # The classroom on each school day, drawn from classroom.svg.in: scene number,
 # the date on the blackboard, two more lines of chalk, the sky in the windows

@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # Rainy pictures drawn from templates: Hanari station without and with the
 # train (08, 25), and the library in the rain (24) beside the sunny one (09).

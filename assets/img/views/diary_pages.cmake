@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The Rufunari developers
-# SPDX-License-Identifier: MIT
+# SPDX-License-Identifier: CC-BY-SA-4.0
 
 # The diary's pages, one view each: view number, title, weather, date, the
 # lines written on the left page (separated by |), the doodle on the right
 # page (drawn in pencil strokes around 74, 120) and its note below. The
-# evening pages (01, 13-21) tell the day; the morning pages (31-37) only its
+# evening pages (01, 13-21) tell the day (27 is ending 8's page on the road
+# where they say 「ひさしぶり」 instead of 「ただいま」); the morning pages (31-37) only its
 # first line, with the day's weather drawn small on the facing page.
 
 set(bird_doodle "<path d='M-26 2 C -26 -14, -12 -22, 0 -20 C 10 -28, 24 -26, 28 -16 L 38 -14 L 28 -8 C 26 8, 10 16, -6 14 L -24 22 L -20 10 C -25 8, -26 5, -26 2 Z' fill='#f4e2c4'/><path d='M-8 -2 C 0 6, 10 6, 16 -2'/><circle cx='-14' cy='0' r='2.4'/><circle cx='18' cy='-16' r='1.6' fill='#29304f'/>")
@@ -21,8 +22,9 @@ set(diary_pages
   "17|六日目|はれ|九月七日（土）|今夜は満月。|商店街で|祭りの買い出し。|蔵の片づけを|手伝った。|押し入れの奥から、|小鳥が出てきた。|<circle cx='74' cy='92' r='26' fill='#f7ecb8'/><path d='M62 86 C 64 82, 70 82, 70 88 M80 100 C 84 98, 88 100, 86 104'/><g transform='translate(74 160) scale(0.8)'>${bird_doodle}</g>|<text x='74' y='215' font-size='10' fill='#5a6080'>もう一羽</text>"
   "18|七日目|はれ|九月八日（日）|羽鳴祭り。|夜店と、|太鼓の音と、|花火。||||<g transform='translate(74 104)'><path d='M0 0 L 0 -30 M0 0 L 21 -21 M0 0 L 30 0 M0 0 L 21 21 M0 0 L 0 30 M0 0 L -21 21 M0 0 L -30 0 M0 0 L -21 -21' stroke='#d8343f'/><circle r='4' fill='#f7dc8a'/></g><g transform='translate(112 60) scale(0.5)'><path d='M0 0 L 0 -30 M0 0 L 21 -21 M0 0 L 30 0 M0 0 L 21 21 M0 0 L 0 30 M0 0 L -21 21 M0 0 L -30 0 M0 0 L -21 -21' stroke='#4f7fc0' stroke-width='3'/></g><path d='M30 190 L 30 150 M118 190 L 118 150 M20 150 L 128 150 M26 160 L 122 160' stroke='#d8343f'/>|<text x='74' y='215' font-size='10' fill='#5a6080'>はなりまつり</text>"
   "19|八日目|はれ|九月九日（月）|祭りの次の日。|屋上の空が、|びっくりするくらい|青かった。|「ただいま」|「……おかえり」||<g transform='translate(50 120) scale(0.6)'>${bird_doodle}</g><g transform='translate(98 120) scale(-0.6 0.6)'>${bird_doodle}</g><path d='M34 112 C 44 70, 104 70, 114 112' stroke='#d8343f' stroke-width='2'/>|<text x='74' y='185' font-size='12'>二羽</text>"
-  "20||はれ|九月十三日（金）|祭りから、|もうすぐ一週間。|帰り道は、|なんとなく一緒。|なくしたものは、|まだ帰り道の途中。||<g transform='translate(74 70) scale(0.7)'>${sun_doodle}</g><path d='M30 160 L 30 100 M118 160 L 118 100 M24 100 L 36 100 M112 100 L 124 100 M36 108 L 112 108 M14 160 L 134 160'/><path d='M66 160 L 66 146 M82 160 L 82 146'/><circle cx='66' cy='141' r='4'/><circle cx='82' cy='141' r='4'/>|<text x='74' y='190' font-size='10' fill='#5a6080'>またあした</text>"
-  "21||雨|九月十日（火）|雨。|ルフナリは、|なくしたものを|連れて帰ってくる|という。|……僕は、また|なくしたのかな。|<path d='M28 60 L 24 70 M60 52 L 56 62 M110 58 L 106 68 M40 110 L 36 120 M100 114 L 96 124 M124 100 L 120 110 M74 84 L 70 94' stroke='#6f9cc6'/><path d='M30 170 L 118 170 M36 170 L 36 146 L 112 146 L 112 170 M50 152 L 62 152 L 62 164 L 50 164 Z M84 152 L 96 152 L 96 164 L 84 164 Z'/>|<text x='74' y='200' font-size='10' fill='#5a6080'>雨の駅</text>"
+  "27|八日目|はれ|九月九日（月）|祭りの次の日。|屋上の空が、|びっくりするくらい|青かった。|「ひさしぶり」|「ひさしぶり」||<g transform='translate(50 120) scale(0.6)'>${bird_doodle}</g><g transform='translate(98 120) scale(-0.6 0.6)'>${bird_doodle}</g><path d='M34 112 C 44 70, 104 70, 114 112' stroke='#d8343f' stroke-width='2'/>|<text x='74' y='185' font-size='12'>二羽</text>"
+  "20|十二日目|はれ|九月十三日（金）|祭りから、|もうすぐ一週間。|帰り道は、|なんとなく一緒。|なくしたものは、|まだ帰り道の途中。||<g transform='translate(74 70) scale(0.7)'>${sun_doodle}</g><path d='M30 160 L 30 100 M118 160 L 118 100 M24 100 L 36 100 M112 100 L 124 100 M36 108 L 112 108 M14 160 L 134 160'/><path d='M66 160 L 66 146 M82 160 L 82 146'/><circle cx='66' cy='141' r='4'/><circle cx='82' cy='141' r='4'/>|<text x='74' y='190' font-size='10' fill='#5a6080'>またらいしゅう</text>"
+  "21|九日目|雨|九月十日（火）|駅で見送った。|ルフナリは、|なくしたものを|連れて帰ってくる|という。|……僕は、また|なくしたのかな。|<path d='M28 60 L 24 70 M60 52 L 56 62 M110 58 L 106 68 M40 110 L 36 120 M100 114 L 96 124 M124 100 L 120 110 M74 84 L 70 94' stroke='#6f9cc6'/><path d='M30 170 L 118 170 M36 170 L 36 146 L 112 146 L 112 170 M50 152 L 62 152 L 62 164 L 50 164 Z M84 152 L 96 152 L 96 164 L 84 164 Z'/>|<text x='74' y='200' font-size='10' fill='#5a6080'>雨の駅</text>"
   "31|一日目|はれ|九月二日（月）|今日から二学期。|||||||<g transform='translate(74 96) scale(0.8)'>${sun_doodle}</g>|"
   "32|二日目|くもり|九月三日（火）|まだ三日坊主には|早い。||||||<g transform='translate(74 96) scale(0.8)'>${cloud_doodle}</g>|"
   "33|三日目|雨|九月四日（水）|朝からずっと雨。|||||||<g transform='translate(74 92) scale(0.8)'>${rain_doodle}</g>|"

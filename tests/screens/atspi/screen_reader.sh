@@ -23,13 +23,22 @@ done
 tmp=$(mktemp -d)
 trap xvfb_cleanup EXIT
 
-# A copy of the game with a one-day story of its own: a title card, a message,
-# a choice and a last message, then the next-day dialog.
+# A copy of the game with a week of its own: each day a title card, a message,
+# a choice (the upper answer adds 3, the lower 1) and a last message; each
+# ending one message. Seven upper answers make 21, the middle ending (9).
 app=$tmp/app
 mkdir -p "$app/ibent" "$app/img" "$app/snd"
 cp "$exe" "$app/rufunari"
 printf '%s\r\n' 'I一日目' 'H09はじめての朝。' 'F0101' '窓をあける' 'もう少し眠る' 'G3' 'G1' \
   'H09今日はここまで。' | iconv -f UTF-8 -t CP932 >"$app/ibent/01"
+days=(一 二 三 四 五 六 七)
+for day in 2 3 4 5 6 7; do
+  printf '%s\r\n' "I${days[day - 1]}日目" "H09${day}日目の朝。" 'F0101' 'はい' 'いいえ' 'G3' 'G1' \
+    "H09${day}日目はここまで。" | iconv -f UTF-8 -t CP932 >"$app/ibent/0$day"
+done
+for ending in 8 9 10; do
+  printf '%s\r\n' "H09エンディング${ending}。" | iconv -f UTF-8 -t CP932 >"$app/ibent/$(printf %02d $ending)"
+done
 
 xvfb_start 1280x1024x24 || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime

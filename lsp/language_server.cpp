@@ -1,0 +1,365 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "lsp/language_server.h"
+
+#include "checker/event_checker.h"
+#include "checker/event_sources.h"
+#include "checker/story.h"
+#include "engine/statement_layout.h"
+#include "lsp/protocol.h"
+
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QDir>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <poll.h>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcLsp, "rufunari.lsp")
+
+namespace Lsp {
+
+namespace {
+
+// TextDocumentSyncKind.Full: every change carries the whole text, which for an
+// event file of a few hundred lines costs nothing and cannot drift.
+constexpr int FullSync = 1;
+
+QJsonObject capabilities()
+{
+    return {
+        {"textDocumentSync",
+         QJsonObject{{"openClose", true}, {"change", FullSync}, {"save", true}}},
+        {"hoverProvider", true},
+        {"completionProvider", QJsonObject{{"resolveProvider", false}}},
+        {"definitionProvider", true},
+    };
+}
+
+// What of a story the ending analysis plays: every line, but with the text at
+// the end of a message, title card or sound statement and every comment left
+// out. Text fields feed no score, flag or block length (they have a working
+// value of their own), and the lines stay where they are, so two stories with
+// the same played text reach the same scores, flags and endings by the same
+// answers.
+QString playedText(const Checker::Story &story)
+{
+    QString played;
+    for (const Checker::EventFile &event : story.events) {
+        played +=
+            event.exists ? QStringLiteral("\x1e%1\n").arg(event.number) : QStringLiteral("\x1e-\n");
+        for (const QString &line : event.lines) {
+            const Module1::StatementLayout *layout = Module1::statementLayoutOf(line);
+            if (!layout) {
+                played += u'\n';
+                continue;
+            }
+            QStringView kept(line);
+            if (!layout->fields.empty()) {
+                const Module1::FieldLayout &last = layout->fields.back();
+                if (last.width == 0 && last.slot == Module1::WorkingSlot::Text &&
+                    line.size() >= last.column)
+                    kept = kept.left(last.column - 1);
+            }
+            played += kept;
+            played += u'\n';
+        }
+    }
+    return played;
+}
+
+QString uriOf(const QJsonObject &params)
+{
+    return params.value("textDocument").toObject().value("uri").toString();
+}
+
+// True when a message (or part of one) is there to be read without waiting.
+bool inputWaiting(QIODevice &in)
+{
+    if (in.bytesAvailable() > 0)
+        return true;
+    const auto *file = qobject_cast<QFileDevice *>(&in);
+    if (!file || file->handle() < 0)
+        return false;
+    pollfd fd{file->handle(), POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
+
+} // namespace
+
+QList<QJsonObject> LanguageServer::handle(const QJsonObject &message)
+{
+    const QString method = message.value("method").toString();
+    const QJsonObject params = message.value("params").toObject();
+    if (message.contains("id")) {
+        const QJsonValue id = message.value("id");
+        if (method.isEmpty()) // a response to nothing this server asked
+            return {};
+        return request(method, id, params);
+    }
+    return notificationFromClient(method, params);
+}
+
+QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonValue &id,
+                                           const QJsonObject &params)
+{
+    if (method == QLatin1String("initialize")) {
+        m_initialized = true;
+        return {response(id, QJsonObject{
+                                 {"capabilities", capabilities()},
+                                 {"serverInfo",
+                                  QJsonObject{{"name", QCoreApplication::applicationName()},
+                                              {"version", QCoreApplication::applicationVersion()}}},
+                             })};
+    }
+    if (!m_initialized) {
+        return {errorResponse(id, ErrorCode::ServerNotInitialized,
+                              QStringLiteral("initialize comes first"))};
+    }
+    if (method == QLatin1String("shutdown")) {
+        m_shutdown = true;
+        return {response(id, QJsonValue::Null)};
+    }
+    if (method == QLatin1String("textDocument/hover")) {
+        const Document *doc = document(params);
+        if (!doc)
+            return {response(id, QJsonValue::Null)};
+        const std::optional<QString> text = hoverText(lineAt(*doc, params), doc->place.folder);
+        if (!text)
+            return {response(id, QJsonValue::Null)};
+        return {response(
+            id, QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", *text}}}})};
+    }
+    if (method == QLatin1String("textDocument/completion")) {
+        const Document *doc = document(params);
+        if (!doc)
+            return {response(id, QJsonArray())};
+        const int character = params.value("position").toObject().value("character").toInt();
+        return {response(id, completionItems(lineAt(*doc, params), character, doc->place.folder))};
+    }
+    if (method == QLatin1String("textDocument/definition")) {
+        const Document *doc = document(params);
+        if (!doc)
+            return {response(id, QJsonValue::Null)};
+        const int character = params.value("position").toObject().value("character").toInt();
+        const std::optional<QString> path =
+            definitionPath(lineAt(*doc, params), character, doc->place.folder);
+        if (!path)
+            return {response(id, QJsonValue::Null)};
+        return {response(id, QJsonObject{{"uri", uriOfPath(*path)}, {"range", range(0, 0, 0, 0)}})};
+    }
+    return {errorResponse(id, ErrorCode::MethodNotFound,
+                          QStringLiteral("%1 is not served").arg(method))};
+}
+
+QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
+                                                          const QJsonObject &params)
+{
+    if (method == QLatin1String("exit")) {
+        m_exited = true;
+        return {};
+    }
+    if (!m_initialized)
+        return {};
+    const QString uri = uriOf(params);
+    if (method == QLatin1String("textDocument/didOpen") ||
+        method == QLatin1String("textDocument/didChange")) {
+        QString text;
+        if (method.endsWith(QLatin1String("didOpen"))) {
+            text = params.value("textDocument").toObject().value("text").toString();
+        } else {
+            const QJsonArray changes = params.value("contentChanges").toArray();
+            if (changes.isEmpty())
+                return {};
+            // Full sync: the last change holds the whole text.
+            text = changes.last().toObject().value("text").toString();
+        }
+        const std::optional<StoryPlace> place = storyPlace(pathOfUri(uri));
+        if (!place) {
+            qCDebug(lcLsp) << uri << "is no event file of a story; not checked";
+            return {};
+        }
+        m_documents.insert(uri, Document{uri, *place, text, splitLines(text)});
+        return publishStory(place->folder);
+    }
+    if (method == QLatin1String("textDocument/didSave")) {
+        // A picture or sound may have come with the save; the text is unchanged.
+        const auto it = m_documents.constFind(uri);
+        return it == m_documents.constEnd() ? QList<QJsonObject>{} : publishStory(it->place.folder);
+    }
+    if (method == QLatin1String("textDocument/didClose")) {
+        const auto it = m_documents.constFind(uri);
+        if (it == m_documents.constEnd())
+            return {};
+        const QString folder = it->place.folder;
+        m_documents.erase(it);
+        // What is on disk now counts again for the others; the closed file's own
+        // findings are the editor's to forget.
+        QList<QJsonObject> out = publishStory(folder);
+        out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
+                                {{"uri", uri}, {"diagnostics", QJsonArray()}}));
+        m_published[folder].remove(uri);
+        return out;
+    }
+    return {};
+}
+
+QList<QJsonObject> LanguageServer::finishPendingWork()
+{
+    QList<QJsonObject> out;
+    const QSet<QString> pending = std::exchange(m_pending, {});
+    for (const QString &folder : pending)
+        out += publishStory(folder, true);
+    return out;
+}
+
+QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool playWeek)
+{
+    QList<Checker::Diagnostic> readFindings;
+    Checker::Story story = Checker::readStory(folder, readFindings);
+
+    // The open documents stand in for their files: what the reader said of the
+    // file on disk (missing, not cp932, a source character without a cp932 form)
+    // no longer holds for the text being edited. Only whether the event file was
+    // written from the saved source still does.
+    QHash<QString, const Document *> openByName;
+    QList<Checker::Diagnostic> textFindings;
+    for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
+        if (it->place.folder != folder)
+            continue;
+        Checker::EventFile &event = story.events[size_t(it->place.event)];
+        event.exists = true;
+        event.name = it->place.name;
+        if (it->place.source)
+            Checker::readSourceText(event, it->text.toUtf8(), textFindings);
+        else
+            event.lines = Checker::EventLines(it->lines);
+        openByName.insert(it->place.name, &*it);
+    }
+    readFindings.removeIf([&](const Checker::Diagnostic &finding) {
+        return openByName.contains(finding.file) &&
+               finding.rule != Checker::Rule::EventFileNotWritten;
+    });
+    readFindings += textFindings;
+    // Typing a message or a comment plays the week as before: its endings stand.
+    // Anything else plays it anew, but only once the client pauses; until then
+    // the endings found before stand in, so a finding does not flicker away.
+    Checker::CheckOptions options;
+    const QString played = playedText(story);
+    const auto cached = m_endings.constFind(folder);
+    if (cached != m_endings.constEnd()) {
+        if (cached->played == played) {
+            options.endings = &cached->analysis;
+            m_pending.remove(folder);
+        } else if (!playWeek) {
+            options.endings = &cached->analysis;
+            m_pending.insert(folder);
+        }
+    }
+    const Checker::CheckReport report =
+        Checker::checkStory(story, std::move(readFindings), options);
+    if (!options.endings) {
+        m_endings.insert(folder, Endings{played, report.endings});
+        m_pending.remove(folder);
+    }
+
+    QSet<QString> names;
+    for (const Checker::Diagnostic &finding : report.diagnostics)
+        names.insert(finding.file);
+    for (auto it = openByName.cbegin(); it != openByName.cend(); ++it)
+        names.insert(it.key());
+
+    QList<QJsonObject> out;
+    QSet<QString> sent;
+    QSet<QString> withFindings;
+    const auto publish = [&](const QString &uri, const QJsonArray &diagnostics) {
+        out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
+                                {{"uri", uri}, {"diagnostics", diagnostics}}));
+        sent.insert(uri);
+        if (!diagnostics.isEmpty())
+            withFindings.insert(uri);
+    };
+    for (const QString &name : std::as_const(names)) {
+        if (name.isEmpty())
+            continue;
+        const Document *open = openByName.value(name);
+        QStringList lines;
+        if (open) {
+            lines = open->lines;
+        } else {
+            for (const Checker::EventFile &event : story.events) {
+                if (event.name != name)
+                    continue;
+                for (const QString &line : event.lines)
+                    lines.append(line);
+            }
+        }
+        // An open document is published under the URI the editor gave it.
+        publish(open ? open->uri : uriOfPath(QDir(folder).filePath(name)),
+                diagnosticsFor(report.diagnostics, name, lines, folder));
+    }
+    // A file whose findings are all mended hears so once.
+    QSet<QString> &published = m_published[folder];
+    for (const QString &uri : std::as_const(published)) {
+        if (!sent.contains(uri))
+            publish(uri, QJsonArray());
+    }
+    published = withFindings;
+    return out;
+}
+
+const LanguageServer::Document *LanguageServer::document(const QJsonObject &params) const
+{
+    const auto it = m_documents.constFind(uriOf(params));
+    return it == m_documents.constEnd() ? nullptr : &*it;
+}
+
+QString LanguageServer::lineAt(const Document &document, const QJsonObject &params) const
+{
+    const int line = params.value("position").toObject().value("line").toInt(-1);
+    return line >= 0 && line < document.lines.size() ? document.lines.at(line) : QString();
+}
+
+int serve(QIODevice &in, QIODevice &out)
+{
+    LanguageServer server;
+    for (;;) {
+        const Frame frame = readFrame(in);
+        if (frame.kind == Frame::Kind::End)
+            return server.exitCode();
+        if (frame.kind == Frame::Kind::BadFrame) {
+            // Without a length the next message cannot be found: answer once and stop.
+            writeMessage(out, errorResponse(QJsonValue::Null, ErrorCode::ParseError,
+                                            QStringLiteral("a message without a readable "
+                                                           "Content-Length header")));
+            return 1;
+        }
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(frame.body, &error);
+        if (!json.isObject()) {
+            writeMessage(out, errorResponse(QJsonValue::Null,
+                                            json.isNull() ? ErrorCode::ParseError
+                                                          : ErrorCode::InvalidRequest,
+                                            json.isNull() ? error.errorString()
+                                                          : QStringLiteral("not a message")));
+            continue;
+        }
+        for (const QJsonObject &reply : server.handle(json.object()))
+            writeMessage(out, reply);
+        if (server.exited())
+            return server.exitCode();
+        // The week is played once the client has nothing more to say for now: an
+        // author typing on sends the next change before it would be done.
+        if (server.hasPendingWork() && !inputWaiting(in)) {
+            for (const QJsonObject &reply : server.finishPendingWork())
+                writeMessage(out, reply);
+        }
+    }
+}
+
+} // namespace Lsp

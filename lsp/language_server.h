@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "checker/ending_analysis.h"
+#include "lsp/requests.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class QIODevice;
+
+namespace Lsp {
+
+/// A Language Server Protocol server for event files: diagnostics as the
+/// documents open and change (the story is checked as a whole, with the text
+/// the editor holds in place of each open file), hover, completion and go to
+/// definition. It is driven one message at a time, so a test can hold a whole
+/// exchange without pipes.
+class LanguageServer
+{
+public:
+    /// Answers one message from the client: the responses and notifications to
+    /// send, in order.
+    QList<QJsonObject> handle(const QJsonObject &message);
+
+    /// True when a story's text changed what its week plays and the findings
+    /// published so far still carry the endings of the text before: the slow
+    /// part, playing every answer of the week, waits until the client pauses.
+    bool hasPendingWork() const { return !m_pending.isEmpty(); }
+    /// Plays the week of every story waiting for it and publishes its findings.
+    QList<QJsonObject> finishPendingWork();
+
+    /// True once the client sent exit; the process then ends with exitCode().
+    bool exited() const { return m_exited; }
+    /// 0 when shutdown came before exit, 1 otherwise, as the protocol asks.
+    int exitCode() const { return m_shutdown ? 0 : 1; }
+
+private:
+    struct Document
+    {
+        QString uri;
+        StoryPlace place;
+        QString text;
+        QStringList lines;
+    };
+
+    QList<QJsonObject> request(const QString &method, const QJsonValue &id,
+                               const QJsonObject &params);
+    QList<QJsonObject> notificationFromClient(const QString &method, const QJsonObject &params);
+    /// Checks the story `folder` with the open documents in it, and publishes the
+    /// findings of each of its event files that is open or had findings before.
+    /// Unless `playWeek`, a story whose week plays differently now keeps the
+    /// endings found before and waits in m_pending.
+    QList<QJsonObject> publishStory(const QString &folder, bool playWeek = false);
+    const Document *document(const QJsonObject &params) const;
+    QString lineAt(const Document &document, const QJsonObject &params) const;
+
+    QHash<QString, Document> m_documents; ///< by URI
+    /// The ending analysis last made for each story folder, and what of the story
+    /// it played (see playedText): typing a message or a comment plays the week
+    /// the same way, so it is not played again.
+    struct Endings
+    {
+        QString played;
+        Checker::EndingAnalysis analysis;
+    };
+    QHash<QString, Endings> m_endings;
+    QSet<QString> m_pending; ///< story folders whose week is to be played again
+    /// For each story folder, the URIs whose diagnostics were last published non-empty.
+    QHash<QString, QSet<QString>> m_published;
+    bool m_initialized = false;
+    bool m_shutdown = false;
+    bool m_exited = false;
+};
+
+/// Serves one client over `in` and `out` until it exits or the input ends;
+/// returns the exit status.
+int serve(QIODevice &in, QIODevice &out);
+
+} // namespace Lsp

@@ -1,0 +1,211 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "progress/player_preferences.h"
+
+#include "progress/progress_store.h"
+#include "progress/safe_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcComforts, "rufunari.comforts")
+
+namespace Module1 {
+
+namespace {
+
+QString besideStore(const QString &name)
+{
+    return QFileInfo(progressStoreFile()).absoluteDir().filePath(name);
+}
+
+QByteArray readComfortFile(const QString &file)
+{
+    QByteArray bytes;
+    // Neither file is ever large; one that claims to be is not ours.
+    if (readSmallFile(file, bytes) != FileRead::Read || bytes.size() > 4 * 1024 * 1024)
+        return {};
+    return bytes;
+}
+
+// The comforts' own writer: a failure is logged, never shown (the game plays on
+// with the settings of this session), and the store's writes never wait for
+// these.
+SafeWriter &comfortWriter()
+{
+    static SafeWriter *writer = [] {
+        auto *w = new SafeWriter;
+        w->setInBackground(true);
+        return w;
+    }();
+    return *writer;
+}
+
+// The newest read state waiting for the writer thread; the writer takes it.
+std::mutex g_pendingMutex;
+QByteArray g_pendingRead;
+bool g_readWaiting = false;
+
+} // namespace
+
+QString preferencesFile()
+{
+    return besideStore(QStringLiteral("preferences.ini"));
+}
+
+QByteArray preferencesText(const Preferences &p)
+{
+    QByteArray text = "[preferences]\n";
+    text += "volume=" + QByteArray::number(p.volume) + '\n';
+    text += "muted=" + QByteArray(p.muted ? "1" : "0") + '\n';
+    text += "size=" + QByteArray::number(p.scale()) + '\n';
+    return text;
+}
+
+Preferences preferencesFromText(const QByteArray &text)
+{
+    Preferences p;
+    const QList<QByteArray> lines = text.split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        bool ok = false;
+        if (key == "volume") {
+            const int v = value.toInt(&ok);
+            if (ok && v >= 0 && v <= 100)
+                p.volume = v;
+        } else if (key == "muted") {
+            if (value == "0" || value == "1")
+                p.muted = value == "1";
+        } else if (key == "size") {
+            if (value == "1")
+                p.size = WindowSize::Normal;
+            else if (value == "1.5")
+                p.size = WindowSize::OneAndHalf;
+            else if (value == "2")
+                p.size = WindowSize::Double;
+        }
+    }
+    return p;
+}
+
+Preferences loadPreferences()
+{
+    return preferencesFromText(readComfortFile(preferencesFile()));
+}
+
+bool savePreferences(const Preferences &preferences)
+{
+    // Written at once: the player has just chosen it, and a size takes effect
+    // at the next start, which must find it.
+    flushComfortWrites();
+    const QString file = preferencesFile();
+    const QByteArray text = preferencesText(preferences);
+    const QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
+    if (why.isEmpty())
+        return true;
+    qCWarning(lcComforts).noquote() << file << "cannot be written:" << why;
+    return false;
+}
+
+QByteArray ReadMessages::key(const QString &eventFile, const QString &text)
+{
+    // 64 bits of the text's digest: the story has a few thousand messages, and
+    // a collision would at worst let skip pass one unread message.
+    const QByteArray digest =
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
+    return eventFile.toUtf8() + ' ' + digest;
+}
+
+bool ReadMessages::isRead(const QString &eventFile, const QString &text) const
+{
+    return m_keys.contains(key(eventFile, text));
+}
+
+bool ReadMessages::markRead(const QString &eventFile, const QString &text)
+{
+    const QByteArray k = key(eventFile, text);
+    if (m_keys.contains(k))
+        return false;
+    m_keys.insert(k);
+    return true;
+}
+
+QByteArray ReadMessages::text() const
+{
+    QList<QByteArray> keys(m_keys.begin(), m_keys.end());
+    std::sort(keys.begin(), keys.end());
+    QByteArray text;
+    for (const QByteArray &k : keys)
+        text += k + '\n';
+    return text;
+}
+
+ReadMessages ReadMessages::fromText(const QByteArray &text)
+{
+    ReadMessages messages;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &line : lines) {
+        // "<event file> <16 hex digits>"; any other line is damage and is dropped.
+        const qsizetype space = line.lastIndexOf(' ');
+        if (space <= 0 || line.size() - space - 1 != 16)
+            continue;
+        const QByteArray digest = line.mid(space + 1);
+        const bool hex = std::all_of(digest.begin(), digest.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+        if (hex)
+            messages.m_keys.insert(line);
+    }
+    return messages;
+}
+
+ReadMessages ReadMessages::load()
+{
+    return fromText(readComfortFile(readMessagesFile()));
+}
+
+QString readMessagesFile()
+{
+    return besideStore(QStringLiteral("read-messages"));
+}
+
+void saveReadMessages(const ReadMessages &messages)
+{
+    const QString file = readMessagesFile();
+    {
+        std::lock_guard<std::mutex> hold(g_pendingMutex);
+        g_pendingRead = messages.text();
+        if (g_readWaiting)
+            return;
+        g_readWaiting = true;
+    }
+    // The newest state is taken when the write is made, so a run of messages
+    // read while one write waits costs one more write, not one each.
+    comfortWriter().write(
+        file,
+        [](const QByteArray &) {
+            std::lock_guard<std::mutex> hold(g_pendingMutex);
+            g_readWaiting = false;
+            return g_pendingRead;
+        },
+        QStringLiteral("read messages"));
+}
+
+void flushComfortWrites()
+{
+    comfortWriter().flush();
+}
+
+} // namespace Module1

@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "alsa_output.h"
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <vector>
+
+namespace RufunariSound {
+
+namespace {
+
+// Keeps ALSA quiet: its library prints every failure (no card, a plug-in that
+// finds no server) on the terminal, and a game without sound is not an error.
+void quiet(const char *, int, const char *, int, const char *, ...) {}
+
+// The device's own queue; as for the server, a volume change is heard after
+// at most this long.
+constexpr unsigned QueuedMicroseconds = 200000;
+
+} // namespace
+
+AlsaOutput::~AlsaOutput()
+{
+    close();
+}
+
+void AlsaOutput::close()
+{
+    if (m_pcm)
+        snd_pcm_close(m_pcm);
+    m_pcm = nullptr;
+}
+
+bool AlsaOutput::start(const Format &format)
+{
+    snd_lib_error_set_handler(quiet);
+    if (m_pcm && format == m_format) {
+        snd_pcm_drop(m_pcm);
+        if (snd_pcm_prepare(m_pcm) == 0)
+            return true;
+    }
+    close();
+    // Non-blocking throughout: a device another program holds is refused at
+    // once instead of waited for, and writes never sleep.
+    if (snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+        m_pcm = nullptr;
+        return false;
+    }
+    if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                           unsigned(format.channels), unsigned(format.rate), 1,
+                           QueuedMicroseconds) < 0) {
+        close();
+        return false;
+    }
+    m_format = format;
+    return true;
+}
+
+std::size_t AlsaOutput::writable()
+{
+    if (!m_pcm)
+        return 0;
+    snd_pcm_sframes_t room = snd_pcm_avail_update(m_pcm);
+    if (room == -EPIPE) {
+        // An underrun: the card played everything it had before the next
+        // frames came (a busy machine); carry on from here.
+        if (snd_pcm_prepare(m_pcm) < 0)
+            return 0;
+        room = snd_pcm_avail_update(m_pcm);
+    }
+    return room > 0 ? std::size_t(room) : 0;
+}
+
+void AlsaOutput::write(const float *frames, std::size_t count)
+{
+    while (m_pcm && count > 0) {
+        const snd_pcm_sframes_t done = snd_pcm_writei(m_pcm, frames, count);
+        if (done == -EAGAIN)
+            return;
+        if (done < 0) {
+            if (snd_pcm_recover(m_pcm, int(done), 1) < 0)
+                close();
+            continue;
+        }
+        frames += std::size_t(done) * std::size_t(m_format.channels);
+        count -= std::size_t(done);
+    }
+}
+
+void AlsaOutput::finish()
+{
+    // The device starts by itself only once its queue is full: a sound shorter
+    // than the queue is started here.
+    if (m_pcm && snd_pcm_state(m_pcm) == SND_PCM_STATE_PREPARED)
+        snd_pcm_start(m_pcm);
+}
+
+void AlsaOutput::stop()
+{
+    // Kept prepared: the next sound of the same format only writes. Once a
+    // sound has played out the device stops by itself (an underrun with
+    // nothing more to come) and wakes no one.
+    if (m_pcm) {
+        snd_pcm_drop(m_pcm);
+        snd_pcm_prepare(m_pcm);
+    }
+}
+
+void AlsaOutput::wait(int wakeFd, bool feeding)
+{
+    std::vector<pollfd> fds(1);
+    fds[0] = {wakeFd, POLLIN, 0};
+    int device = 0;
+    if (feeding && m_pcm) {
+        device = snd_pcm_poll_descriptors_count(m_pcm);
+        if (device > 0) {
+            fds.resize(1 + std::size_t(device));
+            snd_pcm_poll_descriptors(m_pcm, fds.data() + 1, unsigned(device));
+        }
+    }
+    if (poll(fds.data(), nfds_t(fds.size()), -1) < 0)
+        return;
+    if (fds[0].revents & POLLIN) {
+        std::uint64_t count;
+        [[maybe_unused]] const ssize_t n = read(wakeFd, &count, sizeof count);
+    }
+    if (device > 0) {
+        unsigned short events = 0;
+        snd_pcm_poll_descriptors_revents(m_pcm, fds.data() + 1, unsigned(device), &events);
+        if (events & (POLLERR | POLLNVAL)) {
+            if (snd_pcm_recover(m_pcm, -EPIPE, 1) < 0)
+                close();
+        }
+    }
+}
+
+} // namespace RufunariSound

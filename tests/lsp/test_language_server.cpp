@@ -1,0 +1,577 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "checker/event_checker.h"
+#include "checker/rules.h"
+#include "checker/story_fixture.h"
+#include "lsp/language_server.h"
+#include "lsp/protocol.h"
+#include "lsp/requests.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+using namespace Lsp;
+
+namespace {
+
+QJsonObject request(int id, const QString &method, const QJsonObject &params = {})
+{
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+}
+
+QJsonObject note(const QString &method, const QJsonObject &params = {})
+{
+    return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+}
+
+QString eventUri(const AppFolder &folder, int number)
+{
+    return uriOfPath(
+        QDir(folder.path()).filePath(QStringLiteral("ibent/%1").arg(number, 2, 10, QChar(u'0'))));
+}
+
+QJsonObject opened(const QString &uri, const QString &text)
+{
+    return note(
+        "textDocument/didOpen",
+        {{"textDocument",
+          QJsonObject{{"uri", uri}, {"languageId", "rufunari"}, {"version", 1}, {"text", text}}}});
+}
+
+QJsonObject changed(const QString &uri, const QString &text, int version = 2)
+{
+    return note("textDocument/didChange",
+                {{"textDocument", QJsonObject{{"uri", uri}, {"version", version}}},
+                 {"contentChanges", QJsonArray{QJsonObject{{"text", text}}}}});
+}
+
+QJsonObject at(const QString &uri, int line, int character)
+{
+    return {{"textDocument", QJsonObject{{"uri", uri}}},
+            {"position", QJsonObject{{"line", line}, {"character", character}}}};
+}
+
+// The diagnostics last published for `uri` among `messages`; fails when none were.
+QJsonArray publishedFor(const QList<QJsonObject> &messages, const QString &uri)
+{
+    for (auto m = messages.crbegin(); m != messages.crend(); ++m) {
+        if (m->value("method") == "textDocument/publishDiagnostics" &&
+            m->value("params").toObject().value("uri") == uri)
+            return m->value("params").toObject().value("diagnostics").toArray();
+    }
+    [&] { QFAIL(qPrintable("nothing published for " + uri)); }();
+    return {};
+}
+
+bool publishes(const QList<QJsonObject> &messages, const QString &uri)
+{
+    for (const QJsonObject &m : messages) {
+        if (m.value("params").toObject().value("uri") == uri)
+            return true;
+    }
+    return false;
+}
+
+// "RF0011 12:2 message" for each finding, the way both sides can be compared.
+QStringList shown(const QJsonArray &diagnostics)
+{
+    QStringList lines;
+    for (const QJsonValue &value : diagnostics) {
+        const QJsonObject d = value.toObject();
+        const QJsonObject start = d.value("range").toObject().value("start").toObject();
+        lines << QStringLiteral("%1 %2:%3 %4")
+                     .arg(d.value("code").toString())
+                     .arg(start.value("line").toInt() + 1)
+                     .arg(start.value("character").toInt() + 1)
+                     .arg(d.value("message").toString());
+    }
+    return lines;
+}
+
+QStringList shown(const QList<Checker::Diagnostic> &findings, const QString &file)
+{
+    QStringList lines;
+    for (const Checker::Diagnostic &d : findings) {
+        if (d.file == file) {
+            lines << QStringLiteral("%1 %2:%3 %4")
+                         .arg(QString::fromLatin1(Checker::ruleInfo(d.rule).id))
+                         .arg(qMax(d.line, 1))
+                         .arg(qMax(d.column, 1))
+                         .arg(d.message);
+        }
+    }
+    return lines;
+}
+
+LanguageServer initialized()
+{
+    LanguageServer server;
+    server.handle(request(1, "initialize"));
+    server.handle(note("initialized"));
+    return server;
+}
+
+} // namespace
+
+class TestLanguageServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framing_data();
+    void framing();
+    void lifecycle();
+    void sameFindingsAsTheReport_data();
+    void sameFindingsAsTheReport();
+    void sourcesAreCheckedAtTheirLines();
+    void editorTextStandsInForTheFile();
+    void findingsInOtherFilesComeAndGo();
+    void weekIsPlayedWhenTheClientPauses();
+    void hover_data();
+    void hover();
+    void completion_data();
+    void completion();
+    void definition_data();
+    void definition();
+    void splitsLinesAsTheGameDoes();
+    void realServerOverPipes();
+};
+
+void TestLanguageServer::framing_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("frames"); // a body, or "bad", then "end"
+
+    QTest::newRow("two messages back to back")
+        << QByteArray("Content-Length: 2\r\n\r\n{}Content-Length: 7\r\n\r\n{\"a\":1}")
+        << QStringList{"{}", "{\"a\":1}", "end"};
+    QTest::newRow("header name in any case, another header beside it")
+        << QByteArray("content-length: 2\r\nContent-Type: application/vscode-jsonrpc; "
+                      "charset=utf-8\r\n\r\n{}")
+        << QStringList{"{}", "end"};
+    QTest::newRow("a body of multibyte text counts bytes")
+        << QByteArray("Content-Length: 8\r\n\r\n\"\xe3\x81\x82\xe3\x81\x84\"")
+        << QStringList{QString::fromUtf8("\"あい\""), "end"};
+    QTest::newRow("no length") << QByteArray("Content-Type: x\r\n\r\n{}") << QStringList{"bad"};
+    QTest::newRow("a length that is no number")
+        << QByteArray("Content-Length: x\r\n\r\n{}") << QStringList{"bad"};
+    QTest::newRow("a body cut short")
+        << QByteArray("Content-Length: 10\r\n\r\n{}") << QStringList{"bad"};
+    QTest::newRow("a header line with no colon")
+        << QByteArray("hello\r\n\r\n") << QStringList{"bad"};
+    QTest::newRow("nothing at all") << QByteArray() << QStringList{"end"};
+}
+
+void TestLanguageServer::framing()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, frames);
+    QBuffer buffer(&input);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QStringList read;
+    for (;;) {
+        const Frame frame = readFrame(buffer);
+        if (frame.kind == Frame::Kind::End) {
+            read << "end";
+            break;
+        }
+        if (frame.kind == Frame::Kind::BadFrame) {
+            read << "bad";
+            break;
+        }
+        read << QString::fromUtf8(frame.body);
+    }
+    QCOMPARE(read, frames);
+    // What is written reads back as it was.
+    if (frames.size() > 1 && frames.first() != "bad") {
+        QByteArray again = Lsp::frame(frames.first().toUtf8());
+        QBuffer back(&again);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(readFrame(back).body), frames.first());
+    }
+}
+
+void TestLanguageServer::lifecycle()
+{
+    LanguageServer server;
+    // Before initialize a request is refused and a notification ignored.
+    QList<QJsonObject> out = server.handle(request(1, "textDocument/hover"));
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0].value("error").toObject().value("code").toInt(),
+             int(ErrorCode::ServerNotInitialized));
+    QVERIFY(server.handle(note("textDocument/didOpen")).isEmpty());
+
+    out = server.handle(request(2, "initialize"));
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0].value("id").toInt(), 2);
+    const QJsonObject caps = out[0].value("result").toObject().value("capabilities").toObject();
+    QVERIFY(caps.value("hoverProvider").toBool());
+    QVERIFY(caps.value("definitionProvider").toBool());
+    QVERIFY(caps.contains("completionProvider"));
+    QCOMPARE(caps.value("textDocumentSync").toObject().value("change").toInt(), 1);
+
+    out = server.handle(request(3, "workspace/symbol"));
+    QCOMPARE(out[0].value("error").toObject().value("code").toInt(),
+             int(ErrorCode::MethodNotFound));
+    QVERIFY(server.handle(note("$/cancelRequest")).isEmpty());
+
+    // exit without shutdown is an error exit; after shutdown a clean one.
+    LanguageServer abrupt = initialized();
+    abrupt.handle(note("exit"));
+    QVERIFY(abrupt.exited());
+    QCOMPARE(abrupt.exitCode(), 1);
+    out = server.handle(request(4, "shutdown"));
+    QVERIFY(out[0].contains("result") && out[0].value("result").isNull());
+    server.handle(note("exit"));
+    QVERIFY(server.exited());
+    QCOMPARE(server.exitCode(), 0);
+}
+
+void TestLanguageServer::sameFindingsAsTheReport_data()
+{
+    QTest::addColumn<QString>("day1");
+    QTest::addColumn<QStringList>("files"); // "img/scene01" and the like, made empty
+
+    QTest::newRow("clean") << CleanDay << QStringList();
+    QTest::newRow("a field that is no number")
+        << QStringLiteral("Gx\n") + CleanDay << QStringList();
+    QTest::newRow("missing scene and sound")
+        << QStringLiteral("A05\nEchime.wav\n") + CleanDay << QStringList{"img/scene01"};
+    QTest::newRow("block past the end of the file")
+        << QStringLiteral("F0109\nyes\nno\nZ\n") << QStringList();
+    QTest::newRow("character with no sprite set")
+        << QStringLiteral("B1011\n") + CleanDay << QStringList{"img/ruf01"};
+    QTest::newRow("flag set but never tested")
+        << QStringLiteral("L31\n") + CleanDay << QStringList();
+    QTest::newRow("a Japanese message")
+        << QStringLiteral("H09「おはよう」\n") + CleanDay << QStringList();
+}
+
+void TestLanguageServer::sameFindingsAsTheReport()
+{
+    QFETCH(QString, day1);
+    QFETCH(QStringList, files);
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(1, day1);
+    for (const QString &file : files)
+        folder.writeFile(file, QByteArray());
+    const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
+    QVERIFY(report);
+
+    // The editor holds the same text as the disk.
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    const QList<QJsonObject> out = server.handle(opened(uri, day1));
+    QCOMPARE(shown(publishedFor(out, uri)), shown(report->diagnostics, "ibent/01"));
+}
+
+void TestLanguageServer::sourcesAreCheckedAtTheirLines()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    const QString source = QStringLiteral("# day 1\nGx\nH01すき♡\n") + CleanDay;
+    folder.writeFile(QStringLiteral("ibent/01.rfn"), source.toUtf8());
+    const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
+    QVERIFY(report);
+    const QStringList onDisk = shown(report->diagnostics, "ibent/01.rfn");
+    QVERIFY2(onDisk.size() >= 2, qPrintable(onDisk.join(u'\n')));
+
+    LanguageServer server = initialized();
+    const QString uri = uriOfPath(QDir(folder.path()).filePath("ibent/01.rfn"));
+    QList<QJsonObject> out = server.handle(opened(uri, source));
+    QCOMPARE(shown(publishedFor(out, uri)), onDisk);
+
+    // Mended in the editor (to what ibent/01 already holds): nothing is left.
+    out = server.handle(changed(uri, CleanDay));
+    QCOMPARE(shown(publishedFor(out, uri)), QStringList());
+}
+
+void TestLanguageServer::editorTextStandsInForTheFile()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEvent(1, QStringLiteral("Gx\n") + CleanDay);
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+
+    // The text in the editor is checked, not the file on disk.
+    QList<QJsonObject> out = server.handle(opened(uri, CleanDay));
+    QCOMPARE(publishedFor(out, uri).size(), 0);
+
+    out = server.handle(changed(uri, QStringLiteral("Z\nZ\nGx\n") + CleanDay));
+    const QJsonArray diagnostics = publishedFor(out, uri);
+    QCOMPARE(diagnostics.size(), 1);
+    const QJsonObject d = diagnostics[0].toObject();
+    QCOMPARE(d.value("code").toString(), "RF0001");
+    QCOMPARE(d.value("severity").toInt(), 1);
+    QCOMPARE(d.value("source").toString(), "rufunari-check");
+    // From the field's column to the end of its line.
+    QCOMPARE(d.value("range").toObject(), range(2, 1, 2, 2));
+
+    out = server.handle(changed(uri, CleanDay, 3));
+    QCOMPARE(publishedFor(out, uri).size(), 0);
+}
+
+void TestLanguageServer::findingsInOtherFilesComeAndGo()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    // Day 2 tests flag 3, which nothing sets yet.
+    folder.writeEvent(2, QStringLiteral("K30101\nZ\nZ\n") + CleanDay);
+    LanguageServer server = initialized();
+    const QString day1 = eventUri(folder, 1);
+    const QString day2 = eventUri(folder, 2);
+
+    QList<QJsonObject> out = server.handle(opened(day1, CleanDay));
+    QStringList inDay2 = shown(publishedFor(out, day2));
+    QCOMPARE(inDay2.size(), 1);
+    QVERIFY2(inDay2[0].startsWith("RF0019 1:2"), qPrintable(inDay2[0]));
+
+    // Setting the flag on day 1 mends day 2, and day 2 hears so once.
+    out = server.handle(changed(day1, QStringLiteral("L31\n") + CleanDay));
+    QCOMPARE(publishedFor(out, day2).size(), 0);
+    out = server.handle(changed(day1, QStringLiteral("L31\nZ\n") + CleanDay, 3));
+    QVERIFY(!publishes(out, day2));
+
+    // Closing day 1 puts the file on disk back in force: day 2 is wrong again,
+    // and the closed document's findings are cleared.
+    out = server.handle(
+        note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", day1}}}}));
+    QCOMPARE(publishedFor(out, day2).size(), 1);
+    QCOMPARE(publishedFor(out, day1).size(), 0);
+}
+
+void TestLanguageServer::weekIsPlayedWhenTheClientPauses()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    LanguageServer server = initialized();
+    const QString day1 = eventUri(folder, 1);
+    const QString best = eventUri(folder, 8);
+    // Day 1 worth 3 at most: 27 in all, one short of the best ending.
+    const QString worthThree = QStringLiteral("F0101\nyes\nno\nG3\nZ\n");
+
+    // The first check plays the week at once.
+    QList<QJsonObject> out = server.handle(opened(day1, QStringLiteral("H09\n") + worthThree));
+    QVERIFY(!server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 1);
+    QCOMPARE(publishedFor(out, best)[0].toObject().value("code").toString(), "RF0020");
+
+    // Typing into a message plays the week as before: nothing waits.
+    out = server.handle(changed(day1, QStringLiteral("H09あ\n") + worthThree));
+    QVERIFY(!server.hasPendingWork());
+    out = server.handle(changed(day1, QStringLiteral("H09あい、\n") + worthThree, 3));
+    QVERIFY(!server.hasPendingWork());
+
+    // Day 1 worth 4: the best ending comes within reach, but the week is played
+    // only when the client pauses; until then the old finding stands.
+    const QString worthFour = QStringLiteral("H09あい、\n") + CleanDay;
+    out = server.handle(changed(day1, worthFour, 4));
+    QVERIFY(server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 1);
+    out = server.finishPendingWork();
+    QVERIFY(!server.hasPendingWork());
+    QCOMPARE(publishedFor(out, best).size(), 0);
+
+    // And what is published then is what the report says of the same story.
+    folder.writeEvent(1, worthFour);
+    const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
+    QVERIFY(report);
+    QCOMPARE(shown(publishedFor(out, day1)), shown(report->diagnostics, "ibent/01"));
+    QCOMPARE(shown(report->diagnostics, "ibent/08"), QStringList());
+}
+
+void TestLanguageServer::hover_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("shows");
+
+    QTest::newRow("character statement")
+        << "B1032"
+        << QStringList{"**B** — character", "| character id | column 2 | 1 | 1 |",
+                       "| pose number | columns 3-4 | 03 | 3 |",
+                       "| stage column | column 5 | 2 | 2 |"};
+    QTest::newRow("a field that cannot be read")
+        << "G?"
+        << QStringList{"| amount | column 2 | ? | cannot be read: the value before stays |"};
+    QTest::newRow("a field past the end")
+        << "B1" << QStringList{"| pose number | columns 3-4 | (empty) "};
+    QTest::newRow("message with its line breaks")
+        << "H02ハヤト：「よっ」\\「うん」"
+        << QStringList{"| message text | columns 4 to the end | ハヤト：「よっ」\\「うん」 | "
+                       "ハヤト：「よっ」⏎「うん」 |"};
+    QTest::newRow("scene that is there") << "A01" << QStringList{"Reads `img/scene01`."};
+    QTest::newRow("scene that is not")
+        << "A07" << QStringList{"Reads `img/scene07`, which is missing."};
+    QTest::newRow("view with its mask")
+        << "C311" << QStringList{"Reads `img/view31`", "Reads `img/mask_view31`"};
+    QTest::newRow("sound") << "Echime.wav" << QStringList{"Reads `snd/chime.wav`."};
+    QTest::newRow("sprite set, slot by slot")
+        << "J101202"
+        << QStringList{"| 0 | columns 2-4 | 1 | 1 | img/ruf01 |",
+                       "| 1 | columns 5-7 | 2 | 2 | img/tani02 (missing) |"};
+}
+
+void TestLanguageServer::hover()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, shows);
+    AppFolder folder;
+    writeCleanStory(folder);
+    for (const char *file : {"img/scene01", "img/ruf01", "snd/chime.wav"})
+        folder.writeFile(QString::fromLatin1(file), QByteArray());
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, QStringLiteral("# a comment\n") + line + u'\n'));
+
+    const QList<QJsonObject> out = server.handle(request(7, "textDocument/hover", at(uri, 1, 1)));
+    QCOMPARE(out.size(), 1);
+    const QString text =
+        out[0].value("result").toObject().value("contents").toObject().value("value").toString();
+    for (const QString &part : shows)
+        QVERIFY2(text.contains(part), qPrintable(text));
+
+    // A comment line has nothing to show.
+    const QList<QJsonObject> comment =
+        server.handle(request(8, "textDocument/hover", at(uri, 0, 1)));
+    QVERIFY(comment[0].value("result").isNull());
+}
+
+void TestLanguageServer::completion_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("statement letters at the start of a line")
+        << "" << 0 << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "Z"};
+    QTest::newRow("scene names") << "A" << 1 << QStringList{"01", "12"};
+    QTest::newRow("view names") << "C0" << 2 << QStringList{"03"};
+    QTest::newRow("sound names") << "Ech" << 3 << QStringList{"chime.wav", "rain.wav"};
+    QTest::newRow("nothing in a message") << "H09" << 3 << QStringList();
+    QTest::newRow("nothing past the scene name") << "A01" << 3 << QStringList();
+}
+
+void TestLanguageServer::completion()
+{
+    QFETCH(QString, line);
+    QFETCH(int, character);
+    QFETCH(QStringList, labels);
+    AppFolder folder;
+    writeCleanStory(folder);
+    // view03's mask is no view, and a scene name longer than two is no name.
+    for (const char *file : {"img/scene01", "img/scene12", "img/scene123", "img/view03",
+                             "img/mask_view03", "snd/chime.wav", "snd/rain.wav"})
+        folder.writeFile(QString::fromLatin1(file), QByteArray());
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, line + u'\n'));
+
+    const QList<QJsonObject> out =
+        server.handle(request(9, "textDocument/completion", at(uri, 0, character)));
+    QStringList got;
+    for (const QJsonValue &item : out[0].value("result").toArray())
+        got << item.toObject().value("label").toString();
+    QCOMPARE(got, labels);
+}
+
+void TestLanguageServer::definition_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<QString>("file"); // empty: no location
+
+    QTest::newRow("scene") << "A01" << 1 << "img/scene01";
+    QTest::newRow("scene, cursor on the letter") << "A01" << 0 << "img/scene01";
+    QTest::newRow("missing scene") << "A02" << 1 << "";
+    QTest::newRow("view's mask from its type") << "C011" << 3 << "img/mask_view01";
+    QTest::newRow("view from its name") << "C011" << 1 << "img/view01";
+    QTest::newRow("sound") << "Echime.wav" << 4 << "snd/chime.wav";
+    QTest::newRow("sprite of the slot under the cursor") << "J101202" << 5 << "img/tani02";
+    QTest::newRow("a message names no file") << "H09A01" << 4 << "";
+}
+
+void TestLanguageServer::definition()
+{
+    QFETCH(QString, line);
+    QFETCH(int, character);
+    QFETCH(QString, file);
+    AppFolder folder;
+    writeCleanStory(folder);
+    for (const char *name : {"img/scene01", "img/view01", "img/mask_view01", "img/ruf01",
+                             "img/tani02", "snd/chime.wav"})
+        folder.writeFile(QString::fromLatin1(name), QByteArray());
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, line + u'\n'));
+
+    const QList<QJsonObject> out =
+        server.handle(request(10, "textDocument/definition", at(uri, 0, character)));
+    const QJsonValue result = out[0].value("result");
+    if (file.isEmpty()) {
+        QVERIFY(result.isNull());
+        return;
+    }
+    QCOMPARE(result.toObject().value("uri").toString(),
+             uriOfPath(QDir(folder.path()).filePath(file)));
+}
+
+void TestLanguageServer::splitsLinesAsTheGameDoes()
+{
+    QCOMPARE(splitLines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(splitLines("a\n\nb\n"), (QStringList{"a", "", "b"}));
+    QCOMPARE(splitLines("\r\n"), (QStringList{""}));
+    QCOMPARE(splitLines(""), QStringList());
+}
+
+void TestLanguageServer::realServerOverPipes()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    QProcess server;
+    server.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), {"--lsp"});
+    QVERIFY(server.waitForStarted());
+    const auto send = [&](const QJsonObject &message) {
+        server.write(frame(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    };
+    const auto receive = [&]() -> QJsonObject {
+        const Frame f = readFrame(server);
+        return f.kind == Frame::Kind::Message ? QJsonDocument::fromJson(f.body).object()
+                                              : QJsonObject();
+    };
+    send(request(1, "initialize"));
+    QCOMPARE(receive().value("id").toInt(), 1);
+    send(note("initialized"));
+    const QString uri = eventUri(folder, 1);
+    send(opened(uri, QStringLiteral("Gx\n") + CleanDay));
+    const QJsonObject published = receive();
+    QCOMPARE(published.value("method").toString(), "textDocument/publishDiagnostics");
+    QCOMPARE(shown(published.value("params").toObject().value("diagnostics").toArray()).size(), 1);
+    send(request(2, "shutdown"));
+    QCOMPARE(receive().value("id").toInt(), 2);
+    send(note("exit"));
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    // Nothing but the protocol on standard output.
+    QCOMPARE(server.readAllStandardOutput(), QByteArray());
+
+    // A message the server cannot frame ends it with a parse error, not a hang.
+    QProcess broken;
+    broken.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), {"--lsp"});
+    QVERIFY(broken.waitForStarted());
+    broken.write("Content-Type: text/plain\r\n\r\n{}");
+    broken.closeWriteChannel();
+    QVERIFY(broken.waitForFinished(10000));
+    QCOMPARE(broken.exitCode(), 1);
+    QVERIFY(broken.readAllStandardOutput().contains("-32700"));
+}
+
+QTEST_GUILESS_MAIN(TestLanguageServer)
+#include "test_language_server.moc"

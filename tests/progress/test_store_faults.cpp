@@ -1,0 +1,440 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+// The progress store on a player's machine at its worst, each fault made for
+// real: a file system with no room left, a sandbox where every start gets the
+// same process number, a lock that cannot be removed, a store linked to a FIFO
+// or a device, a writer stopped with writes queued. In every case the old store
+// stays whole, a write that did not reach the disk is told, and the game goes on.
+
+#include "progress/progress_record.h"
+#include "progress/progress_store.h"
+#include "progress/safe_file.h"
+#include "progress/store_testing.h"
+#include "progress/store_writer.h"
+#include "support/store_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace Module1;
+
+namespace {
+
+// Whether this test runs in a mount namespace of its own (made in main()), so
+// that what it mounts is seen by nothing else and goes when it ends.
+bool g_ownMounts = false;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// What a folder holds besides the store, its lock and what the test put there.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+const QByteArray kOldStore = "[setting]\nday_Cnt=5\ngame_Rank=0\nt_Love=9\nt_Love21=3\n";
+
+// Another copy of the game: this program with one of the helper modes of main().
+struct Copy
+{
+    int status = -1;
+    bool finished = false;
+    QString out;
+};
+
+Copy runCopy(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Copy copy;
+    if (!process.waitForStarted(10000))
+        return copy;
+    copy.finished = process.waitForFinished(timeoutMs);
+    if (!copy.finished) {
+        process.kill();
+        process.waitForFinished(10000);
+        return copy;
+    }
+    copy.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    copy.out =
+        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    return copy;
+}
+
+// A tmpfs of `kib` kilobytes mounted at a folder of its own for one test.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kib)
+    {
+        if (!g_ownMounts)
+            return;
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+        m_mounted = ::mount("rufunari-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                            0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestStoreFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fullDisk_data();
+    void fullDisk();
+    void lockOfAKilledCopyInASandbox();
+    void lockThatCannotBeRemoved_data();
+    void lockThatCannotBeRemoved();
+    void storeLinkedElsewhere_data();
+    void storeLinkedElsewhere();
+    void stoppedWriterFinishesItsQueue();
+};
+
+void TestStoreFaults::init()
+{
+    progress() = {};
+    resetProgressStore();
+}
+
+void TestStoreFaults::fullDisk_data()
+{
+    QTest::addColumn<int>("freePages");
+    // The case that used to empty the store: the lock still fits, the new
+    // store does not.
+    QTest::newRow("room for the lock only") << 1;
+    QTest::newRow("no room at all") << 0;
+}
+
+void TestStoreFaults::fullDisk()
+{
+    QFETCH(int, freePages);
+
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        QSKIP("cannot mount a small tmpfs here (needs root and a mount namespace of its own)");
+    setStoreConfigFolder(disk.path());
+    const QString store = progressStoreFile();
+    const QString folder = QFileInfo(store).absolutePath();
+    writeFile(store, kOldStore);
+
+    // Fill the disk a page at a time, then give back as many as the row says.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    QStringList fillers;
+    for (int i = 0;; ++i) {
+        const QString name = QDir(disk.path()).filePath(QStringLiteral("filler%1").arg(i));
+        QFile filler(name);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const bool fits = filler.write(QByteArray(int(page), 'x')) == page && filler.flush();
+        filler.close();
+        if (!fits) {
+            QFile::remove(name);
+            break;
+        }
+        fillers << name;
+        QVERIFY(i < 1000);
+    }
+    for (int i = 0; i < freePages; ++i)
+        QVERIFY(QFile::remove(fillers.takeLast()));
+
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    NewGame();
+    progress().t_Love = 4;
+    EndDay();
+
+    // Told once; the old store is whole and nothing half-written is left.
+    QCOMPARE(told, QStringList{store});
+    QVERIFY(storeWriteFailed());
+    QCOMPARE(readFile(store), kOldStore);
+    QCOMPARE(namesIn(folder), QStringList{QStringLiteral("Rufunari.ini")});
+    // The game itself went on.
+    QCOMPARE(progress().day_Cnt, qint16(2));
+
+    // Once there is room again, the next write is made.
+    for (const QString &name : fillers)
+        QFile::remove(name);
+    EndDay();
+    QCOMPARE(storedText(store).value(QStringLiteral("day_Cnt")), QStringLiteral("3"));
+    LoadProgress();
+    QCOMPARE(progress().t_Love2[2], qint16(4));
+}
+
+// Flatpak, bubblewrap and containers start the game in a pid namespace of its
+// own, where it is process 1 at every start. A copy killed while it held the
+// lock leaves a lock naming process 1 of the same name: the next start is that
+// process, but does not hold the lock.
+void TestStoreFaults::lockOfAKilledCopyInASandbox()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare (util-linux) is not installed");
+    const QStringList sandbox{QStringLiteral("--pid"), QStringLiteral("--fork"),
+                              QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
+    if (QProcess::execute(unshare, sandbox + QStringList{QStringLiteral("true")}) != 0)
+        QSKIP("cannot make a pid namespace here (needs root or user namespaces)");
+
+    StoreFixture store;
+    writeFile(store.file(), kOldStore);
+    const QString lockFile = store.file() + QStringLiteral(".lock");
+    const QString self = QCoreApplication::applicationFilePath();
+
+    QProcess killed;
+    killed.start(unshare, sandbox + QStringList{self, QStringLiteral("--hold-lock"), lockFile});
+    QVERIFY(killed.waitForReadyRead(10000));
+    killed.kill(); // and, by --kill-child, the copy inside
+    QVERIFY(killed.waitForFinished(10000));
+    QTRY_VERIFY(QFileInfo(lockFile).size() > 0);
+    QVERIFY2(readFile(lockFile).startsWith("1\n"), readFile(lockFile).constData());
+
+    const Copy next = runCopy(unshare, sandbox + QStringList{self, QStringLiteral("--write-store"),
+                                                             QFileInfo(store.folder()).path()});
+    QVERIFY(next.finished);
+    QVERIFY2(next.status == 0, qPrintable(next.out));
+    QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("6"));
+    QVERIFY(!QFile::exists(lockFile));
+}
+
+void TestStoreFaults::lockThatCannotBeRemoved_data()
+{
+    QTest::addColumn<bool>("folderLock");
+    QTest::newRow("a folder named Rufunari.ini.lock") << true;
+    QTest::newRow("an empty lock in a folder the player cannot write") << false;
+}
+
+// The copy quits the way the game does, waiting for its writes first: it must
+// end, with the write told as failed.
+void TestStoreFaults::lockThatCannotBeRemoved()
+{
+    QFETCH(bool, folderLock);
+
+    StoreFixture store;
+    writeFile(store.file(), kOldStore);
+    const QString lockFile = store.file() + QStringLiteral(".lock");
+    bool immutable = false;
+    auto restore = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), store.folder()});
+    });
+    if (folderLock) {
+        QVERIFY(QDir().mkpath(lockFile + QStringLiteral("/inside")));
+    } else {
+        writeFile(lockFile, QByteArray());
+        // With root's rights the mode bits do not hold; an immutable folder does.
+        immutable = QProcess::execute(QStringLiteral("chattr"),
+                                      {QStringLiteral("+i"), store.folder()}) == 0;
+        if (!immutable)
+            QSKIP("chattr cannot make the folder immutable here");
+    }
+
+    const Copy copy = runCopy(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
+    QVERIFY2(copy.finished, "the copy never ended");
+    QCOMPARE(copy.status, 1);
+    QVERIFY2(copy.out.contains(QStringLiteral("told ") + store.file()), qPrintable(copy.out));
+    QCOMPARE(readFile(store.file()), kOldStore);
+    QCOMPARE(QFileInfo(lockFile).isDir(), folderLock);
+}
+
+void TestStoreFaults::storeLinkedElsewhere_data()
+{
+    QTest::addColumn<QString>("target"); // "fifo", "regular" or a device under /dev
+    QTest::newRow("link to a FIFO") << "fifo";
+    QTest::newRow("link to /dev/null") << "/dev/null";
+    QTest::newRow("link to /dev/zero") << "/dev/zero";
+    // A store shared by a link to a regular file is written where it leads.
+    QTest::newRow("link to a regular file") << "regular";
+}
+
+void TestStoreFaults::storeLinkedElsewhere()
+{
+    QFETCH(QString, target);
+
+    StoreFixture store;
+    QTemporaryDir elsewhere;
+    bool devices = false;
+    auto unmount = qScopeGuard([&] {
+        if (devices)
+            ::umount2("/dev", MNT_DETACH);
+    });
+    QString leadsTo;
+    if (target == QLatin1String("fifo")) {
+        leadsTo = elsewhere.filePath(QStringLiteral("store.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(leadsTo).constData(), 0600), 0);
+    } else if (target == QLatin1String("regular")) {
+        leadsTo = elsewhere.filePath(QStringLiteral("shared.ini"));
+        writeFile(leadsTo, kOldStore);
+    } else {
+        // The real device nodes, on a /dev of this test's own: a write through
+        // the link that replaced its target would replace only these.
+        if (!g_ownMounts || ::mount("rufunari-dev", "/dev", "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a /dev of the test's own here (needs root)");
+        devices = true;
+        QCOMPARE(::mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)), 0);
+        QCOMPARE(::mknod("/dev/zero", S_IFCHR | 0666, makedev(1, 5)), 0);
+        leadsTo = target;
+    }
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(leadsTo).constData(), &before), 0);
+    QVERIFY(QDir().mkpath(store.folder()));
+    QVERIFY(QFile::link(leadsTo, store.file()));
+
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    // Reading neither blocks nor takes the target's bytes for a store.
+    progress().day_Cnt = 9;
+    LoadProgress();
+    QCOMPARE(progress().day_Cnt, qint16(target == QLatin1String("regular") ? 5 : 1));
+    NewGame();
+    EndDay();
+
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(leadsTo).constData(), &after), 0);
+    QVERIFY(QFileInfo(store.file()).isSymLink());
+    QCOMPARE(QFileInfo(store.file()).symLinkTarget(), leadsTo);
+    if (target == QLatin1String("regular")) {
+        QCOMPARE(told, QStringList());
+        QCOMPARE(storedText(leadsTo).value(QStringLiteral("day_Cnt")), QStringLiteral("2"));
+        QCOMPARE(storedText(leadsTo).value(QStringLiteral("t_Love")), QStringLiteral("0"));
+    } else {
+        // Said once; the link's target is the very same node, untouched.
+        QCOMPARE(told, QStringList{store.file()});
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(namesIn(QFileInfo(leadsTo).absolutePath()).size(),
+                 devices ? 2 : 1); // no new file beside it
+    }
+    QCOMPARE(progress().day_Cnt, qint16(2));
+}
+
+// The writer the store's writes go through, stopped with writes still queued
+// behind a slow one: it carries every one of them out before it ends.
+void TestStoreFaults::stoppedWriterFinishesItsQueue()
+{
+    StoreFixture store;
+    const QString file = store.file();
+    const QStringList keys{"t_Love21", "t_Love22", "t_Love23", "game_Rank", "day_Cnt"};
+    QStringList failures;
+    {
+        OrderedWriter writer;
+        writer.post([] { QThread::msleep(200); }); // a slow disk
+        for (const QString &key : keys) {
+            writer.post([&, key] {
+                const QString why = writeSmallFile(file, [&](const QByteArray &) {
+                    QByteArray text = readFile(file);
+                    if (text.isEmpty())
+                        text = "[setting]\n";
+                    return text + key.toUtf8() + "=7\n";
+                });
+                if (!why.isEmpty())
+                    failures << why;
+            });
+        }
+        QVERIFY(writer.busy());
+    } // stopped here, with the writes still waiting behind the slow one
+    QCOMPARE(failures, QStringList());
+    const QMap<QString, QString> text = storedText(file);
+    QCOMPARE(text.size(), keys.size());
+    for (const QString &key : keys)
+        QCOMPARE(text.value(key), QStringLiteral("7"));
+}
+
+namespace {
+
+// The second copy of the game for the lock tests: takes the lock the way the
+// store does, says so, and keeps it until its input closes (or it is killed).
+int holdLock(const QString &lockFile)
+{
+    QLockFile lock(lockFile);
+    if (!lock.lock())
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char buffer[64];
+    while (std::fread(buffer, 1, sizeof(buffer), stdin) > 0) {
+    }
+    return 0;
+}
+
+// A copy of the game that stores one key as the game does, from its writing
+// thread, and quits the way the game does: 0 when the key reached the disk, 1
+// when the write was told as failed.
+int writeStore(const QString &configFolder)
+{
+    setStoreConfigFolder(configFolder);
+    setStoreFailureObserver([](const QString &file) {
+        std::printf("told %s\n", qPrintable(file));
+        std::fflush(stdout);
+    });
+    setStoreWritesInBackground(true);
+    saveProgressValue(QStringLiteral("day_Cnt"), 6);
+    flushProgressWrites();
+    return storeWriteFailed() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0) {
+        QCoreApplication app(argc, argv);
+        return holdLock(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--write-store") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeStore(QString::fromLocal8Bit(argv[2]));
+    }
+    // While this is the only thread: mounts of this test's own, private to it.
+    g_ownMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    QCoreApplication app(argc, argv);
+    TestStoreFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_store_faults.moc"

@@ -1,0 +1,153 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "window/comfort_settings.h"
+
+#include "engine/sound.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+using namespace Module1;
+
+ComfortSettings &ComfortSettings::instance()
+{
+    static ComfortSettings *settings = new ComfortSettings;
+    return *settings;
+}
+
+ComfortSettings::ComfortSettings()
+{
+    reload();
+}
+
+void ComfortSettings::reload()
+{
+    flushComfortWrites();
+    m_preferences = loadPreferences();
+    m_read = ReadMessages::load();
+    m_auto = false;
+    m_skip = false;
+    applySound();
+}
+
+void ComfortSettings::applySound()
+{
+    const int volume = m_preferences.muted ? 0 : m_preferences.volume;
+    // With the defaults the sound plays as recorded, as it always did.
+    if (volume != Module1::soundPlayer().volume())
+        Module1::setSoundVolume(volume);
+}
+
+void ComfortSettings::setVolume(int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    if (volume == m_preferences.volume)
+        return;
+    m_preferences.volume = volume;
+    savePreferences(m_preferences);
+    applySound();
+}
+
+void ComfortSettings::setMuted(bool muted)
+{
+    if (muted == m_preferences.muted)
+        return;
+    m_preferences.muted = muted;
+    savePreferences(m_preferences);
+    applySound();
+}
+
+void ComfortSettings::setWindowSize(WindowSize size)
+{
+    if (size == m_preferences.size)
+        return;
+    m_preferences.size = size;
+    savePreferences(m_preferences);
+    emit windowSizeChosen(size);
+}
+
+void ComfortSettings::setAutoMode(bool on)
+{
+    if (on == m_auto)
+        return;
+    m_auto = on;
+    emit modesChanged();
+}
+
+void ComfortSettings::setSkipMode(bool on)
+{
+    if (on == m_skip)
+        return;
+    m_skip = on;
+    emit modesChanged();
+}
+
+bool ComfortSettings::markRead(const QString &eventFile, const QString &text)
+{
+    if (!m_read.markRead(eventFile, text))
+        return false;
+    saveReadMessages(m_read);
+    return true;
+}
+
+QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openLog)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("comfortMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+
+    if (openLog) {
+        QAction *log = menu->addAction(QStringLiteral("メッセージの記録"), openLog);
+        log->setObjectName(QStringLiteral("actionLog"));
+        log->setShortcut(Qt::Key_PageUp);
+        QAction *autoMode = menu->addAction(QStringLiteral("オート"));
+        autoMode->setObjectName(QStringLiteral("actionAuto"));
+        autoMode->setCheckable(true);
+        autoMode->setChecked(m_auto);
+        autoMode->setShortcut(Qt::Key_A);
+        connect(autoMode, &QAction::toggled, this, &ComfortSettings::setAutoMode);
+        QAction *skip = menu->addAction(QStringLiteral("既読スキップ（Ctrl を押すあいだも）"));
+        skip->setObjectName(QStringLiteral("actionSkip"));
+        skip->setCheckable(true);
+        skip->setChecked(m_skip);
+        skip->setShortcut(Qt::Key_S);
+        connect(skip, &QAction::toggled, this, &ComfortSettings::setSkipMode);
+        menu->addSeparator();
+    }
+
+    QAction *mute = menu->addAction(QStringLiteral("音を消す"));
+    mute->setObjectName(QStringLiteral("actionMute"));
+    mute->setCheckable(true);
+    mute->setChecked(m_preferences.muted);
+    mute->setShortcut(Qt::Key_M);
+    connect(mute, &QAction::toggled, this, &ComfortSettings::setMuted);
+
+    QMenu *volume = menu->addMenu(QStringLiteral("音量"));
+    volume->setObjectName(QStringLiteral("menuVolume"));
+    auto *volumes = new QActionGroup(volume);
+    for (int v = 100; v >= 0; v -= 20) {
+        QAction *a = volume->addAction(QStringLiteral("%1").arg(v));
+        a->setObjectName(QStringLiteral("actionVolume%1").arg(v));
+        a->setCheckable(true);
+        a->setChecked(m_preferences.volume == v);
+        volumes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, v] { setVolume(v); });
+    }
+
+    QMenu *size = menu->addMenu(QStringLiteral("画面の大きさ（次の起動から）"));
+    size->setObjectName(QStringLiteral("menuSize"));
+    auto *sizes = new QActionGroup(size);
+    const std::pair<WindowSize, const char16_t *> choices[] = {{WindowSize::Normal, u"1 倍"},
+                                                               {WindowSize::OneAndHalf, u"1.5 倍"},
+                                                               {WindowSize::Double, u"2 倍"}};
+    for (const auto &[choice, name] : choices) {
+        QAction *a = size->addAction(QString::fromUtf16(name));
+        a->setObjectName(QStringLiteral("actionSize%1").arg(int(choice)));
+        a->setCheckable(true);
+        a->setChecked(m_preferences.size == choice);
+        sizes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, choice] { setWindowSize(choice); });
+    }
+    return menu;
+}

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "progress/player_preferences.h"
+
+#include <QObject>
+
+class QMenu;
+class QWidget;
+
+/// The player's comforts for this session: the preferences kept between plays
+/// (sound, window size), what has been read, and the two modes of the game
+/// window (auto and skip), which last as long as the program. Everything starts
+/// as the game plays with no comfort asked for.
+class ComfortSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ComfortSettings &instance();
+
+    const Module1::Preferences &preferences() const { return m_preferences; }
+    /// Reads the preferences and the read state from their files again (at
+    /// start, and for tests that point the store at a folder of their own).
+    void reload();
+
+    void setVolume(int volume);
+    void setMuted(bool muted);
+    /// Kept for the next start; windowSizeChosen() tells the game flow, which
+    /// applies it at once when nothing would be lost by restarting.
+    void setWindowSize(Module1::WindowSize size);
+
+    bool autoMode() const { return m_auto; }
+    void setAutoMode(bool on);
+    /// Skip as a toggle (holding Ctrl skips too, without it).
+    bool skipMode() const { return m_skip; }
+    void setSkipMode(bool on);
+
+    Module1::ReadMessages &readMessages() { return m_read; }
+    /// Notes a message as read and has the file follow.
+    bool markRead(const QString &eventFile, const QString &text);
+
+    /// The menu the right mouse button opens on every window: sound, size, and
+    /// in the game window the modes and the log, each with its key.
+    /// `openLog` is empty outside the game window.
+    QMenu *menu(QWidget *parent, const std::function<void()> &openLog);
+
+signals:
+    void modesChanged();
+    void windowSizeChosen(Module1::WindowSize size);
+
+private:
+    ComfortSettings();
+    void applySound();
+
+    Module1::Preferences m_preferences;
+    Module1::ReadMessages m_read;
+    bool m_auto = false;
+    bool m_skip = false;
+};

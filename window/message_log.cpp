@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "window/message_log.h"
+
+#include "ui/game_font.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+LoggedMessage LoggedMessage::fromMessage(const QString &message)
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The story writes speech as "ハヤト：「…」"; a colon further in is part of
+    // the text, not a name.
+    const qsizetype colon = text.indexOf(u'：');
+    if (colon > 0 && colon <= 8 && !text.left(colon).contains(u'\n') &&
+        !text.left(colon).contains(u'「'))
+        return {text.left(colon), text.mid(colon + 1)};
+    return {QString(), text};
+}
+
+MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow)
+    : QWidget(gameWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("messageLog"));
+    setWindowTitle(QStringLiteral("メッセージの記録"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Nothing the player does reaches the game window while the log is up.
+    setWindowModality(Qt::WindowModal);
+
+    m_list = new QTextBrowser(this);
+    m_list->setObjectName(QStringLiteral("messageLogList"));
+    m_list->setAccessibleName(windowTitle());
+    m_list->setFont(UiResources::gameFont(12));
+    m_list->setOpenLinks(false);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_list->setPalette(palette);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+
+    QString html;
+    for (const LoggedMessage &m : messages) {
+        html += QStringLiteral("<p style=\"margin-bottom:10px\">");
+        if (!m.speaker.isEmpty())
+            html += QStringLiteral("<span style=\"color:#215eda\">%1</span><br>")
+                        .arg(m.speaker.toHtmlEscaped());
+        html += m.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        html += QStringLiteral("</p>");
+    }
+    if (messages.isEmpty())
+        html = QStringLiteral("<p style=\"color:#808080\">（まだメッセージはありません）</p>");
+    m_list->setHtml(html);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    // Over the game window, the size of it.
+    const QRect area = gameWindow ? gameWindow->geometry() : QRect(0, 0, 604, 449);
+    setGeometry(area);
+}
+
+void MessageLog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The newest message in sight, once the list has its size.
+    layout()->activate();
+    m_list->moveCursor(QTextCursor::End);
+    m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum());
+}
+
+bool MessageLog::atEnd() const
+{
+    const QScrollBar *bar = m_list->verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+bool MessageLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // Down, with the newest message already in sight: back to the game.
+        if (wheel->angleDelta().y() < 0 && atEnd()) {
+            close();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched == m_list) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_PageDown && atEnd())) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageLog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MessageLog::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "window/message_log.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class Form1;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QWheelEvent;
+
+/// The game window's comforts on its input side: answer keys, the message log,
+/// skip and auto. They answer the runner's waits only through the window's own
+/// input handlers, the ones a click calls, so the event cannot tell a key or an
+/// automatic step from the mouse. With none asked for, none of them does a
+/// thing: no key but Space acts, no timer runs, nothing is drawn.
+class PlayerComforts : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PlayerComforts(Form1 *window);
+
+    // What the runner has just set on the window.
+    void messageShown(const QString &text);
+    void messageWaits(bool waiting);
+    void answersShown(bool shown);
+    /// The interval a pause or title card waits: shortened while skipping.
+    int timerInterval(int interval) const;
+    /// The window was hidden or is going: the event is over.
+    void eventEnded();
+
+    /// Keys and the wheel reaching the game window; true when taken.
+    bool keyPressed(QKeyEvent *event);
+    bool keyReleased(QKeyEvent *event);
+    bool wheelTurned(QWheelEvent *event);
+
+    void openLog();
+    MessageLog *log() const { return m_log; }
+    const QList<LoggedMessage> &messages() const { return m_messages; }
+    /// The answer the keyboard marks, -1 for none.
+    int markedAnswer() const { return m_marked; }
+    QLabel *indicator() const { return m_indicator; }
+
+    /// The pause auto mode leaves after a message of `characters` characters.
+    static int autoDelay(int characters);
+    /// How long skip shows each read message.
+    static constexpr int SkipStepMs = 40;
+
+private:
+    bool skipping() const;
+    bool answersUp() const;
+    void markAnswer(int index);
+    void schedule();
+    void step();
+    void updateIndicator();
+    void logClosed();
+
+    Form1 *m_window;
+    QList<LoggedMessage> m_messages;
+    QString m_current;
+    bool m_currentRead = false;
+    bool m_waiting = false;
+    bool m_ctrl = false;
+    int m_marked = -1;
+    QTimer m_step;
+    QFrame *m_mark = nullptr;
+    QLabel *m_indicator = nullptr;
+    QPointer<MessageLog> m_log;
+    int m_timerLeft = -1;
+};
