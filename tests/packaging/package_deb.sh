@@ -184,5 +184,7 @@ grep -q 'ibent/00:6: message' "$tmp/example-game.log" ||
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
-[[ ! -e $XDG_CONFIG_HOME/Rufunari ]] || fail "an author's event wrote a store"
+# What it keeps (the messages read) is the story's, under stories/.
+outside=$(find "$XDG_CONFIG_HOME/Rufunari" -mindepth 1 -maxdepth 1 ! -name stories 2>/dev/null || true)
+[[ -z $outside ]] || fail "a story played with --story wrote beside the game's own store: $outside"
 echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played"
