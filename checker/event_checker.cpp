@@ -3,6 +3,8 @@
 
 #include "checker/event_checker.h"
 
+#include "checker/report_formats.h"
+
 #include "checker/event_layout.h"
 #include "checker/message_fit.h"
 #include "checker/story.h"
@@ -602,7 +604,11 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
 
 QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool quiet)
 {
-    QStringList out = report.lines(warningsAreErrors);
+    // An event file's own bytes (ESC and the like) reach the author's terminal
+    // only as escapes.
+    QStringList out;
+    for (const QString &line : report.lines(warningsAreErrors))
+        out += terminalText(line);
     if (quiet)
         return out;
     if (!out.isEmpty())

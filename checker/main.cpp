@@ -15,10 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +37,54 @@ void print(std::FILE *to, const QString &text)
 void printBytes(const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// The bytes an option's value was given as: a file name need not be UTF-8, and
+// its text would name another file.
+QByteArray optionBytes(int argc, char **argv, const char *option, const QString &value)
+{
+    const qsizetype length = qsizetype(std::strlen(option));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0 && i + 1 < argc)
+            return QByteArray(argv[i + 1]);
+        if (std::strncmp(argv[i], option, size_t(length)) == 0 && argv[i][length] == '=')
+            return QByteArray(argv[i] + length + 1);
+    }
+    return QFile::encodeName(value);
+}
+
+// Writes `bytes` to the file named by `path`, whole or not at all: a new file
+// beside it, synced and renamed over it. Empty when done, otherwise why not.
+QString writeAtBytes(const QByteArray &path, const QByteArray &bytes)
+{
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::fchmod(fd, 0644);
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            at += n, left -= n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), path.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QString();
 }
 
 } // namespace
@@ -166,13 +218,15 @@ int main(int argc, char **argv)
     if (parser.isSet(chart)) {
         QList<Checker::Diagnostic> ignored;
         const Checker::WeekChart week = Checker::chartWeek(Checker::readStory(folder, ignored));
-        QSaveFile file(parser.value(chart));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(Checker::chartSvg(
-                week, QStringLiteral("The week of %1").arg(QDir(folder).dirName()))) < 0 ||
-            !file.commit()) {
+        const QByteArray folderBytes = Module1::nativePath(folder);
+        const QString title =
+            QStringLiteral("The week of %1")
+                .arg(Checker::pathText(folderBytes.mid(folderBytes.lastIndexOf('/') + 1)));
+        const QString why = writeAtBytes(optionBytes(argc, argv, "--chart", parser.value(chart)),
+                                         Checker::chartSvg(week, title));
+        if (!why.isEmpty()) {
             print(stderr, QStringLiteral("rufunari-check: cannot write the chart %1: %2")
-                              .arg(parser.value(chart), file.errorString()));
+                              .arg(parser.value(chart), why));
             return CannotRun;
         }
     }

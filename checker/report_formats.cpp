@@ -3,6 +3,7 @@
 
 #include "checker/report_formats.h"
 
+#include "engine/app_folder.h"
 #include "progress/game_rules.h"
 
 #include <QDir>
@@ -12,6 +13,86 @@
 #include <QUrl>
 
 namespace Checker {
+
+namespace {
+
+bool turnsDirection(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+           c == 0x200F || c == 0x061C;
+}
+
+// The length of the UTF-8 sequence at `at`, 0 when none starts there.
+int utf8Sequence(const QByteArray &bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
+    const quint8 lead = byte(at);
+    int length = 0;
+    quint32 least = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    quint32 code = lead & (0x3F >> (length - 1));
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+QString terminalText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F)
+            out += QString::asprintf("\\x%02X", uint(u));
+        else if ((u >= 0x80 && u <= 0x9F) || turnsDirection(u))
+            out += QString::asprintf("\\u%04X", uint(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString pathText(const QByteArray &path)
+{
+    QString out;
+    for (qsizetype at = 0; at < path.size();) {
+        const int length = utf8Sequence(path, at);
+        if (length == 0) {
+            out += QString::asprintf("\\x%02X", uint(quint8(path[at])));
+            ++at;
+            continue;
+        }
+        out += QString::fromUtf8(path.mid(at, length));
+        at += length;
+    }
+    return out;
+}
+
+QString folderUri(const QByteArray &folder)
+{
+    QByteArray path = folder.endsWith('/') ? folder : folder + '/';
+    return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
+}
 
 namespace {
 
@@ -139,19 +220,15 @@ QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool w
     }
 
     // The folder as a directory URI, ending in a slash so the relative URIs of the
-    // results resolve inside it.
-    QString folder = QDir(report.folder).absolutePath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
+    // results resolve inside it; its own bytes, whatever they are.
+    const QString folder = folderUri(Module1::nativePath(report.folder));
     const QJsonObject driver{{QStringLiteral("name"), tool.name},
                              {QStringLiteral("version"), tool.version},
                              {QStringLiteral("rules"), sarifRules()}};
     const QJsonObject run{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
         {QStringLiteral("originalUriBaseIds"),
-         QJsonObject{{AppFolderBase,
-                      QJsonObject{{QStringLiteral("uri"),
-                                   QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}}}}},
+         QJsonObject{{AppFolderBase, QJsonObject{{QStringLiteral("uri"), folder}}}}},
         {QStringLiteral("columnKind"), QStringLiteral("unicodeCodePoints")},
         {QStringLiteral("invocations"),
          QJsonArray{QJsonObject{{QStringLiteral("executionSuccessful"), true}}}},
@@ -174,7 +251,10 @@ QByteArray jsonReport(const CheckReport &report, const ReportTool &tool, bool wa
     QJsonObject out{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("name"), tool.name},
                                              {QStringLiteral("version"), tool.version}}},
-        {QStringLiteral("folder"), QDir(report.folder).absolutePath()},
+        // A folder name need not be UTF-8: the text names it for a reader, the URI
+        // byte for byte.
+        {QStringLiteral("folder"), pathText(Module1::nativePath(report.folder))},
+        {QStringLiteral("folderUri"), folderUri(Module1::nativePath(report.folder))},
         {QStringLiteral("findings"), findings},
         {QStringLiteral("errors"), report.errors(warningsAreErrors)},
         {QStringLiteral("warnings"), warningsAreErrors ? 0 : report.warnings()},

@@ -22,6 +22,19 @@ struct ReportTool
     QString version; ///< "1.1.0.0"
 };
 
+/// `text` as it may go to an author's terminal: control characters (ESC, CR,
+/// BEL, tab ... and DEL), the C1 controls and the marks that turn the direction
+/// of text are written as escapes (\x1B, \u0085, \u202E), so an event file
+/// cannot drive the terminal or hide what a line holds.
+QString terminalText(const QString &text);
+
+/// A path's bytes as text: UTF-8 where they are, each other byte as \xNN.
+QString pathText(const QByteArray &path);
+
+/// A folder's bytes as a file URI ending in a slash, every byte outside the
+/// URI's unreserved set percent-encoded.
+QString folderUri(const QByteArray &folder);
+
 /// The findings as a SARIF 2.1.0 log with one run, the form code-review tools and
 /// editors read. Locations are relative to the application folder, which the run
 /// names as the base APPFOLDER; columns count characters, as the text form does.

@@ -36,6 +36,24 @@ QString folderForNativePath(const QByteArray &nativePath)
     return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }
 
+QByteArray nativePath(const QString &path)
+{
+    const QString absolute = QDir(path).absolutePath();
+    const QString fdFolder = QStringLiteral("/proc/self/fd/");
+    if (absolute.startsWith(fdFolder)) {
+        const qsizetype slash = absolute.indexOf(u'/', fdFolder.size());
+        const QString descriptor = absolute.left(slash < 0 ? absolute.size() : slash);
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(QFile::encodeName(descriptor).constData(), target.data(),
+                                     size_t(target.size()));
+        if (n > 0 && n < target.size() && target.startsWith('/')) {
+            target.truncate(n);
+            return slash < 0 ? target : target + QFile::encodeName(absolute.mid(slash));
+        }
+    }
+    return QFile::encodeName(absolute);
+}
+
 QString executableFolder()
 {
     static const QString folder = [] {

@@ -31,6 +31,11 @@ QString appPath(const QString &relative);
 /// can still be opened by name. Empty when such a folder cannot be opened.
 QString folderForNativePath(const QByteArray &nativePath);
 
+/// The bytes of `path` as the system spells it, made absolute. A folder reached
+/// through /proc/self/fd (see folderForNativePath) is given by the name it was
+/// opened by, so that a report can name it as the player did.
+QByteArray nativePath(const QString &path);
+
 /// What a data file is to the game. Only regular files are read: a FIFO would
 /// block the game, and a device such as /dev/zero never ends.
 enum class DataFileKind { Regular, Missing, Special };

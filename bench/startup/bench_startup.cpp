@@ -9,15 +9,21 @@
 //
 // Starts an X server of its own (Xvfb) and, RUNS times in turn (8 by default),
 // the bare window and the real game in a fresh application folder with a tiny
-// story: a scene, a character, a message, a sound, a second message. The figures
-// are medians over the runs:
+// story: a scene, a character, a sound, a message, a second sound, a second
+// message. A private sound server (pulseaudio with a null sink, in a folder of
+// its own) plays the sounds, when pulseaudio is installed. The figures are
+// medians over the runs:
 //
 //   title          start of the process to the title picture on the screen
 //   first message  the click on the new-game option to the first message on the
-//                  screen
+//                  screen, with the first sound (and the sound player's
+//                  opening) on the way
 //   rss            resident memory at the title and at the first message, each
 //                  read once the program has been idle for a while
 //   idle cpu       processor time while the program waits for a click
+//   E -> server    PlaySound to the first samples handed to the sound server,
+//                  for a process's first sound and for later ones (sound_latency,
+//                  run RUNS times)
 //
 // "On the screen" means: the watched part of the screen holds exactly what it
 // holds once the program has settled, taken from an unmeasured first run. The
@@ -317,6 +323,109 @@ bool allOneColour(const std::vector<uint8_t> &pixels)
     return true;
 }
 
+// ---- the sound server ------------------------------------------------------
+
+// pulseaudio with a null sink and nothing else, in a folder of its own, so the
+// game plays its sounds as on a desktop and nothing is heard.
+struct SoundServer
+{
+    Child daemon;
+    std::string socket;
+
+    // Empty when it runs; otherwise why not.
+    std::string start(const fs::path &folder)
+    {
+        fs::create_directories(folder / "runtime");
+        fs::create_directories(folder / "home");
+        fs::permissions(folder / "runtime", fs::perms::owner_all);
+        socket = (folder / "runtime" / "native").string();
+        const fs::path script = folder / "server.pa";
+        std::ofstream(script) << "load-module module-null-sink sink_name=bench\n"
+                                 "load-module module-native-protocol-unix auth-anonymous=1 socket="
+                              << socket << "\nset-default-sink bench\n";
+        const std::string program = "/usr/bin/pulseaudio";
+        if (access(program.c_str(), X_OK) != 0)
+            return "no pulseaudio (scripts/install-deps --bench installs it)";
+        daemon = spawn(program,
+                       {"-n", "-F", script.string(), "--daemonize=no", "--exit-idle-time=-1",
+                        "--use-pid-file=no"},
+                       {"HOME=" + (folder / "home").string(),
+                        "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+                        "DISPLAY=", "DBUS_SESSION_BUS_ADDRESS="});
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+            if (!alive(daemon))
+                return "pulseaudio ended at start";
+            std::this_thread::sleep_for(50ms);
+        }
+        if (!fs::exists(socket)) {
+            stop(daemon);
+            return "pulseaudio made no socket";
+        }
+        return {};
+    }
+
+    bool running() const { return daemon.pid > 0; }
+    std::string address() const { return "unix:" + socket; }
+
+    void shutDown()
+    {
+        if (daemon.pid > 0) {
+            kill(daemon.pid, SIGTERM);
+            waitpid(daemon.pid, nullptr, 0);
+            daemon.pid = -1;
+        }
+    }
+    ~SoundServer() { shutDown(); }
+};
+
+// sound_latency's lines: "first MS", "same MS", "other MS", "... none".
+struct Latency
+{
+    std::vector<double> first, same, other;
+    int lost = 0;
+};
+
+void runLatency(const std::string &program, const SoundServer &server, Latency &into)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        die("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env{"PULSE_SERVER=" + server.address(), "QT_QPA_PLATFORM=offscreen",
+                                 "PATH=/usr/bin:/bin"};
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char *argv[] = {arg0.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        die("cannot start " + program);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    std::istringstream lines(out);
+    std::string kind, value;
+    while (lines >> kind >> value) {
+        if (value == "none") {
+            ++into.lost;
+            continue;
+        }
+        const double ms = std::strtod(value.c_str(), nullptr);
+        (kind == "first" ? into.first : kind == "same" ? into.same : into.other).push_back(ms);
+    }
+}
+
 // ---- the programs ----------------------------------------------------------
 
 // A fresh copy of the game with a story of its own, so nothing of an earlier run
@@ -335,12 +444,16 @@ struct GameFolder
         fs::copy_file(SOUND_MODULE, root / fs::path(SOUND_MODULE).filename());
         for (const char *picture : {"scene01", "ruf01"})
             fs::copy_file(fs::path(shipped) / "img" / picture, root / "img" / picture);
-        fs::copy_file(fs::path(shipped) / "snd" / "chime.wav", root / "snd" / "chime.wav");
-        // Sprite set, scene, character, a message, the sound, a second message.
+        for (const char *sound : {"chime.wav", "door.wav"})
+            fs::copy_file(fs::path(shipped) / "snd" / sound, root / "snd" / sound);
+        // Sprite set, scene, character, a short sound (door.wav, 0.9 s, over
+        // before resident memory and idle cpu are read), a message, a longer
+        // sound, a second message.
         std::ofstream story(root / "ibent" / "01", std::ios::binary);
         story << "J101000000000000000000000000000000000000000000000000000000000\r\n"
                  "A01\r\n"
                  "B1011\r\n"
+                 "Edoor.wav\r\n"
                  "H01bench: the first message\r\n"
                  "Echime.wav\r\n"
                  "H01bench: the second message\r\n";
@@ -364,6 +477,7 @@ struct Figures
 struct Bench
 {
     Display display;
+    SoundServer server;
     std::string bareExe;
     std::string gameExe;
     std::string shipped;
@@ -380,9 +494,12 @@ struct Bench
         fs::create_directories(home / "config");
         fs::create_directories(home / "runtime");
         fs::permissions(home / "runtime", fs::perms::owner_all);
-        return {"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
-                "XDG_CONFIG_HOME=" + (home / "config").string(),
-                "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+        std::vector<std::string> env{"DISPLAY=" + display.name, "QT_QPA_PLATFORM=xcb",
+                                     "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                     "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+        if (server.running())
+            env.push_back("PULSE_SERVER=" + server.address());
+        return env;
     }
 
     fs::path freshHome()
@@ -478,10 +595,9 @@ struct Bench
         std::this_thread::sleep_for(500ms);
         f.cpuMessage = idleCpuPercent(game.pid, 1s);
         f.rssMessage = rssMiB(game.pid);
-        f.audioAtMessage = hasLoaded(game.pid, "libQt6Multimedia");
+        f.audioAtMessage = hasLoaded(game.pid, "libpulse");
 
-        // On through the sound statement, which opens the audio stack, to the
-        // second message.
+        // On through the second sound statement to the second message.
         display.pointTo(StageX, StageY);
         std::this_thread::sleep_for(50ms);
         const Clock::time_point next = Clock::now();
@@ -490,7 +606,7 @@ struct Bench
         if (!second)
             die("the game did not show its second message");
         f.sound = ms(*second - next);
-        f.audioAfterSound = hasLoaded(game.pid, "libQt6Multimedia");
+        f.audioAfterSound = hasLoaded(game.pid, "libpulse");
         stop(game);
         return f;
     }
@@ -511,6 +627,11 @@ int main(int argc, char **argv)
     bench.temp = pattern;
 
     bench.display.start();
+    const std::string serverProblem = bench.server.start(bench.temp / "sound");
+    if (!serverProblem.empty())
+        std::printf("no sound server: %s; the game runs silent and E -> server is not "
+                    "measured\n",
+                    serverProblem.c_str());
     bench.takeReferences();
 
     std::vector<Figures> bare;
@@ -527,6 +648,12 @@ int main(int argc, char **argv)
                     g.cpuTitle, g.cpuMessage);
         std::fflush(stdout);
     }
+    Latency latency;
+    if (bench.server.running()) {
+        for (int i = 0; i < runs; ++i)
+            runLatency(SOUND_LATENCY, bench.server, latency);
+    }
+    bench.server.shutDown();
     std::error_code ec;
     fs::remove_all(bench.temp, ec);
 
@@ -557,15 +684,34 @@ int main(int argc, char **argv)
                 bareTitle, bareRss, bareCpu);
     std::printf("start -> title drawn: %.1f ms, %.2fx bare window (goal 1.15x: %s)\n", title,
                 title / bareTitle, verdict(title <= 1.15 * bareTitle));
-    std::printf("title click -> first message drawn: %.1f ms (goal 12 ms: %s)\n", message,
-                verdict(message <= 12));
+    std::printf("title click -> first message drawn, a sound on the way: %.1f ms (goal 11 ms: "
+                "%s)\n",
+                message, verdict(message <= 11));
     std::printf("resident memory at the title: %.1f MiB\n", rssTitle);
-    std::printf("resident memory at the first message: %.1f MiB (goal 34 MiB: %s)\n", rssMessage,
-                verdict(rssMessage <= 34));
+    std::printf("resident memory at the first message, its sound played: %.1f MiB (goal 31.7 "
+                "MiB: %s)\n",
+                rssMessage, verdict(rssMessage <= 31.7));
     std::printf("idle cpu: %.2f %% (goal 0 %%: %s)\n", cpu, verdict(cpu < 0.05));
-    std::printf("audio stack at the first message: %s; after the first sound: %s\n",
+    std::printf("sound server library at the first message: %s; after the second sound: %s\n",
                 audioEarly ? "loaded" : "not loaded", audioLater ? "loaded" : "not loaded");
-    std::printf("click -> first sound -> next message drawn: %.1f ms\n", sound);
+    std::printf("click -> a later sound -> next message drawn: %.1f ms\n", sound);
+    if (!latency.first.empty()) {
+        const double first = median(latency.first);
+        const double same = median(latency.same);
+        const double other = median(latency.other);
+        std::printf(
+            "E -> first samples handed to the sound server (%zu first sounds, %zu later):\n",
+            latency.first.size(), latency.same.size() + latency.other.size());
+        std::printf("  first sound of the game: %.2f ms (max %.2f; goal 20 ms: %s)\n", first,
+                    *std::max_element(latency.first.begin(), latency.first.end()),
+                    verdict(first < 20));
+        std::printf("  later sound, same format: %.2f ms (goal 5 ms: %s)\n", same,
+                    verdict(same < 5));
+        std::printf("  later sound, another format: %.2f ms (goal 5 ms: %s)\n", other,
+                    verdict(other < 5));
+        if (latency.lost)
+            std::printf("  %d sounds reached no server\n", latency.lost);
+    }
     std::printf("\ntitle: %.2fx bare window\n", title / bareTitle);
     std::printf("first message: %.2fx bare window\n", message / bareTitle);
     std::printf("rss at title: %.2fx bare window\n", rssTitle / bareRss);

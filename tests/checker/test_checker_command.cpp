@@ -4,12 +4,16 @@
 #include "story_fixture.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +177,32 @@ void TestCheckCommand::folderNamedInCp932()
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), MissingScene + u'\n');
     }
+
+    // The reports name the folder by its own bytes: the text with each byte
+    // that is not UTF-8 as \xNN, the URIs percent-encoded. The chart is written
+    // at the bytes given.
+    const QString root8 = QFile::decodeName(QFile::encodeName(root.path()));
+    const QString uri = QStringLiteral("file://") +
+                        QString::fromLatin1(QFile::encodeName(root.path()).toPercentEncoding("/")) +
+                        QStringLiteral("/%83e%83X%83g/");
+    auto report = [&](const QString &format) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec '%1' --format=%2 --chart=\"$RUFUNARI_APP/week.svg\" "
+                                      "\"$RUFUNARI_APP\"")
+                           .arg(RUFUNARI_CHECK_PROGRAM, format)});
+        process.waitForFinished(30000);
+        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    };
+    const QJsonObject json = report(QStringLiteral("json"));
+    QCOMPARE(json.value("folder").toString(), root8 + QStringLiteral("/\\x83e\\x83X\\x83g"));
+    QCOMPARE(json.value("folderUri").toString(), uri);
+    QVERIFY(::access((app + "/week.svg").constData(), R_OK) == 0);
+    QVERIFY(::unlink((app + "/week.svg").constData()) == 0);
+    const QJsonObject sarif = report(QStringLiteral("sarif"));
+    QCOMPARE(sarif.value("runs")[0]["originalUriBaseIds"]["APPFOLDER"]["uri"].toString(), uri);
+    QVERIFY(::access((app + "/week.svg").constData(), R_OK) == 0);
 }
 
 QTEST_MAIN(TestCheckCommand)

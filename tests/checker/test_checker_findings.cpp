@@ -82,6 +82,7 @@ private slots:
     void specialFilesAndLinks();
     void eventFileLinkOutOfTheFolder();
     void installedStoryLinks();
+    void controlBytesEscapedInTheTextReport();
     void blocksNestedTooDeep();
     void noEventFolderIsNoReport();
     void referencedFilesAreTheOnesTheGameLoads();
@@ -509,6 +510,28 @@ void TestEventChecker::installedStoryLinks()
                 links << line;
         }
         QCOMPARE(links, QStringList{leaves});
+    }
+}
+
+// An event file's own bytes reach the author's terminal in a finding that
+// quotes them; control bytes must arrive as escapes, or a story could set the
+// terminal's title, colours or anything else it answers to.
+void TestEventChecker::controlBytesEscapedInTheTextReport()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeEventBytes(0, "E\x1b]0;owned\x07\x1b[2Jbell\x7f\x08\r\nZ\r\n");
+
+    const std::optional<CheckReport> report = checkAppFolder(folder.path());
+    QVERIFY(report);
+    const QStringList text = formatReport(*report, false, true);
+    QVERIFY(text.size() >= 1);
+    QCOMPARE(text.first(),
+             QStringLiteral("ibent/00:1:2: error: the sound snd/\\x1B]0;owned\\x07\\x1B[2Jbell"
+                            "\\x7F\\x08 does not exist"));
+    for (const QString &line : formatReport(*report, false, false)) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(line.toUtf8().toHex()));
     }
 }
 

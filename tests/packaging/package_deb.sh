@@ -137,8 +137,11 @@ missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufu
 step "the installed checker over the installed story"
 checker_version=$("$root/usr/bin/rufunari-check" --version)
 [[ $checker_version == *"$version"* ]] || fail "rufunari-check --version says '$checker_version'"
-"$root/usr/bin/rufunari-check" --quiet >"$tmp/check.log" 2>&1 ||
-  { cat "$tmp/check.log"; fail "the installed checker finds errors in the installed story"; }
+"$root/usr/bin/rufunari-check" --quiet >"$tmp/check.log" 2>"$tmp/check.err" ||
+  { cat "$tmp/check.log" "$tmp/check.err"; fail "the installed checker finds errors in the installed story"; }
+# Its data folders are links into /usr/share: that is the story's own, no finding.
+[[ ! -s $tmp/check.log ]] ||
+  { cat "$tmp/check.log"; fail "the installed checker has findings on the installed story"; }
 
 step "the installed game, under Xvfb, to its title, saying nothing"
 xvfb_start 800x600x24 || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }

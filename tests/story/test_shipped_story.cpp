@@ -99,6 +99,9 @@ void TestShippedStory::playthrough_data()
                        "お守りにして持ってきた",
                        "この子あての手紙",
                        "『来年な』",
+                       "冬休みには、向こうに帰る約束",
+                       "小学校に上がるまで",
+                       "『好きなだけいなさい』",
                        "……おかえり",
                        "二羽の木彫りの鳥",
                        "もう少しだけ、続けてみよう"}
@@ -135,7 +138,7 @@ void TestShippedStory::playthrough_data()
     QTest::newRow("bird kept hidden: middle ending, still looking")
         << flatten({{1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 0}}) << 2 << 22
         << QStringList{"まだ見つからない", "冬休みまでは、まだある", "最後まで出せないまま",
-                       "また来週ね"}
+                       "昨日、春野さんから聞いたんだ", "また来週ね"}
         << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
     QTest::newRow("indifferent all week: lowest ending")
         << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 1}}) << 1 << 7

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The sound effects: rendered from their recipes into snd/, plain PCM WAV files
-// that QSoundEffect plays, and every sound the story asks for is among them.
+// that QSoundEffect plays, every sound the story asks for is among them, and
+// the words that speak of a sound are read while that sound plays.
 
 #include "event_walk.h"
 
@@ -76,6 +77,8 @@ private slots:
     void soundIsGentlePlainPcm_data();
     void soundIsGentlePlainPcm();
     void everySoundTheStoryPlaysIsBuilt();
+    void wordsHearTheSoundThatPlays_data();
+    void wordsHearTheSoundThatPlays();
     void recipeErrorsNameTheLine_data();
     void recipeErrorsNameTheLine();
     void recipeRendersTheSameBytesEveryTime();
@@ -136,6 +139,76 @@ void TestStorySounds::everySoundTheStoryPlaysIsBuilt()
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     QVERIFY(played.size() >= 6);
+}
+
+void TestStorySounds::wordsHearTheSoundThatPlays_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("sound");
+
+    // A new sound cuts the one before, so a line that speaks of the rain or
+    // the crickets must not come after a footstep or a door.
+    QTest::newRow("library rain") << 3 << "雨の音だけが"
+                                  << "rain.wav";
+    QTest::newRow("the rain getting heavier") << 3 << "雨、強くなってきた"
+                                              << "rain.wav";
+    QTest::newRow("under one umbrella") << 3 << "雨の音って"
+                                        << "rain.wav";
+    QTest::newRow("the shop's wind chime") << 4 << "風鈴がちりん"
+                                           << "bell.wav";
+    QTest::newRow("seen off by the chime") << 4 << "風鈴の音に見送られて"
+                                           << "bell.wav";
+    QTest::newRow("riverbank grass") << 5 << "ひとりで川面"
+                                     << "grass.wav";
+    QTest::newRow("walking the riverbank") << 5 << "夕焼けの河原を"
+                                           << "grass.wav";
+    QTest::newRow("storehouse door, no chime") << 6 << "小さな蔵は"
+                                               << "kura.wav";
+    QTest::newRow("crickets in the park") << 6 << "虫の声"
+                                          << "insects.wav";
+    QTest::newRow("drums at the shrine") << 7 << "太鼓の音と"
+                                         << "drum.wav";
+    QTest::newRow("geta on the gravel") << 7 << "おまたせ"
+                                        << "gravel.wav";
+    QTest::newRow("searching the gravel path") << 7 << "夜店の列にも"
+                                               << "gravel.wav";
+    QTest::newRow("the first firework") << 7 << "どん、と空が鳴った"
+                                        << "firework.wav";
+    QTest::newRow("departure bell") << 10 << "発車のベルが鳴る"
+                                    << "departure.wav";
+}
+
+void TestStorySounds::wordsHearTheSoundThatPlays()
+{
+    QFETCH(int, event);
+    QFETCH(QString, words);
+    QFETCH(QString, sound);
+
+    QStringList lines;
+    QVERIFY(StoryWalk::readEvent(
+        QDir(kAppDir).filePath(QStringLiteral("ibent/%1").arg(event, 2, 10, QLatin1Char('0'))),
+        lines));
+    const StoryWalk::Structure s = StoryWalk::analyse(lines);
+    QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join(u'\n')));
+
+    int heard = 0;
+    QStringList problems;
+    for (const QList<int> &path : StoryWalk::paths(s, lines)) {
+        QString playing;
+        for (int i : path) {
+            if (lines[i].startsWith(u'E'))
+                playing = lines[i].mid(1);
+            else if (lines[i].startsWith(u'H') && lines[i].contains(words)) {
+                ++heard;
+                if (playing != sound)
+                    problems << QStringLiteral("line %1 under %2").arg(i + 1).arg(playing);
+            }
+        }
+    }
+    QVERIFY2(heard > 0, "no way through the event shows these words");
+    problems.removeDuplicates();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 void TestStorySounds::recipeErrorsNameTheLine_data()

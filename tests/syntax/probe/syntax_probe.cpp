@@ -16,7 +16,9 @@
 #include <KSyntaxHighlighting/Format>
 #include <KSyntaxHighlighting/Repository>
 #include <KSyntaxHighlighting/State>
+#include <KSyntaxHighlighting/Theme>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -42,9 +44,12 @@ public:
     {
         m_text = text;
         m_runs.clear();
+        m_formats.clear();
         return highlightLine(QStringView(text), state);
     }
     QString runs() const { return m_runs.join(QStringLiteral(" | ")); }
+    /// The format of each run, in order.
+    const QList<KSyntaxHighlighting::Format> &formats() const { return m_formats; }
 
 protected:
     void applyFormat(int offset, int length, const KSyntaxHighlighting::Format &format) override
@@ -58,6 +63,7 @@ protected:
             m_runs.last() += piece;
         } else {
             m_runs << name + QLatin1Char(':') + piece;
+            m_formats << format;
         }
         m_lastName = name;
         m_lastEnd = offset + length;
@@ -66,6 +72,7 @@ protected:
 private:
     QString m_text;
     QStringList m_runs;
+    QList<KSyntaxHighlighting::Format> m_formats;
     QString m_lastName;
     int m_lastEnd = -1;
 };
@@ -89,6 +96,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "FAIL: no valid definition \"Rufunari Event\" in %s\n", argv[1]);
         return 1;
     }
+    // Editors pick the definition by the source's name and by its MIME type.
+    for (const QString &name : {QStringLiteral("story/ibent/03.rfn")}) {
+        if (repository.definitionForFileName(name).name() != definition.name()) {
+            std::fprintf(stderr, "FAIL: %s is not opened as \"Rufunari Event\"\n",
+                         qPrintable(name));
+            return 1;
+        }
+    }
+    if (repository.definitionForMimeType(QStringLiteral("text/x-rufunari-event")).name() !=
+        definition.name()) {
+        std::fprintf(stderr, "FAIL: text/x-rufunari-event is not \"Rufunari Event\"\n");
+        return 1;
+    }
     Runs highlighter;
     highlighter.setDefinition(definition);
     highlighter.setTheme(repository.defaultTheme());
@@ -104,6 +124,19 @@ int main(int argc, char **argv)
     QString last;
     int lineNumber = 0, cases = 0, failures = 0;
     bool pending = false;
+    // Neighbouring fields must look different in the themes most editors start
+    // with, or the author cannot tell where one field ends and the next begins.
+    const QList<KSyntaxHighlighting::Theme> themes = {
+        repository.theme(QStringLiteral("Breeze Light")),
+        repository.theme(QStringLiteral("Breeze Dark"))};
+    const auto look = [](const KSyntaxHighlighting::Format &format,
+                         const KSyntaxHighlighting::Theme &theme) {
+        return QStringLiteral("%1%2%3%4")
+            .arg(format.textColor(theme).name(),
+                 format.isBold(theme) ? QStringLiteral(" bold") : QString(),
+                 format.isItalic(theme) ? QStringLiteral(" italic") : QString(),
+                 format.isUnderline(theme) ? QStringLiteral(" underlined") : QString());
+    };
     while (!in.atEnd()) {
         const QString text = in.readLine();
         ++lineNumber;
@@ -115,6 +148,19 @@ int main(int argc, char **argv)
             }
             ++cases;
             const QString expected = text.mid(2);
+            const QList<KSyntaxHighlighting::Format> &formats = highlighter.formats();
+            for (const KSyntaxHighlighting::Theme &theme : themes) {
+                for (int i = 1; i < formats.size(); ++i) {
+                    if (formats[i].name() == formats[i - 1].name() ||
+                        look(formats[i], theme) != look(formats[i - 1], theme))
+                        continue;
+                    ++failures;
+                    std::printf("FAIL %s:%d: \"%s\": %s and %s look the same in %s (%s)\n", argv[2],
+                                lineNumber, qPrintable(last), qPrintable(formats[i - 1].name()),
+                                qPrintable(formats[i].name()), qPrintable(theme.name()),
+                                qPrintable(look(formats[i], theme)));
+                }
+            }
             if (highlighter.runs() != expected) {
                 ++failures;
                 std::printf("FAIL %s:%d: \"%s\"\n  expected %s\n  got      %s\n", argv[2],
