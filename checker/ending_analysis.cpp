@@ -12,6 +12,7 @@
 #include <compare>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -33,7 +34,9 @@ using GameState = DayState;
 // day; 64 answers a node keep them a small part of the story's size.
 struct TrailNode;
 using Trail = std::shared_ptr<const TrailNode>;
-enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart };
+// Marks where a way leaves the plain week: a restart before `day`, day 7 from
+// day select (after a restart, or after the ending event `day` of the same run).
+enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart, Restart, Ending, ReplayAfterEnding };
 constexpr int AnswersPerNode = 64;
 struct TrailNode
 {
@@ -66,9 +69,9 @@ Trail extend(const Trail &trail, int day, int answer)
     return std::make_shared<const TrailNode>(TrailNode{trail, bit, qint8(day), 1, Mark::Answer});
 }
 
-Trail markReplay(const Trail &trail, Mark mark)
+Trail mark(const Trail &trail, Mark mark, int day = 0)
 {
-    return std::make_shared<const TrailNode>(TrailNode{trail, 0, 0, 0, mark});
+    return std::make_shared<const TrailNode>(TrailNode{trail, 0, qint8(day), 0, mark});
 }
 
 AnswerSequence toSequence(Trail trail)
@@ -77,14 +80,34 @@ AnswerSequence toSequence(Trail trail)
     for (const TrailNode *n = trail.get(); n; n = n->parent.get())
         nodes.push_back(n);
     AnswerSequence sequence;
+    auto &rounds = sequence.afterEnding;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const TrailNode &n = **it;
-        if (n.mark == Mark::Answer) {
-            for (int i = 0; i < n.count; ++i)
-                sequence.days[size_t(n.day)] += (n.lower >> i & 1) ? 2 : 1;
-        } else {
+        switch (n.mark) {
+        case Mark::Answer:
+            for (int i = 0; i < n.count; ++i) {
+                const int answer = (n.lower >> i & 1) ? 2 : 1;
+                if (n.day > LastDay)
+                    rounds.back().endingAnswers += answer;
+                else if (!rounds.isEmpty() && sequence.replay)
+                    rounds.back().daySeven += answer;
+                else
+                    sequence.days[size_t(n.day)] += answer;
+            }
+            break;
+        case Mark::Restart:
+            sequence.restartBefore[size_t(n.day)] = true;
+            break;
+        case Mark::Ending:
+            rounds.append({n.day, {}, {}});
+            sequence.replay = false;
+            break;
+        case Mark::Replay:
+        case Mark::ReplayAfterRestart:
+        case Mark::ReplayAfterEnding:
             sequence.replay = true;
             sequence.restarted = n.mark == Mark::ReplayAfterRestart;
+            break;
         }
     }
     return sequence;
@@ -370,18 +393,29 @@ QString endingBand(int rank, EndingRule rule)
 
 QString AnswerSequence::toString() const
 {
+    const auto answersText = [](const QList<int> &answers) {
+        QStringList text;
+        for (int a : answers)
+            text += QString::number(a);
+        return text.isEmpty() ? QStringLiteral("-") : text.join(u' ');
+    };
     QStringList parts;
     for (int day = FirstDay; day <= LastDay; ++day) {
-        QStringList answers;
-        for (int a : days[size_t(day)])
-            answers += QString::number(a);
         QString name = QStringLiteral("day %1").arg(day);
-        if (day == LastDay && replay)
+        if (day == LastDay && replay && afterEnding.isEmpty())
             name = (restarted ? QStringLiteral("restart, day select, day %1")
                               : QStringLiteral("day select, day %1"))
                        .arg(day);
-        parts += QStringLiteral("%1: %2").arg(name, answers.isEmpty() ? QStringLiteral("-")
-                                                                      : answers.join(u' '));
+        if (restartBefore[size_t(day)])
+            name = QStringLiteral("restart, day select, ") + name;
+        parts += QStringLiteral("%1: %2").arg(name, answersText(days[size_t(day)]));
+    }
+    for (const ReplayRound &round : afterEnding) {
+        parts += QStringLiteral("ending ibent/%1: %2")
+                     .arg(round.ending, 2, 10, QLatin1Char('0'))
+                     .arg(answersText(round.endingAnswers));
+        parts +=
+            QStringLiteral("day select, day %1: %2").arg(LastDay).arg(answersText(round.daySeven));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -389,48 +423,139 @@ QString AnswerSequence::toString() const
 EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
 {
     EndingAnalysis analysis;
-    States states{{GameState{}, nullptr}};
-    States daySix;
+    // Plays event `event` over `starts`; nothing once the state limit is passed.
+    const auto play = [&](int event, const States &starts) -> std::optional<States> {
+        if (starts.empty())
+            return States();
+        DayRun run(story.events[size_t(event)].lines, event, analysis.statesPlayed, stateLimit);
+        States ends = run.play(starts);
+        if (run.exhausted())
+            return std::nullopt;
+        return ends;
+    };
+    const auto stop = [&](int day) {
+        analysis.complete = false;
+        analysis.stoppedAtDay = day;
+        return analysis;
+    };
+
+    // The week, and beside it the ways that only a restart reaches: before any of
+    // days 2 to 6 the program may be started again and that day chosen in day
+    // select, from the score the day before stored, with every flag clear. Day 7
+    // chosen so is a replay, under the replay rule (below).
+    States week{{GameState{}, nullptr}};
+    States restarted;
+    States weekSix, restartedSix;
     for (int day = FirstDay; day <= LastDay; ++day) {
-        if (day == LastDay)
-            states = applyDaySevenRule(states);
-        DayRun run(story.events[size_t(day)].lines, day, analysis.statesPlayed, stateLimit);
-        states = run.play(states);
-        if (run.exhausted()) {
-            analysis.complete = false;
-            analysis.stoppedAtDay = day;
-            return analysis;
+        if (day > FirstDay && day < LastDay) {
+            for (const States *from : {&week, &restarted}) {
+                for (const auto &[game, trail] : *from) {
+                    const GameState cleared{game.score, {}};
+                    if (!week.count(cleared))
+                        restarted.try_emplace(cleared, mark(trail, Mark::Restart, day));
+                }
+            }
         }
+        if (day == LastDay) {
+            week = applyDaySevenRule(week);
+            restarted = applyDaySevenRule(restarted);
+        }
+        std::optional<States> weekEnds = play(day, week);
+        if (!weekEnds)
+            return stop(day);
+        std::optional<States> restartedEnds = play(day, restarted);
+        if (!restartedEnds)
+            return stop(day);
+        week = std::move(*weekEnds);
+        restarted = std::move(*restartedEnds);
+        for (const auto &[game, trail] : week)
+            restarted.erase(game);
+
         DayScores &scores = analysis.days[size_t(day)];
-        scores.lowest = states.begin()->first.score;
-        scores.highest = states.rbegin()->first.score;
-        scores.states = int(states.size());
-        if (day == LastDay - 1)
-            daySix = states;
+        scores.lowest = week.begin()->first.score;
+        scores.highest = week.rbegin()->first.score;
+        scores.states = int(week.size());
+        if (day == LastDay - 1) {
+            weekSix = week;
+            restartedSix = restarted;
+        }
     }
-    findEndings(states, EndingRule::Normal, analysis.normal);
+    findEndings(week, EndingRule::Normal, analysis.normal);
+    findEndings(restarted, EndingRule::Normal, analysis.restarted);
+    analysis.weekLowest = week.begin()->first.score;
+    analysis.weekHighest = week.rbegin()->first.score;
+    if (!restarted.empty()) {
+        analysis.weekLowest = std::min(analysis.weekLowest, restarted.begin()->first.score);
+        analysis.weekHighest = std::max(analysis.weekHighest, restarted.rbegin()->first.score);
+    }
 
     // Day select replays day 7 from the score stored at the end of day 6. The
-    // flags are whatever memory holds: those of the game that stored the score,
+    // flags are whatever memory holds: those of the run that stored the score,
     // or all clear when the program was started again in between.
     States replayStarts;
-    for (const auto &[game, trail] : daySix)
-        replayStarts.try_emplace(game, markReplay(trail, Mark::Replay));
-    for (const auto &[game, trail] : daySix) {
-        GameState cleared;
-        cleared.score = game.score;
-        replayStarts.try_emplace(cleared, markReplay(trail, Mark::ReplayAfterRestart));
+    for (const States *from : {&weekSix, &restartedSix}) {
+        for (const auto &[game, trail] : *from)
+            replayStarts.try_emplace(game, mark(trail, Mark::Replay));
     }
-    DayRun replay(story.events[size_t(LastDay)].lines, LastDay, analysis.statesPlayed, stateLimit);
-    const States replayEnds = replay.play(applyDaySevenRule(replayStarts));
-    if (replay.exhausted()) {
-        analysis.complete = false;
-        analysis.stoppedAtDay = LastDay;
-        return analysis;
+    for (const States *from : {&weekSix, &restartedSix}) {
+        for (const auto &[game, trail] : *from)
+            replayStarts.try_emplace(GameState{game.score, {}},
+                                     mark(trail, Mark::ReplayAfterRestart));
     }
-    analysis.replayLowest = replayEnds.begin()->first.score;
-    analysis.replayHighest = replayEnds.rbegin()->first.score;
-    findEndings(replayEnds, EndingRule::Replay, analysis.replay);
+    const std::optional<States> replayEnds = play(LastDay, applyDaySevenRule(replayStarts));
+    if (!replayEnds)
+        return stop(LastDay);
+    analysis.replayLowest = replayEnds->begin()->first.score;
+    analysis.replayHighest = replayEnds->rbegin()->first.score;
+    findEndings(*replayEnds, EndingRule::Replay, analysis.replay);
+
+    // After an ending, day select replays day 7 in the same run: from the score
+    // stored after day 6, which a replay of day 7 leaves as it is, with the
+    // flags day 7 and the ending's event left. Each replay ends in an ending of
+    // its own, after which the same goes again, until no new flags come of it.
+    // Played for each score after day 6 on its own, since the score after day 7
+    // does not tell which one it was.
+    std::map<qint16, States> sixByScore;
+    for (const States *from : {&weekSix, &restartedSix}) {
+        for (const auto &[game, trail] : *from)
+            sixByScore[game.score].try_emplace(game, trail);
+    }
+    std::set<GameState> seen;
+    for (const auto &[game, trail] : replayStarts)
+        seen.insert(game);
+    States afterEndingEnds;
+    for (const auto &[scoreSix, starts] : sixByScore) {
+        // The ways into an ending: day 7 of the week, then each replay's.
+        std::optional<States> ends = play(LastDay, applyDaySevenRule(starts));
+        EndingRule rule = EndingRule::Normal;
+        while (ends && !ends->empty()) {
+            if (rule == EndingRule::Replay) {
+                for (const auto &[game, trail] : *ends)
+                    afterEndingEnds.try_emplace(game, trail);
+            }
+            States next;
+            for (int rank = 1; rank <= 3; ++rank) {
+                States into;
+                for (const auto &[game, trail] : *ends) {
+                    if (endingRank(game.score, rule) == rank)
+                        into.try_emplace(game, mark(trail, Mark::Ending, endingEvent(rank)));
+                }
+                const std::optional<States> left = play(endingEvent(rank), into);
+                if (!left)
+                    return stop(endingEvent(rank));
+                for (const auto &[game, trail] : *left) {
+                    const GameState start{scoreSix, game.flags};
+                    if (seen.insert(start).second)
+                        next.try_emplace(start, mark(trail, Mark::ReplayAfterEnding));
+                }
+            }
+            rule = EndingRule::Replay;
+            ends = play(LastDay, applyDaySevenRule(next));
+        }
+        if (!ends)
+            return stop(LastDay);
+    }
+    findEndings(afterEndingEnds, EndingRule::Replay, analysis.replayAfterEnding);
     return analysis;
 }
 
@@ -448,8 +573,12 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
 {
     QStringList out;
     if (!analysis.complete) {
-        out += QStringLiteral("Endings: not analysed; day %1 has too many distinct states.")
-                   .arg(analysis.stoppedAtDay);
+        out +=
+            (analysis.stoppedAtDay > LastDay
+                 ? QStringLiteral("Endings: not analysed; ibent/%1 has too many distinct states.")
+                       .arg(analysis.stoppedAtDay, 2, 10, QLatin1Char('0'))
+                 : QStringLiteral("Endings: not analysed; day %1 has too many distinct states.")
+                       .arg(analysis.stoppedAtDay));
         return out;
     }
     out += QStringLiteral("Scores at the end of each day, over every combination of answers:");
@@ -457,9 +586,12 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
         const DayScores &d = analysis.days[size_t(day)];
         out += QStringLiteral("  day %1: %2 to %3").arg(day).arg(d.lowest).arg(d.highest);
     }
-    const auto endings = [&](const std::array<EndingReach, 4> &reach, EndingRule rule) {
+    // Each ending with the first road that reaches it, the plainest first.
+    const auto endings = [&](const std::array<EndingReach, 4> &first,
+                             const std::array<EndingReach, 4> &second, EndingRule rule) {
         for (int rank = 1; rank <= 3; ++rank) {
-            const EndingReach &r = reach[size_t(rank)];
+            const EndingReach &r =
+                first[size_t(rank)].reachable ? first[size_t(rank)] : second[size_t(rank)];
             out += QStringLiteral("  rank %1 (score %2, ibent/%3): %4")
                        .arg(rank)
                        .arg(endingBand(rank, rule))
@@ -467,12 +599,16 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
                        .arg(r.reachable ? r.answers.toString() : QStringLiteral("not reachable"));
         }
     };
-    out += QStringLiteral("Endings after day 7 played through the next-day dialog:");
-    endings(analysis.normal, EndingRule::Normal);
-    out += QStringLiteral("Endings after day 7 replayed from day select (score %1 to %2):")
+    out += QStringLiteral("Endings after day 7 played through the next-day dialog (where only "
+                          "that reaches them, with the program started again before a day):");
+    endings(analysis.normal, analysis.restarted, EndingRule::Normal);
+    out += QStringLiteral("Endings after day 7 replayed from day select (score %1 to %2; where "
+                          "only that reaches them, after an ending of the same run):")
                .arg(analysis.replayLowest)
                .arg(analysis.replayHighest);
-    endings(analysis.replay, EndingRule::Replay);
+    endings(analysis.replay, analysis.replayAfterEnding, EndingRule::Replay);
+    out += QStringLiteral("Not played: an earlier day chosen in day select with the flags of a "
+                          "later day of the same run.");
     out += QStringLiteral("%1 statements played over merged states (equal score and flags "
                           "are played once).")
                .arg(analysis.statesPlayed);

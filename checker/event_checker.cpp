@@ -520,20 +520,54 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
     for (int rank = 1; rank <= 3; ++rank) {
         if (analysis.normal[size_t(rank)].reachable)
             continue;
+        const QString file = eventFileName(qint16(endingEvent(rank)));
+        const QString what = eventRole(endingEvent(rank));
+        const QString band = endingBand(rank, EndingRule::Normal);
+        const auto note = [&](const QString &text) {
+            return makeNote(Rule::EndingUnreachable, file, 0, 0, text);
+        };
+        // Reached through the next-day dialog only when the program is started
+        // again in mid-week: the cleared flags take other branches.
+        const EndingReach &restarted = analysis.restarted[size_t(rank)];
+        if (restarted.reachable) {
+            Diagnostic d = makeDiagnostic(
+                Rule::EndingUnreachable, file, 0, 0,
+                QStringLiteral("%1 cannot be reached by playing days 1 to 7 in one run of the "
+                               "program: the score after day 7 is %2 to %3 there, and it needs %4")
+                    .arg(what)
+                    .arg(last.lowest)
+                    .arg(last.highest)
+                    .arg(band));
+            d.notes += note(QStringLiteral("with the program started again and a day chosen in "
+                                           "day select, every flag clear, it is reached: %1")
+                                .arg(restarted.answers.toString()));
+            findings += d;
+            continue;
+        }
         Diagnostic d = makeDiagnostic(
-            Rule::EndingUnreachable, eventFileName(qint16(endingEvent(rank))), 0, 0,
+            Rule::EndingUnreachable, file, 0, 0,
             QStringLiteral("%1 cannot be reached by playing days 1 to 7: the score after day 7 "
-                           "is %2 to %3, and it needs %4")
-                .arg(eventRole(endingEvent(rank)))
-                .arg(last.lowest)
-                .arg(last.highest)
-                .arg(endingBand(rank, EndingRule::Normal)));
+                           "is %2 to %3, and it needs %4; every combination of answers was "
+                           "played, in one run of the program and with it started again before "
+                           "any of days 2 to 6")
+                .arg(what)
+                .arg(analysis.weekLowest)
+                .arg(analysis.weekHighest)
+                .arg(band));
         const EndingReach &replay = analysis.replay[size_t(rank)];
+        const EndingReach &afterEnding = analysis.replayAfterEnding[size_t(rank)];
         if (replay.reachable)
-            d.notes += makeNote(Rule::EndingUnreachable, d.file, 0, 0,
-                                QStringLiteral("a replay of day 7 from day select reaches "
-                                               "it: %1")
-                                    .arg(replay.answers.toString()));
+            d.notes += note(QStringLiteral("a replay of day 7 from day select reaches it: %1")
+                                .arg(replay.answers.toString()));
+        else if (afterEnding.reachable)
+            d.notes += note(QStringLiteral("a replay of day 7 from day select after an ending "
+                                           "reaches it: %1")
+                                .arg(afterEnding.answers.toString()));
+        else
+            d.notes += note(QStringLiteral(
+                "nor does day 7 replayed from day select, with the flags of day 6, with none "
+                "after a restart, or with those an ending left; not played: an earlier day "
+                "chosen in day select with the flags of a later day of the same run"));
         findings += d;
     }
 }

@@ -274,11 +274,14 @@ QByteArray jsonReport(const CheckReport &report, const ReportTool &tool, bool wa
         }
         endings.insert(QStringLiteral("days"), days);
         endings.insert(QStringLiteral("normal"), jsonEndings(a.normal, EndingRule::Normal));
+        endings.insert(QStringLiteral("restarted"), jsonEndings(a.restarted, EndingRule::Normal));
         endings.insert(
             QStringLiteral("replay"),
             QJsonObject{{QStringLiteral("lowest"), a.replayLowest},
                         {QStringLiteral("highest"), a.replayHighest},
-                        {QStringLiteral("endings"), jsonEndings(a.replay, EndingRule::Replay)}});
+                        {QStringLiteral("endings"), jsonEndings(a.replay, EndingRule::Replay)},
+                        {QStringLiteral("afterEnding"),
+                         jsonEndings(a.replayAfterEnding, EndingRule::Replay)}});
     }
     out.insert(QStringLiteral("endings"), endings);
     return QJsonDocument(out).toJson(QJsonDocument::Indented);

@@ -15,8 +15,14 @@
 namespace Module1 {
 
 namespace {
-QString g_folder;
-bool g_overridden = false;
+
+// The folder setAppFolder chose; empty for the executable's.
+QString &chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QString folderForNativePath(const QByteArray &nativePath)
@@ -75,15 +81,18 @@ QString executableFolder()
 
 QString appFolder()
 {
-    if (!g_overridden)
-        return executableFolder();
-    return g_folder;
+    const QString &chosen = chosenFolder();
+    return chosen.isEmpty() ? executableFolder() : chosen;
 }
 
 void setAppFolder(const QString &folder)
 {
-    g_folder = folder;
-    g_overridden = true;
+    chosenFolder() = folder;
+}
+
+QString chosenAppFolder()
+{
+    return chosenFolder();
 }
 
 QString appPath(const QString &relative)

@@ -19,8 +19,12 @@ QString executableFolder();
 /// setAppFolder chose another. The data folders ibent/, img/ and snd/ lie in it.
 QString appFolder();
 
-/// Points the game at another application folder (tests, the checker).
+/// Points the game at another application folder (tests, the checker); an
+/// empty folder points it back at the executable's.
 void setAppFolder(const QString &folder);
+
+/// The folder setAppFolder chose; empty while the game plays the executable's.
+QString chosenAppFolder();
 
 /// The application folder joined with a path inside it, such as "ibent/07".
 QString appPath(const QString &relative);

@@ -81,6 +81,11 @@ void keepStoreIn(const QString &configFolder)
     setStoreConfigFolder(configFolder);
 }
 
+QString storeConfigFolder()
+{
+    return progressStore().m_configFolder;
+}
+
 void saveProgressValue(const QString &key, qint16 value)
 {
     // Each key goes to disk by itself, so a run cut short between two writes

@@ -82,6 +82,7 @@ public:
 
 private:
     friend void setStoreConfigFolder(const QString &folder); // progress/store_testing.h
+    friend QString storeConfigFolder();
 
     QString m_configFolder;
     SafeWriter m_writer;

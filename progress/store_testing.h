@@ -13,6 +13,8 @@ namespace Module1 {
 /// Puts the store under another configuration folder; empty for the player's
 /// own.
 void setStoreConfigFolder(const QString &folder);
+/// The folder setStoreConfigFolder chose; empty for the player's own.
+QString storeConfigFolder();
 
 /// `hook` is called with the key after each write is on disk (or refused), on
 /// the thread that wrote it.

@@ -76,16 +76,26 @@ qsizetype bytesOf(const Picture &picture)
     return bytes;
 }
 
-// Most recently used first.
-std::list<Entry> g_entries;
-QHash<QString, std::list<Entry>::iterator> g_index;
+// What the cache holds: the pictures, most recently used first, and where each
+// path's is.
+struct Remembered
+{
+    std::list<Entry> entries;
+    QHash<QString, std::list<Entry>::iterator> index;
+};
+
+Remembered &remembered()
+{
+    static Remembered cache;
+    return cache;
+}
 
 // A picture a surface still holds costs nothing extra here (its pixels are
 // shared), so only the ones nothing else holds count against the limit.
 qsizetype bytesHeldOnlyHere()
 {
     qsizetype bytes = 0;
-    for (const Entry &entry : g_entries) {
+    for (const Entry &entry : remembered().entries) {
         if (entry.picture.image.isDetached())
             bytes += bytesOf(entry.picture);
     }
@@ -94,20 +104,21 @@ qsizetype bytesHeldOnlyHere()
 
 void forget(std::list<Entry>::iterator it)
 {
-    g_index.remove(it->path);
-    g_entries.erase(it);
+    remembered().index.remove(it->path);
+    remembered().entries.erase(it);
 }
 
 void trim()
 {
-    while (!g_entries.empty() && bytesHeldOnlyHere() > PictureCacheBytes) {
+    std::list<Entry> &entries = remembered().entries;
+    while (!entries.empty() && bytesHeldOnlyHere() > PictureCacheBytes) {
         // The oldest picture that nothing else holds.
-        auto victim = g_entries.end();
-        for (auto it = g_entries.begin(); it != g_entries.end(); ++it) {
+        auto victim = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (it->picture.image.isDetached())
                 victim = it;
         }
-        if (victim == g_entries.end())
+        if (victim == entries.end())
             return;
         forget(victim);
     }
@@ -117,12 +128,13 @@ void trim()
 
 std::optional<Picture> LoadPictureCached(const QString &path)
 {
+    Remembered &cache = remembered();
     const std::optional<FileStamp> stamp = stampOf(path);
-    const auto known = g_index.constFind(path);
-    if (known != g_index.constEnd()) {
+    const auto known = cache.index.constFind(path);
+    if (known != cache.index.constEnd()) {
         const auto it = *known;
         if (stamp && it->stamp == *stamp) {
-            g_entries.splice(g_entries.begin(), g_entries, it);
+            cache.entries.splice(cache.entries.begin(), cache.entries, it);
             return it->picture;
         }
         forget(it);
@@ -134,14 +146,14 @@ std::optional<Picture> LoadPictureCached(const QString &path)
     // The file may have changed while it was read; then it is read afresh next time.
     if (!picture || stampOf(path) != stamp)
         return picture;
-    g_entries.push_front(Entry{path, *stamp, *picture});
-    g_index.insert(path, g_entries.begin());
+    cache.entries.push_front(Entry{path, *stamp, *picture});
+    cache.index.insert(path, cache.entries.begin());
     trim();
     return picture;
 }
 
 void clearPictureCache()
 {
-    g_entries.clear();
-    g_index.clear();
+    remembered().index.clear();
+    remembered().entries.clear();
 }

@@ -27,6 +27,8 @@ Story writeStory(AppFolder &folder, const QMap<int, QString> &days)
     return readStory(folder.path(), ignored);
 }
 
+using DayTexts = QMap<int, QString>;
+
 QString answers(const AnswerSequence &a)
 {
     return a.toString();
@@ -51,6 +53,8 @@ private slots:
     void everyEndReplaysOnTheRunner();
     void longTrailsReplayOnTheRunner_data();
     void longTrailsReplayOnTheRunner();
+    void roadsPlayOnTheRunner_data();
+    void roadsPlayOnTheRunner();
     void stateLimitStopsTheAnalysis();
 };
 
@@ -82,10 +86,21 @@ void TestEndingAnalysis::threeDayStory()
              "day 1: 2, day 2: 2, day 3: 1, day 4: -, day 5: -, day 6: -, day 7: -");
     QVERIFY(!a.normal[3].reachable);
 
-    // A replay of day 7 starts from the same scores; 11 is no longer rank 1.
-    QCOMPARE(a.replayLowest, 11);
+    // With the program started again before day 3, flag 1 is clear and day 3
+    // adds 3 where it added 8: the week can also end at 6.
+    QCOMPARE(a.weekLowest, 6);
+    QCOMPARE(a.weekHighest, 19);
+    QVERIFY(a.restarted[1].reachable);
+    QVERIFY(a.restarted[1].answers.restartBefore[3]);
+
+    // A replay of day 7 starts from the scores stored after day 6 on those roads
+    // too: 11 is no longer rank 1, but 6 is.
+    QCOMPARE(a.replayLowest, 6);
     QCOMPARE(a.replayHighest, 19);
-    QVERIFY(!a.replay[1].reachable);
+    QVERIFY(a.replay[1].reachable);
+    QCOMPARE(answers(a.replay[1].answers),
+             "day 1: 2, day 2: 1, restart, day select, day 3: 2, day 4: -, day 5: -, day 6: -, "
+             "day select, day 7: -");
     QVERIFY(a.replay[2].reachable);
     QVERIFY(a.replay[2].answers.replay);
     QVERIFY(!a.replay[3].reachable);
@@ -318,6 +333,104 @@ void TestEndingAnalysis::longTrailsReplayOnTheRunner()
         });
         QVERIFY(found);
     }
+}
+
+namespace {
+
+// Plays event `n` on the runner with the given answers (1 or 2), from the
+// record as it stands.
+void runEvent(FakeGameWindow &window, int n, const QList<int> &answers)
+{
+    QList<int> buttons;
+    for (int a : answers)
+        buttons += a - 1;
+    FakePlayer player(window, buttons);
+    QCOMPARE(Module1::RunEvent(qint16(n)), Module1::RunResult::Completed);
+}
+
+// Plays a road the analysis reports the way the screens play it: days in
+// order, the record's flags cleared where the program was started again, day
+// 7 from day select from the score stored after day 6, and after an ending its
+// event before day select. The score at the end and the rule of the ending it
+// meets.
+std::pair<qint16, EndingRule> playRoad(FakeGameWindow &window, const AnswerSequence &road)
+{
+    Module1::ProgressRecord &record = Module1::progress();
+    record.t_Love = 0;
+    record.ev_Flag.fill(0);
+    qint16 afterDaySix = 0;
+    for (int day = FirstDay; day <= LastDay; ++day) {
+        if (road.restartBefore[size_t(day)] ||
+            (day == LastDay && road.replay && road.restarted && road.afterEnding.isEmpty()))
+            record.ev_Flag.fill(0);
+        Module1::applyDaySevenFlagRule(qint16(day));
+        runEvent(window, day, road.days[size_t(day)]);
+        if (day == LastDay - 1)
+            afterDaySix = record.t_Love;
+    }
+    EndingRule rule =
+        road.replay && road.afterEnding.isEmpty() ? EndingRule::Replay : EndingRule::Normal;
+    for (const AnswerSequence::ReplayRound &round : road.afterEnding) {
+        const qint16 ending = Module1::endingEvent(Module1::endingRank(record.t_Love, rule));
+        if (ending != round.ending)
+            return {record.t_Love, rule}; // not the ending the road says it met
+        runEvent(window, ending, round.endingAnswers);
+        record.t_Love = afterDaySix;
+        Module1::applyDaySevenFlagRule(LastDay);
+        runEvent(window, LastDay, round.daySeven);
+        rule = EndingRule::Replay;
+    }
+    return {record.t_Love, rule};
+}
+
+} // namespace
+
+void TestEndingAnalysis::roadsPlayOnTheRunner_data()
+{
+    QTest::addColumn<DayTexts>("story");
+
+    const QString day = QStringLiteral("F0101\nyes\nno\nG4\nZ\n");
+    QMap<int, QString> plain;
+    for (int d = FirstDay; d <= LastDay; ++d)
+        plain[d] = day;
+    QMap<int, QString> restart = plain;
+    restart[1] = "L51\n" + day;
+    restart[7] = QStringLiteral("K50101\nG5\nZ\n");
+    QTest::newRow("a restart in mid-week clears a flag") << restart;
+    QMap<int, QString> afterEnding = plain;
+    afterEnding[7] = QStringLiteral("K60101\nZ\nG9\n");
+    for (int n = 8; n <= 10; ++n)
+        afterEnding[n] = QStringLiteral("L61\nF0101\nyes\nno\nL62\nZ\n");
+    QTest::newRow("an ending's event sets a flag day 7 tests") << afterEnding;
+    QTest::newRow("three days") << QMap<int, QString>{{1, "F0101\na\nb\nG5\nG2\n"},
+                                                      {2, "F0101\na\nb\nL11\nZ\nK10101\nG9\nG1\n"},
+                                                      {3, "K10101\nG3\nG8\nF0101\na\nb\nG2\nZ\n"}};
+}
+
+// Every road the analysis reports for an ending, played on the runner through
+// the same days, restarts and endings, ends with a score in that ending's band.
+void TestEndingAnalysis::roadsPlayOnTheRunner()
+{
+    QFETCH(DayTexts, story);
+
+    AppFolder folder;
+    const EndingAnalysis a = analyseEndings(writeStory(folder, story));
+    QVERIFY(a.complete);
+    FakeGameWindow window;
+    int roads = 0;
+    for (const auto *reach : {&a.normal, &a.restarted, &a.replay, &a.replayAfterEnding}) {
+        for (int rank = 1; rank <= 3; ++rank) {
+            const EndingReach &r = (*reach)[size_t(rank)];
+            if (!r.reachable)
+                continue;
+            ++roads;
+            const auto [score, rule] = playRoad(window, r.answers);
+            QVERIFY2(
+                Module1::endingRank(score, rule) == rank,
+                qPrintable(QStringLiteral("%1 ends at %2").arg(r.answers.toString()).arg(score)));
+        }
+    }
+    QVERIFY(roads >= 4);
 }
 
 void TestEndingAnalysis::stateLimitStopsTheAnalysis()

@@ -55,6 +55,18 @@ QByteArray bmp(QRgb colour)
     return bytes;
 }
 
+// What a story whose days add at most 24 hears about its best ending, when no
+// road the checker plays reaches it.
+const QStringList RankThreeUnreachable = {
+    QStringLiteral("ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 to "
+                   "7: the score after day 7 is 0 to 24, and it needs 28 or more; every "
+                   "combination of answers was played, in one run of the program and with it "
+                   "started again before any of days 2 to 6"),
+    QStringLiteral("ibent/08: note: nor does day 7 replayed from day select, with the flags of "
+                   "day 6, with none after a restart, or with those an ending left; not played: "
+                   "an earlier day chosen in day select with the flags of a later day of the "
+                   "same run")};
+
 // The rule id of each finding, in the report's order.
 QStringList ruleIds(const CheckReport &report)
 {
@@ -331,18 +343,38 @@ void TestEventChecker::findings_data()
         << QStringList{"RF0025"};
 
     // ---- endings ----
+    const QString unreachable = RankThreeUnreachable.front();
     QTest::newRow("unreachable ending")
-        << QStringList{"ibent/07=Z"}
-        << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
-                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}
-        << QStringList{"RF0020"};
-    QTest::newRow("ending reachable only by a replay")
+        << QStringList{"ibent/07=Z"} << RankThreeUnreachable << QStringList{"RF0020"};
+    // Day 1 sets flag 5, and day 7 adds 5 only while it is clear: a restart after
+    // day 1 clears it, and the week goes on to 29.
+    QTest::newRow("ending reached only after a restart in mid-week")
         << QStringList{"ibent/01=L51\n" + CleanDay, "ibent/07=K50101\nG5\nZ"}
         << QStringList{"ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 "
-                       "to 7: the score after day 7 is 0 to 24, and it needs 28 or more",
+                       "to 7 in one run of the program: the score after day 7 is 0 to 24 there, "
+                       "and it needs 28 or more",
+                       "ibent/08: note: with the program started again and a day chosen in day "
+                       "select, every flag clear, it is reached: day 1: 1, restart, day select, "
+                       "day 2: 1, day 3: 1, day 4: 1, day 5: 1, day 6: 1, day 7: -"}
+        << QStringList{"RF0020"};
+    // Day 6 sets flag 5 again after any restart; only day 7 replayed after a
+    // restart finds it clear.
+    QTest::newRow("ending reachable only by a replay")
+        << QStringList{"ibent/06=L51\n" + CleanDay, "ibent/07=K50101\nG5\nZ"}
+        << QStringList{unreachable,
                        "ibent/08: note: a replay of day 7 from day select reaches it: day 1: 1, "
                        "day 2: 1, day 3: 1, day 4: 1, day 5: 1, day 6: 1, restart, day select, "
                        "day 7: -"}
+        << QStringList{"RF0020"};
+    // Every ending sets flag 6, with which day 7 adds 9: only a replay after an
+    // ending has it.
+    QTest::newRow("ending reachable only by a replay after an ending")
+        << QStringList{"ibent/07=K60101\nZ\nG9", "ibent/08=L61\nZ", "ibent/09=L61\nZ",
+                       "ibent/10=L61\nZ"}
+        << QStringList{unreachable,
+                       "ibent/08: note: a replay of day 7 from day select after an ending reaches "
+                       "it: day 1: 2, day 2: 1, day 3: 1, day 4: 1, day 5: 1, day 6: 1, day 7: -, "
+                       "ending ibent/09: -, day select, day 7: -"}
         << QStringList{"RF0020"};
 }
 
@@ -386,9 +418,8 @@ void TestEventChecker::missingEventFile()
     const std::optional<CheckReport> report = checkAppFolder(folder.path());
     QVERIFY(report);
     QCOMPARE(report->lines(),
-             (QStringList{"ibent/05: warning: event file missing: day 5 plays as an empty event",
-                          "ibent/08: warning: the rank 3 ending cannot be reached by playing days "
-                          "1 to 7: the score after day 7 is 0 to 24, and it needs 28 or more"}));
+             QStringList{"ibent/05: warning: event file missing: day 5 plays as an empty event"} +
+                 RankThreeUnreachable);
     QCOMPARE(report->errors(), 0);
     QCOMPARE(report->errors(true), 2);
     QCOMPARE(ruleIds(*report), (QStringList{"RF0009", "RF0020"}));
@@ -424,21 +455,20 @@ void TestEventChecker::specialFilesAndLinks()
     const QString canonicalShared = QFileInfo(shared.fileName()).canonicalFilePath();
     QCOMPARE(report->lines(),
              (QStringList{
-                 "ibent/00:1:2: error: the scene picture img/scene01 is a device, not a regular "
-                 "file; the game cannot open it",
-                 "ibent/00:2:2: error: the view picture img/view02 is a FIFO, not a regular file; "
-                 "the game cannot open it",
-                 "ibent/00:2:2: warning: the view mask img/mask_view02 is a link that leads out "
-                 "of the application folder, to " +
-                     canonicalShared + "; the game plays it, but a copy of the folder lacks it",
-                 "ibent/00:4:2: error: the sound snd/bell is a device, not a regular file; the "
-                 "game cannot open it",
-                 "ibent/00:5:2: error: the scene picture img/scene01 is a device, not a regular "
-                 "file; the game cannot open it",
-                 "ibent/03: error: the event file is a FIFO, not a regular file: the game cannot "
-                 "open it and plays day 3 as an empty event",
-                 "ibent/08: warning: the rank 3 ending cannot be reached by playing days 1 to 7: "
-                 "the score after day 7 is 0 to 24, and it needs 28 or more"}));
+                  "ibent/00:1:2: error: the scene picture img/scene01 is a device, not a regular "
+                  "file; the game cannot open it",
+                  "ibent/00:2:2: error: the view picture img/view02 is a FIFO, not a regular file; "
+                  "the game cannot open it",
+                  "ibent/00:2:2: warning: the view mask img/mask_view02 is a link that leads out "
+                  "of the application folder, to " +
+                      canonicalShared + "; the game plays it, but a copy of the folder lacks it",
+                  "ibent/00:4:2: error: the sound snd/bell is a device, not a regular file; the "
+                  "game cannot open it",
+                  "ibent/00:5:2: error: the scene picture img/scene01 is a device, not a regular "
+                  "file; the game cannot open it",
+                  "ibent/03: error: the event file is a FIFO, not a regular file: the game cannot "
+                  "open it and plays day 3 as an empty event"} +
+              RankThreeUnreachable));
     QCOMPARE(ruleIds(*report),
              (QStringList{"RF0012", "RF0012", "RF0013", "RF0012", "RF0012", "RF0010", "RF0020"}));
 }

@@ -7,6 +7,7 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "progress/store_testing.h"
+#include "support/fresh_state.h"
 #include "support/store_fixture.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ private slots:
     void leftoverTemporariesRemoved();
     void backgroundWritesKeepTheirOrder();
     void backgroundRefusalToldOnTheGameThread();
+    void freshStateForgetsTheStore();
 };
 
 void TestProgressStore::init()
@@ -694,6 +696,34 @@ void TestProgressStore::backgroundRefusalToldOnTheGameThread()
     EndDay();
     QVERIFY(storeWriteFailed());
     QCOMPARE(told.size(), 1);
+}
+
+// A test's fresh start leaves nothing of the store's state from the test before:
+// no refusal remembered, no observer, writes made at once again.
+void TestProgressStore::freshStateForgetsTheStore()
+{
+    StoreFixture store;
+    writeFile(store.folder(), "not a folder");
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    setStoreWritesInBackground(true);
+    NewGame();
+    QVERIFY(storeWriteFailed());
+
+    startFreshState();
+    QVERIFY(!storeWriteFailed());
+    QSemaphore wrote;
+    bool onThisThread = false;
+    setAfterStoreWrite([&](const QString &) {
+        onThisThread = QThread::currentThread() == thread();
+        wrote.release();
+    });
+    saveProgressValue(QStringLiteral("day_Cnt"), 2);
+    QVERIFY(wrote.tryAcquire()); // made before saveProgressValue returned
+    QVERIFY(onThisThread);
+    QCOMPARE(told.size(), 1); // the observer of before is gone
+    QVERIFY(storeWriteFailed());
+    startFreshState();
 }
 
 // The second copy of the game for the lock tests: takes the lock the way the

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTest>
 
-AppFolder::AppFolder()
+AppFolder::AppFolder() : m_before(Module1::chosenAppFolder())
 {
     QDir dir(m_dir.path());
     for (const char *sub : {"ibent", "img", "snd"})
@@ -18,7 +18,10 @@ AppFolder::AppFolder()
     Module1::setAppFolder(m_dir.path());
 }
 
-AppFolder::~AppFolder() = default;
+AppFolder::~AppFolder()
+{
+    Module1::setAppFolder(m_before);
+}
 
 QByteArray cp932(const QString &text)
 {

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 
 /// A temporary application folder with ibent/, img/ and snd/, made the game's
-/// application folder for as long as it exists.
+/// application folder for as long as it exists; the folder before is the game's
+/// again when it goes.
 class AppFolder
 {
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_before;
 };
 
 /// Text encoded to cp932 (fails the calling test when a character has no form).

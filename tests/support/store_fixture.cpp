@@ -8,9 +8,16 @@
 #include <QDir>
 #include <QFile>
 
-StoreFixture::StoreFixture()
+StoreFixture::StoreFixture() : m_before(Module1::storeConfigFolder())
 {
     Module1::setStoreConfigFolder(m_config.path());
+}
+
+StoreFixture::~StoreFixture()
+{
+    // Whatever is still on its way lands here, not in the folder put back.
+    Module1::flushProgressWrites();
+    Module1::setStoreConfigFolder(m_before);
 }
 
 QString StoreFixture::folder() const

@@ -68,6 +68,8 @@ private slots:
     void clicksOnOtherControlsSetNothing_data();
     void clicksOnOtherControlsSetNothing();
     void spaceWorksWhateverHasTheFocus();
+    void spaceInAnotherWindowAnswersNothing_data();
+    void spaceInAnotherWindowAnswersNothing();
     void timerTickDisablesTheTimer();
     void surfacesStartInTheirBackColours();
     void hidingKeepsUnloadingResets();
@@ -319,6 +321,36 @@ void TestGameWindow::spaceWorksWhateverHasTheFocus()
         QVERIFY(held.isAutoRepeat());
         QCOMPARE(int(runnerSignals().f_Next), -1);
     }
+}
+
+void TestGameWindow::spaceInAnotherWindowAnswersNothing_data()
+{
+    QTest::addColumn<bool>("overTheGame"); // a dialog of the game window, or a window of its own
+    QTest::newRow("a dialog over the game window") << true;
+    QTest::newRow("another window of the game") << false;
+}
+
+// Space is the game window's: pressed in a box over it (the store's warning, say)
+// or in another of the game's windows, it asks for no message.
+void TestGameWindow::spaceInAnotherWindowAnswersNothing()
+{
+    QFETCH(bool, overTheGame);
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QWidget other(overTheGame ? form : nullptr, overTheGame ? Qt::Dialog : Qt::Window);
+    QPushButton button(QStringLiteral("OK"), &other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    button.setFocus();
+    QVERIFY(button.hasFocus());
+
+    runnerSignals().f_Next = False;
+    QTest::keyClick(&button, Qt::Key_Space);
+    QTest::keyClick(&other, Qt::Key_Space);
+    QCOMPARE(int(runnerSignals().f_Next), 0);
+    // The game window itself still answers it.
+    QTest::keyClick(form, Qt::Key_Space);
+    QCOMPARE(int(runnerSignals().f_Next), -1);
 }
 
 void TestGameWindow::timerTickDisablesTheTimer()
