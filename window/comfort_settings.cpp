@@ -141,8 +141,10 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
     const std::pair<WindowSize, const char16_t *> choices[] = {{WindowSize::Normal, u"1 倍"},
                                                                {WindowSize::OneAndHalf, u"1.5 倍"},
                                                                {WindowSize::Double, u"2 倍"}};
-    for (const auto &[choice, name] : choices) {
-        QAction *a = size->addAction(QString::fromUtf16(name));
+    for (const auto &entry : choices) {
+        // Named apart: a lambda cannot capture a structured binding under clang.
+        const WindowSize choice = entry.first;
+        QAction *a = size->addAction(QString::fromUtf16(entry.second));
         a->setObjectName(QStringLiteral("actionSize%1").arg(int(choice)));
         a->setCheckable(true);
         a->setChecked(m_preferences.size == choice);

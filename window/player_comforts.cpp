@@ -20,6 +20,7 @@
 PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window)
 {
     m_step.setSingleShot(true);
+    m_step.setTimerType(Qt::PreciseTimer);
     connect(&m_step, &QTimer::timeout, this, &PlayerComforts::step);
     connect(&ComfortSettings::instance(), &ComfortSettings::modesChanged, this, [this] {
         updateIndicator();
@@ -64,7 +65,7 @@ bool PlayerComforts::skipping() const
 
 bool PlayerComforts::answersUp() const
 {
-    return m_window->btn_Talk(0)->isVisible() && m_window->btn_Talk(1)->isVisible();
+    return !m_window->btn_Talk(0)->isHidden() && !m_window->btn_Talk(1)->isHidden();
 }
 
 void PlayerComforts::messageShown(const QString &text)

@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+// The player's preferences and read state: their files beside the store, what
+// a damaged line costs, and that the store itself is never touched.
+
+#include "progress/player_preferences.h"
+#include "progress/progress_store.h"
+#include "support/store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Module1;
+
+Q_DECLARE_METATYPE(Module1::Preferences)
+
+class TestPlayerPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void preferencesFromText_data();
+    void preferencesFromText();
+    void textRoundTrip();
+    void readMessagesAreKnownByFileAndText();
+    void damagedReadLinesAreDropped();
+    void filesLieBesideTheStore();
+    void aFolderThatCannotBeMadeLosesNothing();
+};
+
+void TestPlayerPreferences::preferencesFromText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<int>("size");
+    const int normal = int(WindowSize::Normal);
+    QTest::newRow("no file") << QByteArray() << 100 << false << normal;
+    QTest::newRow("all set") << QByteArray("[preferences]\nvolume=40\nmuted=1\nsize=1.5\n") << 40
+                             << true << int(WindowSize::OneAndHalf);
+    QTest::newRow("CR LF and spaces")
+        << QByteArray("volume = 0\r\nsize=2\r\n") << 0 << false << int(WindowSize::Double);
+    QTest::newRow("volume above 100") << QByteArray("volume=140\n") << 100 << false << normal;
+    QTest::newRow("volume below 0") << QByteArray("volume=-1\n") << 100 << false << normal;
+    QTest::newRow("volume not a number")
+        << QByteArray("volume=loud\nmuted=1\n") << 100 << true << normal;
+    QTest::newRow("muted neither 0 nor 1") << QByteArray("muted=yes\n") << 100 << false << normal;
+    QTest::newRow("a size not offered") << QByteArray("size=3\n") << 100 << false << normal;
+    QTest::newRow("unknown keys and junk")
+        << QByteArray("\xff\xfe=\nspeed=9\n=1\nvolume=70") << 70 << false << normal;
+}
+
+void TestPlayerPreferences::preferencesFromText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, volume);
+    QFETCH(bool, muted);
+    QFETCH(int, size);
+    const Preferences p = Module1::preferencesFromText(text);
+    QCOMPARE(p.volume, volume);
+    QCOMPARE(p.muted, muted);
+    QCOMPARE(int(p.size), size);
+}
+
+void TestPlayerPreferences::textRoundTrip()
+{
+    for (const WindowSize size : {WindowSize::Normal, WindowSize::OneAndHalf, WindowSize::Double}) {
+        Preferences p;
+        p.volume = 35;
+        p.muted = true;
+        p.size = size;
+        QCOMPARE(Module1::preferencesFromText(preferencesText(p)), p);
+    }
+    QCOMPARE(Module1::preferencesFromText(preferencesText(Preferences{})), Preferences{});
+}
+
+void TestPlayerPreferences::readMessagesAreKnownByFileAndText()
+{
+    ReadMessages read;
+    QVERIFY(read.markRead(QStringLiteral("ibent/01"), QStringLiteral("一つめ。")));
+    QVERIFY(!read.markRead(QStringLiteral("ibent/01"), QStringLiteral("一つめ。")));
+    QVERIFY(read.isRead(QStringLiteral("ibent/01"), QStringLiteral("一つめ。")));
+    // The same words in another day, or other words, are unread.
+    QVERIFY(!read.isRead(QStringLiteral("ibent/02"), QStringLiteral("一つめ。")));
+    QVERIFY(!read.isRead(QStringLiteral("ibent/01"), QStringLiteral("一つめ")));
+    // The line is the file and 64 bits of the text's SHA-256, the same in
+    // every version of the game.
+    QCOMPARE(read.text(), QByteArray("ibent/01 b87ea92fc8f23a84\n"));
+    QVERIFY(ReadMessages::fromText(read.text())
+                .isRead(QStringLiteral("ibent/01"), QStringLiteral("一つめ。")));
+}
+
+void TestPlayerPreferences::damagedReadLinesAreDropped()
+{
+    const ReadMessages read = ReadMessages::fromText("ibent/01 b87ea92fc8f23a84\n"
+                                                     "ibent/01 b87ea92fc8f23a8\n"    // short
+                                                     "ibent/01 B87EA92FC8F23A84\n"   // not ours
+                                                     "ibent/01 b87ea92fc8f23a84zz\n" // long
+                                                     "b87ea92fc8f23a84\n"            // no file
+                                                     "\n");
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(read.text(), QByteArray("ibent/01 b87ea92fc8f23a84\n"));
+}
+
+void TestPlayerPreferences::filesLieBesideTheStore()
+{
+    StoreFixture store;
+    const QString folder = QFileInfo(progressStoreFile()).absolutePath();
+    QCOMPARE(QFileInfo(preferencesFile()).absolutePath(), folder);
+    QCOMPARE(QFileInfo(readMessagesFile()).absolutePath(), folder);
+
+    Preferences p;
+    p.volume = 60;
+    QVERIFY(savePreferences(p));
+    QCOMPARE(loadPreferences(), p);
+
+    ReadMessages read;
+    read.markRead(QStringLiteral("ibent/03"), QStringLiteral("a"));
+    saveReadMessages(read);
+    read.markRead(QStringLiteral("ibent/03"), QStringLiteral("b"));
+    saveReadMessages(read);
+    flushComfortWrites();
+    QCOMPARE(ReadMessages::load().count(), 2);
+
+    // The store keeps its keys and nothing else: it is not even made.
+    QVERIFY(!QFileInfo::exists(progressStoreFile()));
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    QCOMPARE(names, (QStringList{"preferences.ini", "read-messages"}));
+}
+
+// Where the game's folder should be there is a file of the player's: the
+// writes fail, are told, and leave it as it was.
+void TestPlayerPreferences::aFolderThatCannotBeMadeLosesNothing()
+{
+    StoreFixture store;
+    const QString folder = QFileInfo(progressStoreFile()).absolutePath();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("mine\n");
+    blocker.close();
+
+    Preferences p;
+    p.volume = 10;
+    QVERIFY(!savePreferences(p));
+    ReadMessages read;
+    read.markRead(QStringLiteral("ibent/01"), QStringLiteral("a"));
+    saveReadMessages(read);
+    flushComfortWrites();
+    QCOMPARE(loadPreferences(), Preferences{});
+    QCOMPARE(ReadMessages::load().count(), 0);
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("mine\n"));
+}
+
+QTEST_MAIN(TestPlayerPreferences)
+#include "test_player_preferences.moc"

@@ -1,0 +1,444 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+// The player's comforts in the real game window, driven by keys and the wheel
+// the way a player uses them while an event plays: the answer keys, the message
+// log, skip, auto, mute and volume. And with none asked for, the window waits
+// exactly as it always did.
+
+#include "engine/runner.h"
+#include "engine/sound.h"
+#include "progress/player_preferences.h"
+#include "progress/progress_record.h"
+#include "support/fixtures.h"
+#include "support/game_state.h"
+#include "support/store_fixture.h"
+#include "window/comfort_settings.h"
+#include "window/form1.h"
+#include "window/message_log.h"
+#include "window/player_comforts.h"
+#include "window/stage_view.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Module1;
+
+namespace {
+
+// Plays an event with a hand of its own: at each wait of the runner the next
+// step is taken from the event loop (keys, a wheel turn, checks). Once the steps
+// run out, each wait is answered as a click would (the stage, the upper answer,
+// a timer tick). A step that answers nothing leaves the wait to the comforts.
+class Hand
+{
+public:
+    using Step = std::function<void(Form1 *)>;
+
+    explicit Hand(QList<Step> steps = {}) : m_steps(std::move(steps))
+    {
+        m_clock.start();
+        setWaitObserver([this](WaitKind kind) {
+            Form1 *form = Form1::instance();
+            const QString what = kind == WaitKind::Message  ? form->lbl_Msg()->text()
+                                 : kind == WaitKind::Choice ? QStringLiteral("(choice)")
+                                 : kind == WaitKind::Pause  ? QStringLiteral("(pause)")
+                                                            : QStringLiteral("(title)");
+            seen << what;
+            at << m_clock.elapsed();
+            if (m_steps.isEmpty()) {
+                QTimer::singleShot(0, form, [form, kind] { answer(form, kind); });
+                return;
+            }
+            Step step = m_steps.takeFirst();
+            QTimer::singleShot(0, form, [form, step] { step(form); });
+        });
+    }
+    ~Hand() { setWaitObserver({}); }
+
+    static void answer(Form1 *form, WaitKind kind)
+    {
+        switch (kind) {
+        case WaitKind::Message:
+            QTest::mouseClick(form->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
+            break;
+        case WaitKind::Choice:
+            QTest::mouseClick(form->btn_Talk(0), Qt::LeftButton);
+            break;
+        default:
+            form->onTimerTick();
+            break;
+        }
+    }
+
+    QStringList seen; ///< what each wait showed, in order
+    QList<qint64> at; ///< when each wait began, in ms from the start
+
+private:
+    QList<Step> m_steps;
+    QElapsedTimer m_clock;
+};
+
+Hand::Step key(Qt::Key k)
+{
+    return [k](Form1 *form) { QTest::keyClick(form, k); };
+}
+
+// A step that leaves the wait to the comforts.
+void nothing(Form1 *) {}
+
+void clickStage(Form1 *form)
+{
+    QTest::mouseClick(form->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
+}
+
+void turnWheel(QWidget *widget, int delta)
+{
+    const QPoint at = widget->rect().center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+}
+
+const char *const kDay = "H09一つめ。\n"
+                         "H09二つめ。\n"
+                         "F0101\n"
+                         "上の答え\n"
+                         "下の答え\n"
+                         "G3\n"
+                         "G1\n"
+                         "H09三つめ。\n";
+
+} // namespace
+
+class TestComforts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        resetGameState();
+        resetSound();
+        ComfortSettings::instance().reload();
+        Form1::showWindow();
+    }
+    void cleanup()
+    {
+        resetGameState();
+        flushComfortWrites();
+        m_store.reset();
+    }
+
+    void withNoComfortNothingButTheDesignActs();
+    void answerKeys_data();
+    void answerKeys();
+    void messageLog();
+    void logHoldsTheTimer();
+    void skipPassesReadMessagesOnly();
+    void skipToggleStopsAtChoicesAndEvents();
+    void autoAdvancesMessagesNotChoices();
+    void muteAndVolumeAreKept();
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+};
+
+// Keys the comforts give a meaning elsewhere, and time, do nothing at a
+// message; nothing is drawn; Space, the stage and the answer buttons work as
+// ever; the store gets nothing and no preferences are written.
+void TestComforts::withNoComfortNothingButTheDesignActs()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QString::fromUtf8(kDay));
+    Hand hand({[](Form1 *form) {
+                   for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_1, Qt::Key_2,
+                                     Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape})
+                       QTest::keyClick(form, k);
+                   QTest::qWait(2 * PlayerComforts::autoDelay(0));
+                   QVERIFY(!form->comforts()->indicator()->isVisible());
+                   QVERIFY(!form->findChild<QWidget *>(QStringLiteral("answerMark"))->isVisible());
+                   QVERIFY(!form->comforts()->log());
+                   QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("一つめ。"));
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
+                   QTest::keyClick(form, Qt::Key_Space);
+               },
+               clickStage,
+               [](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_Return); // nothing marked: nothing
+                   QTest::qWait(50);
+                   QCOMPARE(int(runnerSignals().f_Talk), int(False));
+                   QTest::mouseClick(form->btn_Talk(1), Qt::LeftButton);
+               }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "(choice)", "三つめ。"}));
+    QCOMPARE(progress().t_Love, qint16(1));
+    flushComfortWrites();
+    QVERIFY(!QFileInfo::exists(m_store->file()));
+    QVERIFY(!QFileInfo::exists(preferencesFile()));
+}
+
+void TestComforts::answerKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("marked"); // after the keys before the last, -1 for none
+    QTest::addColumn<int>("score");
+    QTest::newRow("1") << QList<int>{Qt::Key_1} << -1 << 3;
+    QTest::newRow("2") << QList<int>{Qt::Key_2} << -1 << 1;
+    QTest::newRow("Down, Return") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 0 << 3;
+    QTest::newRow("Up, Return") << QList<int>{Qt::Key_Up, Qt::Key_Return} << 1 << 1;
+    QTest::newRow("Down, Down, Return")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 1 << 1;
+    QTest::newRow("Down, Up, Enter")
+        << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter} << 1 << 1;
+}
+
+void TestComforts::answerKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, marked);
+    QFETCH(int, score);
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("F0101\n上の答え\n下の答え\nG3\nG1\n"));
+    int markedBefore = -2;
+    QRect markAt;
+    Hand hand({[&](Form1 *form) {
+        for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+            QTest::keyClick(form, Qt::Key(keys[i]));
+        markedBefore = form->comforts()->markedAnswer();
+        if (auto *mark = form->findChild<QWidget *>(QStringLiteral("answerMark"));
+            mark->isVisible())
+            markAt = mark->geometry();
+        QTest::keyClick(form, Qt::Key(keys.last()));
+    }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(markedBefore, marked);
+    if (marked >= 0) // the frame lies around the marked answer
+        QCOMPARE(markAt, QRect(6, marked == 0 ? 382 : 414, 589, 29));
+    else
+        QVERIFY(markAt.isNull());
+    QCOMPARE(progress().t_Love, qint16(score));
+    QCOMPARE(int(runnerSignals().talk_No), score == 3 ? 0 : 1);
+}
+
+void TestComforts::messageLog()
+{
+    AppFolder folder;
+    folder.writeEvent(
+        1, QStringLiteral("H09一つめ。\nH02ハヤト：「二つめ」\\　次の行\nH09三つめ。\n"));
+    QStringList shown;
+    Hand hand({clickStage, [&](Form1 *form) {
+                   // The wheel up opens the messages so far, newest at the bottom.
+                   turnWheel(form->main()->canvas(), 120);
+                   MessageLog *log = form->comforts()->log();
+                   QVERIFY(log && log->isVisible());
+                   QCOMPARE(form->comforts()->messages(),
+                            (QList<LoggedMessage>{{QString(), "一つめ。"},
+                                                  {"ハヤト", "「二つめ」\n　次の行"}}));
+                   const QString text = log->list()->toPlainText();
+                   QVERIFY2(text.indexOf(QStringLiteral("一つめ。")) <
+                                text.indexOf(QStringLiteral("二つめ")),
+                            qPrintable(text));
+                   // The event waits: clicks inside the log answer nothing, and
+                   // Space and the stage are out of reach while it is up.
+                   QTest::mouseClick(log->list()->viewport(), Qt::LeftButton);
+                   QTest::keyClick(log->list(), Qt::Key_Space);
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
+                   QTest::keyClick(log->list(), Qt::Key_Escape);
+                   QTRY_VERIFY(!form->comforts()->log());
+
+                   // Page Up opens it too; the wheel down at its end closes it.
+                   QTest::keyClick(form, Qt::Key_PageUp);
+                   log = form->comforts()->log();
+                   QVERIFY(log);
+                   log->list()->verticalScrollBar()->setValue(
+                       log->list()->verticalScrollBar()->maximum());
+                   turnWheel(log->list()->viewport(), -120);
+                   QTRY_VERIFY(!form->comforts()->log());
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
+                   shown << form->lbl_Msg()->text();
+                   clickStage(form);
+               }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(shown, QStringList{"ハヤト：「二つめ」\n　次の行"});
+    QCOMPARE(hand.seen.size(), 3);
+    // The next event starts a log of its own.
+    Form1::hideWindow();
+    QVERIFY(Form1::instance()->comforts()->messages().isEmpty());
+}
+
+// While the log is up a pause keeps its time, and goes on where it was.
+void TestComforts::logHoldsTheTimer()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("D1\nH09あと。\n"));
+    qint64 heldFor = 0;
+    Hand hand({[&](Form1 *form) {
+        QTest::keyClick(form, Qt::Key_PageUp);
+        QElapsedTimer held;
+        held.start();
+        QTest::qWait(1300);
+        QCOMPARE(int(runnerSignals().f_Timer), int(False));
+        QTest::keyClick(form->comforts()->log()->list(), Qt::Key_Escape);
+        heldFor = held.elapsed();
+    }});
+    QElapsedTimer run;
+    run.start();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen, (QStringList{"(pause)", "あと。"}));
+    // The second of the pause, plus the time the log was up.
+    QVERIFY2(hand.at[1] >= heldFor + 900, qPrintable(QString::number(hand.at[1])));
+}
+
+void TestComforts::skipPassesReadMessagesOnly()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QString::fromUtf8(kDay));
+    {
+        Hand firstPlay;
+        QCOMPARE(RunEvent(1), RunResult::Completed);
+    }
+    // Read in a play before this one: the file says so.
+    flushComfortWrites();
+    QVERIFY(ReadMessages::load().isRead(QStringLiteral("ibent/01"), QStringLiteral("二つめ。")));
+    ComfortSettings::instance().reload();
+
+    // The story has a new message now.
+    folder.writeEvent(
+        1, QString::fromUtf8(kDay).replace(QStringLiteral("H09二つめ。\n"),
+                                           QStringLiteral("H09二つめ。\nH09新しい。\n")));
+    QString indicator;
+    Hand hand({[&](Form1 *form) {
+                   QTest::keyPress(form, Qt::Key_Control, Qt::ControlModifier);
+                   indicator = form->comforts()->indicator()->isVisible()
+                                   ? form->comforts()->indicator()->text()
+                                   : QString();
+               },
+               nothing, // 二つめ。: passed by the skip
+               [](Form1 *form) {
+                   // Unread: skip stops here though Ctrl is still held.
+                   QTest::qWait(300);
+                   QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("新しい。"));
+                   clickStage(form);
+               },
+               [](Form1 *form) {
+                   // A choice waits too.
+                   QTest::qWait(300);
+                   QCOMPARE(int(runnerSignals().f_Talk), int(False));
+                   // (QTest would release Ctrl after a key given with it.)
+                   QTest::keyClick(form, Qt::Key_2);
+               },
+               nothing, // 三つめ。: read, passed
+               [](Form1 *) { QFAIL("nothing after the last message"); }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QTest::keyRelease(Form1::instance(), Qt::Key_Control);
+    QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "新しい。", "(choice)", "三つめ。"}));
+    QVERIFY(indicator.startsWith(QStringLiteral("スキップ")));
+    // Each read message is shown for a moment only.
+    QVERIFY2(hand.at[2] - hand.at[1] < 250, qPrintable(QString::number(hand.at[2] - hand.at[1])));
+    QCOMPARE(progress().t_Love, qint16(3 + 1)); // the upper answer before, the lower now
+    flushComfortWrites();
+    QVERIFY(ReadMessages::load().isRead(QStringLiteral("ibent/01"), QStringLiteral("新しい。")));
+}
+
+void TestComforts::skipToggleStopsAtChoicesAndEvents()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QString::fromUtf8(kDay));
+    {
+        Hand firstPlay;
+        QCOMPARE(RunEvent(1), RunResult::Completed);
+    }
+    ComfortSettings &settings = ComfortSettings::instance();
+    bool atChoice = true;
+    Hand hand({key(Qt::Key_S), nothing,
+               [&](Form1 *form) {
+                   atChoice = settings.skipMode();
+                   QTest::keyClick(form, Qt::Key_1);
+               },
+               [&](Form1 *form) {
+                   // After the choice the skip is off: this message waits.
+                   QTest::qWait(200);
+                   QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("三つめ。"));
+                   QTest::keyClick(form, Qt::Key_S); // on again, up to the end
+               }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "(choice)", "三つめ。"}));
+    QVERIFY(!atChoice);
+    QVERIFY(settings.skipMode());
+    Form1::hideWindow();
+    QVERIFY(!settings.skipMode());
+}
+
+void TestComforts::autoAdvancesMessagesNotChoices()
+{
+    AppFolder folder;
+    folder.writeEvent(
+        1,
+        QStringLiteral("H09一つめ。\nF0101\n上\n下\nG3\nG1\nH09二つめのすこし長いメッセージ。\n"));
+    QString indicator;
+    Hand hand({[&](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_A);
+                   indicator = form->comforts()->indicator()->text();
+               },
+               [](Form1 *form) {
+                   QTest::qWait(PlayerComforts::autoDelay(20) + 300);
+                   QCOMPARE(int(runnerSignals().f_Talk), int(False));
+                   QTest::keyClick(form, Qt::Key_2);
+               },
+               nothing});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen.size(), 3);
+    QVERIFY(indicator.startsWith(QStringLiteral("オート")));
+    QCOMPARE(progress().t_Love, qint16(1));
+    // The first message went on by itself after its pause, which grows with
+    // the length of the message.
+    QVERIFY(PlayerComforts::autoDelay(16) > PlayerComforts::autoDelay(4));
+    QVERIFY2(hand.at[1] - hand.at[0] >= PlayerComforts::autoDelay(4) - 20,
+             qPrintable(QString::number(hand.at[1] - hand.at[0])));
+    QVERIFY(ComfortSettings::instance().autoMode());
+    QTest::keyClick(Form1::instance(), Qt::Key_A);
+    QVERIFY(!ComfortSettings::instance().autoMode());
+}
+
+void TestComforts::muteAndVolumeAreKept()
+{
+    Form1::showWindow();
+    Form1 *form = Form1::instance();
+    QCOMPARE(soundPlayer().volume(), 100);
+    QTest::keyClick(form, Qt::Key_Minus);
+    QTest::keyClick(form, Qt::Key_Minus);
+    QCOMPARE(soundPlayer().volume(), 80);
+    QTest::keyClick(form, Qt::Key_M);
+    QCOMPARE(soundPlayer().volume(), 0);
+
+    QFile file(preferencesFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("volume=80\n") && text.contains("muted=1\n"), text.constData());
+    QVERIFY(!QFileInfo::exists(m_store->file())); // the store is not where they go
+
+    // The next play starts as this one ended.
+    resetSound();
+    ComfortSettings::instance().reload();
+    QCOMPARE(soundPlayer().volume(), 0);
+    QTest::keyClick(form, Qt::Key_M);
+    QCOMPARE(soundPlayer().volume(), 80);
+    QTest::keyClick(form, Qt::Key_Plus);
+    QCOMPARE(soundPlayer().volume(), 90);
+    QCOMPARE(loadPreferences().volume, 90);
+    QVERIFY(!loadPreferences().muted);
+}
+
+QTEST_MAIN(TestComforts)
+#include "test_comforts.moc"
