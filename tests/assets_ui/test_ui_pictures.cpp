@@ -6,6 +6,8 @@
 // option drawn a few pixels off, a grade mark over a menu word or a day strip
 // whose ruling does not meet its page's is a fault a player sees.
 
+#include "screens/screen_window.h"
+#include "screens/screens_support.h"
 #include "ui/ui_resources.h"
 
 #include <QImage>
@@ -117,38 +119,31 @@ private slots:
     void thoughtBubblesGrowTowardsTheBottom();
     void handPointsWithItsHotPoint_data();
     void handPointsWithItsHotPoint();
+
+private:
+    // The writing of an option under its hot spot, in the picture's pixels.
+    static void optionUnder(const QImage &image, const QRect &hotSpot);
 };
 
-// Every picture of the windows by its size; the icon sizes with `icons`.
-void addPictureRows(bool icons)
-{
-    const QSize page(220, 300);
-    for (const char *name :
-         {"title_default", "title_excellent", "title_good", "title_poor", "nextday",
-          "ending_excellent", "ending_good", "ending_fail", "dayselect_left", "dayselect_right"})
-        QTest::newRow(name) << QString::fromLatin1(name) << page;
-    QTest::newRow("day1") << "day1" << QSize(80, 30);
-    QTest::newRow("day2") << "day2" << QSize(80, 35);
-    QTest::newRow("day3") << "day3" << QSize(80, 35);
-    QTest::newRow("day4") << "day4" << QSize(90, 35);
-    QTest::newRow("day5") << "day5" << QSize(60, 35);
-    QTest::newRow("day6") << "day6" << QSize(75, 30);
-    QTest::newRow("day7") << "day7" << QSize(80, 30);
-    for (const char *name : {"hand", "huki0", "huki1"})
-        QTest::newRow(name) << QString::fromLatin1(name) << QSize(32, 32);
-    if (!icons)
-        return;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString name = QStringLiteral("icon%1").arg(size);
-        QTest::newRow(qPrintable(name)) << name << QSize(size, size);
-    }
-}
+const char *const Pages[] = {"title_default",  "title_excellent",  "title_good",  "title_poor",
+                             "nextday",        "ending_excellent", "ending_good", "ending_fail",
+                             "dayselect_left", "dayselect_right"};
 
+// The pages, the cursor, the markers and the icons by their sizes. The day
+// strips are as large as the day images of day select that show them
+// (dayStripsAreCutFromTheirPage).
 void TestUiPictures::sizes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    addPictureRows(true);
+    for (const char *name : Pages)
+        QTest::newRow(name) << QString::fromLatin1(name) << QSize(220, 300);
+    for (const char *name : {"hand", "huki0", "huki1"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QSize(32, 32);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString name = QStringLiteral("icon%1").arg(size);
+        QTest::newRow(qPrintable(name)) << name << QSize(size, size);
+    }
 }
 
 void TestUiPictures::sizes()
@@ -164,8 +159,14 @@ void TestUiPictures::sizes()
 void TestUiPictures::denserDrawings_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");
-    addPictureRows(false);
+    QStringList names;
+    for (const char *name : Pages)
+        names += QString::fromLatin1(name);
+    for (int day = 1; day <= 7; ++day)
+        names += QStringLiteral("day%1").arg(day);
+    names += {QStringLiteral("hand"), QStringLiteral("huki0"), QStringLiteral("huki1")};
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 // For high-density screens each picture is drawn again at one and a half and at
@@ -174,9 +175,10 @@ void TestUiPictures::denserDrawings_data()
 void TestUiPictures::denserDrawings()
 {
     QFETCH(QString, name);
-    QFETCH(QSize, size);
 
     const QImage plain = load(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY2(!plain.isNull(), qPrintable(name + QStringLiteral(" is not built in")));
+    const QSize size = plain.size();
     for (const auto &[suffix, dense] :
          {std::pair{"@1.5x", QSize((size.width() * 3 + 1) / 2, (size.height() * 3 + 1) / 2)},
           std::pair{"@2x", size * 2}}) {
@@ -230,34 +232,61 @@ void TestUiPictures::denserDrawings()
 
 void TestUiPictures::optionsLieOnTheirHotSpots_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("hotSpot");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("page");    // the picture control beneath
+    QTest::addColumn<QString>("name");    // the picture it shows
+    QTest::addColumn<QString>("hotSpot"); // the hot spot's control
 
+    auto row = [](const char *what, const char *window, const QString &page, const char *name,
+                  const char *spot) {
+        QTest::addRow("%s: %s", name, what)
+            << QString::fromLatin1(window) << page << QString::fromLatin1(name)
+            << QString::fromLatin1(spot);
+    };
     // The title screen's menu must stay readable under every grade mark.
-    for (const char *title : {"title_default", "title_excellent", "title_good", "title_poor"}) {
-        const QString t = QString::fromLatin1(title);
-        QTest::addRow("%s new game", title) << t << QRect(80, 168, 81, 17);
-        QTest::addRow("%s continue", title) << t << QRect(80, 192, 81, 17);
-        QTest::addRow("%s introductions", title) << t << QRect(80, 216, 73, 25);
-        QTest::addRow("%s quit", title) << t << QRect(80, 248, 49, 25);
-        QTest::addRow("%s maker's mark", title) << t << QRect(168, 280, 49, 17);
+    const char *const titles[] = {"title_default", "title_excellent", "title_good", "title_poor"};
+    for (int i = 0; i < 4; ++i) {
+        const QString page = QStringLiteral("pic_title(%1)").arg(i);
+        row("new game", "Form0", page, titles[i], "Label1");
+        row("continue", "Form0", page, titles[i], "Label2");
+        row("introductions", "Form0", page, titles[i], "Label3");
+        row("quit", "Form0", page, titles[i], "Label4");
+        row("maker's mark", "Form0", page, titles[i], "Label5");
     }
-    QTest::newRow("next day: go on") << "nextday" << QRect(72, 112, 89, 25);
-    QTest::newRow("next day: cover") << "nextday" << QRect(72, 168, 105, 25);
-    for (const char *ending : {"ending_excellent", "ending_good", "ending_fail"})
-        QTest::addRow("%s cover", ending) << QString::fromLatin1(ending) << QRect(112, 260, 97, 25);
-    // Window position 264, 240 on the page that starts at 221.
-    QTest::newRow("day select: cover") << "dayselect_right" << QRect(43, 240, 105, 25);
+    row("go on", "Form3", QStringLiteral("picture"), "nextday", "Label1");
+    row("cover", "Form3", QStringLiteral("picture"), "nextday", "Label2");
+    const char *const endings[] = {"ending_excellent", "ending_good", "ending_fail"};
+    for (int i = 0; i < 3; ++i)
+        row("cover", "Form4", QStringLiteral("pic_end(%1)").arg(i), endings[i], "Label2");
+    row("cover", "Form2", QStringLiteral("Image2"), "dayselect_right", "Label1");
 }
 
+// Each hot spot where the live window places it over its picture: a hot spot
+// moved in the window, or an option moved in the drawing, leaves the writing
+// outside the click area.
 void TestUiPictures::optionsLieOnTheirHotSpots()
 {
+    QFETCH(QString, window);
+    QFETCH(QString, page);
     QFETCH(QString, name);
-    QFETCH(QRect, hotSpot);
+    QFETCH(QString, hotSpot);
 
+    ScreensFixture fixture;
+    const ScreenWindow *form = makeScreen(window);
+    const QWidget *picture = form->client()->findChild<QWidget *>(page);
+    const QWidget *spot = form->client()->findChild<QWidget *>(hotSpot);
+    QVERIFY(picture && spot);
     const QImage image = load(name);
     QVERIFY(!image.isNull());
+    QCOMPARE(picture->size(), image.size());
+    const QRect placed = spot->geometry().translated(-picture->pos());
+    QVERIFY2(image.rect().contains(placed), qPrintable(QStringLiteral("the hot spot lies off "
+                                                                      "the picture")));
+    optionUnder(image, placed);
+}
 
+void TestUiPictures::optionUnder(const QImage &image, const QRect &hotSpot)
+{
     // Written there: real strokes, spread over most of the spot's width.
     const int inside = inkIn(image, hotSpot);
     QVERIFY2(inside >= hotSpot.width() * hotSpot.height() / 20,
@@ -325,37 +354,34 @@ void TestUiPictures::rankPicturesAddOnlyTheirMark()
 
 void TestUiPictures::dayStripsAreCutFromTheirPage_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QPoint>("at");
-
-    // Positions inside the page the strip lies on (the right page starts at
-    // window x 221).
-    QTest::newRow("day1") << "day1"
-                          << "dayselect_left" << QPoint(25, 60);
-    QTest::newRow("day2") << "day2"
-                          << "dayselect_left" << QPoint(25, 105);
-    QTest::newRow("day3") << "day3"
-                          << "dayselect_left" << QPoint(25, 155);
-    QTest::newRow("day4") << "day4"
-                          << "dayselect_left" << QPoint(25, 205);
-    QTest::newRow("day5") << "day5"
-                          << "dayselect_right" << QPoint(25, 60);
-    QTest::newRow("day6") << "day6"
-                          << "dayselect_right" << QPoint(25, 110);
-    QTest::newRow("day7") << "day7"
-                          << "dayselect_right" << QPoint(25, 160);
+    QTest::addColumn<int>("day");
+    for (int day = 1; day <= 7; ++day)
+        QTest::addRow("day%d", day) << day;
 }
 
+// Each strip where day select's live day image shows it, on the page beneath.
 void TestUiPictures::dayStripsAreCutFromTheirPage()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, page);
-    QFETCH(QPoint, at);
+    QFETCH(int, day);
 
-    const QImage strip = load(name);
-    const QImage paper = load(page);
+    ScreensFixture fixture;
+    const ScreenWindow *form = makeScreen(QStringLiteral("Form2"));
+    const QWidget *image =
+        form->client()->findChild<QWidget *>(QStringLiteral("menu(%1)").arg(day - 1));
+    const QWidget *left = form->client()->findChild<QWidget *>(QStringLiteral("Image1"));
+    const QWidget *right = form->client()->findChild<QWidget *>(QStringLiteral("Image2"));
+    QVERIFY(image && left && right);
+    const bool onLeft = left->geometry().contains(image->geometry());
+    QVERIFY2(onLeft || right->geometry().contains(image->geometry()),
+             "the day image lies on neither page");
+    const QWidget *page = onLeft ? left : right;
+
+    const QImage strip = load(QStringLiteral("day%1").arg(day));
+    const QImage paper =
+        load(onLeft ? QStringLiteral("dayselect_left") : QStringLiteral("dayselect_right"));
     QVERIFY(!strip.isNull() && !paper.isNull());
+    QCOMPARE(strip.size(), image->size());
+    const QPoint at = image->pos() - page->pos();
     const QRect area(at, strip.size());
 
     // A day not reached yet is a hidden strip: the page must be blank there.
@@ -501,5 +527,5 @@ void TestUiPictures::handPointsWithItsHotPoint()
     QCOMPARE(qAlpha(hand.pixel(hand.width() - 1, 0)), 0);
 }
 
-QTEST_GUILESS_MAIN(TestUiPictures)
+QTEST_MAIN(TestUiPictures)
 #include "test_ui_pictures.moc"

@@ -32,9 +32,27 @@ QWidget *control(Form1 *form, const QString &name)
     return form->findChild<QWidget *>(name);
 }
 
-QColor colorOf(QWidget *w, QPalette::ColorRole role)
+// What the window shows over a control's place, as the player sees it: the
+// control, what lies under it and what covers it.
+QImage shownOver(Form1 *form, const QWidget *control)
 {
-    return w->palette().color(role);
+    const QRect place(control->mapTo(form, QPoint(0, 0)), control->size());
+    return form->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether some pixel is within `tolerance` of `colour` in every channel.
+bool shows(const QImage &image, QColor colour, int tolerance = 0)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) <= tolerance &&
+                qAbs(c.green() - colour.green()) <= tolerance &&
+                qAbs(c.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Accessibility events seen while a handler is installed.
@@ -128,16 +146,31 @@ void TestGameWindow::looks()
     Form1 *form = Form1::instance();
 
     QCOMPARE(form->lbl_Msg()->text(), QString());
-    QCOMPARE(colorOf(form->lbl_Msg(), QPalette::Window), QColor(Qt::white));
-    QCOMPARE(colorOf(form->lbl_Msg(), QPalette::WindowText), QColor(Qt::black));
     QVERIFY(form->lbl_Msg()->wordWrap());
-    QCOMPARE(colorOf(form->Label2(), QPalette::Window), QColor(Qt::white));
     QCOMPARE(form->lbl_Next()->text(), QStringLiteral("Click or Space key to Next"));
     QCOMPARE(form->lbl_Next()->pos(), QPoint(416, 424));
-    QCOMPARE(colorOf(form->lbl_Next(), QPalette::WindowText), QColor(33, 94, 218));
     QCOMPARE(form->lbl_Title()->text(), QStringLiteral("Label2"));
-    QCOMPARE(colorOf(form->lbl_Title(), QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(form->lbl_Title()->alignment(), Qt::AlignCenter);
+
+    // The colours as drawn. An empty message area is white from edge to edge
+    // inside its frame; a message is black on that white; the prompt is blue
+    // on it; a title card is white on the black stage.
+    const QImage empty = shownOver(form, form->lbl_Msg());
+    QVERIFY(!shows(empty, Qt::black, 100));
+    QCOMPARE(empty.pixelColor(2, 2), QColor(Qt::white));
+    QCOMPARE(shownOver(form, form->Label2()).pixelColor(300, 4), QColor(Qt::white));
+    form->setMessage(QStringLiteral("■■■■ ルフナ"));
+    const QImage message = shownOver(form, form->lbl_Msg());
+    QVERIFY(shows(message, Qt::black));
+    QCOMPARE(message.pixelColor(message.width() - 2, message.height() - 2), QColor(Qt::white));
+    form->setNextVisible(true);
+    const QImage prompt = shownOver(form, form->lbl_Next());
+    QVERIFY(shows(prompt, QColor(33, 94, 218), 10));
+    QVERIFY(shows(prompt, Qt::white));
+    form->setTitleVisible(true);
+    const QImage title = shownOver(form, form->lbl_Title());
+    QVERIFY(shows(title, Qt::white, 10));
+    QVERIFY(shows(title, Qt::black));
     QCOMPARE(form->btn_Talk(0)->text(), QStringLiteral("Command1"));
     QCOMPARE(form->timerInterval(), 0);
     QVERIFY(!form->Timer1()->isActive());
