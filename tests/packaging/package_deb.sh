@@ -45,7 +45,9 @@ DESTDIR=$src/debian/tmp cmake --install "$build" --prefix /usr >"$tmp/install.lo
   { cat "$tmp/install.log"; fail "cmake --install failed"; }
 # The steps dh would run after its own install, overrides included.
 (cd "$src" && dh binary --no-act) >"$tmp/sequence" 2>&1 || { cat "$tmp/sequence"; fail "dh binary --no-act"; }
-sed -n '/dh_auto_install/,$p' "$tmp/sequence" | sed 1d >"$tmp/steps"
+# dh_dwz only shrinks the debug information, and bookworm's dwz cannot read the
+# DWARF 5 that clang writes (the sanitizer build): it is left out here.
+sed -n '/dh_auto_install/,$p' "$tmp/sequence" | sed 1d | grep -v '^ *dh_dwz' >"$tmp/steps"
 grep -q dh_builddeb "$tmp/steps" || { cat "$tmp/sequence"; fail "no dh_builddeb after dh_auto_install"; }
 (cd "$src" && while read -r command; do
    eval "$command" || { echo "FAIL: $command"; exit 1; }
