@@ -177,4 +177,27 @@ grep -q 'showing "ルフナリ - タイトル"' "$tmp/game.log" ||
   { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back the screens' traces"; }
 grep -q 'XDG_RUNTIME_DIR not set' "$tmp/game.log" ||
   { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back Qt's runtime folder warning"; }
-echo "PASS: packages built, lintian clean, installed game at its title in silence"
+
+step "the installed example story, copied, checked and played with --story"
+cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
+"$root/usr/bin/rufunari-check" --werror --quiet "$tmp/mystory" >"$tmp/example.log" 2>&1 ||
+  { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
+# Its introductions end on a message; the game plays the copy, not the story
+# beside it, and stores nothing.
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true;qt.multimedia*=false' \
+  "$root/usr/games/rufunari" --story "$tmp/mystory" --event 00 >"$tmp/example-game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 1 $((WAIT * 10))); do
+  grep -q 'ibent/00:6: message' "$tmp/example-game.log" && break
+  kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/example-game.log"; fail "the installed game ended"; }
+  sleep 0.1
+done
+grep -q 'ibent/00:6: message' "$tmp/example-game.log" ||
+  { cat "$tmp/example-game.log"; fail "the installed game did not play the example's introductions"; }
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+# What it keeps (the messages read) is the story's, under stories/.
+outside=$(find "$XDG_CONFIG_HOME/Rufunari" -mindepth 1 -maxdepth 1 ! -name stories 2>/dev/null || true)
+[[ -z $outside ]] || fail "a story played with --story wrote beside the game's own store: $outside"
+echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played"
