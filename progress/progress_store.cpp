@@ -76,6 +76,11 @@ void setStoreConfigFolder(const QString &folder)
     progressStore().m_configFolder = folder;
 }
 
+void keepStoreIn(const QString &configFolder)
+{
+    setStoreConfigFolder(configFolder);
+}
+
 QString storeConfigFolder()
 {
     return progressStore().m_configFolder;

@@ -56,6 +56,11 @@ QString dayKey(int day);
 /// being $XDG_CONFIG_HOME (or ~/.config).
 QString progressStoreFile();
 
+/// From here on the store is <configFolder>/Rufunari/Rufunari.ini: a story an
+/// author plays from a folder of their own keeps its progress there, apart from
+/// the player's. Called before anything is read or stored.
+void keepStoreIn(const QString &configFolder);
+
 /// Called once, at the first write that does not reach the disk (a read-only
 /// folder, a full disk, a lock that cannot be taken, a store that is a link to
 /// something other than a regular file), with the store's file. It is called

@@ -11,7 +11,6 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 
@@ -42,37 +41,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The lock files this process holds at the moment. In a sandbox every start of
-// the game runs as the same process number, so a lock left by a killed copy
-// names this very process; whether it is ours is known only here.
-std::mutex g_heldMutex;
-QSet<QString> g_held;
-
-struct HeldHere
-{
-    explicit HeldHere(const QString &lockFile) : m_lockFile(lockFile)
-    {
-        std::lock_guard guard(g_heldMutex);
-        g_held.insert(m_lockFile);
-    }
-    ~HeldHere()
-    {
-        std::lock_guard guard(g_heldMutex);
-        g_held.remove(m_lockFile);
-    }
-    HeldHere(const HeldHere &) = delete;
-    HeldHere &operator=(const HeldHere &) = delete;
-
-private:
-    QString m_lockFile;
-};
-
-bool heldHere(const QString &lockFile)
-{
-    std::lock_guard guard(g_heldMutex);
-    return g_held.contains(lockFile);
-}
-
 enum class LockOutcome { Taken, LiveOwner, Stuck };
 
 // A copy of the game killed while it wrote leaves its lock file, and at worst a
@@ -101,8 +69,11 @@ LockOutcome takeLock(QLockFile &lock, const QString &lockFile, qint64 liveWaitMs
         const bool named = lock.getLockInfo(&pid, &host, &app);
         if (named) {
             ownerless.invalidate();
-            if (pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName() &&
-                !heldHere(lockFile)) {
+            // In a sandbox every start of the game is the same process number, so
+            // a lock a killed copy left names this very process. Qt removes a
+            // lock only while no open file holds it, so one that another thread
+            // of this process holds stays.
+            if (pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()) {
                 qCInfo(lcProgress) << "removing a lock left by an earlier copy of the game"
                                    << "that ran as this process number" << pid;
                 lock.removeStaleLockFile();
@@ -266,7 +237,6 @@ QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64
         *gaveUp = outcome != LockOutcome::Taken;
     if (outcome != LockOutcome::Taken)
         return why;
-    const HeldHere held(lockFile);
 
     const QByteArray target = linkTarget(QFile::encodeName(file));
     struct stat st;
@@ -397,8 +367,8 @@ void SafeWriter::writeNow(const QString &file, const FileChange &change, const Q
 void SafeWriter::report(const Refused &refused)
 {
     if (m_failed) {
-        qCDebug(lcProgress) << "still cannot write" << refused.what << "to" << refused.file << ":"
-                            << refused.why;
+        qCDebug(lcProgress).noquote()
+            << "still cannot write" << refused.what << "to" << refused.file << ":" << refused.why;
         return;
     }
     qCWarning(lcProgress).noquote()

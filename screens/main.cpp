@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The game starts on its title screen; there is nothing else a player starts.
-// Story authors may start one event file directly (--event).
+// Story authors may start one event file directly (--event), play it again on
+// every save (--watch, --line) and play a story folder of their own (--story).
 
 #include "progress/player_preferences.h"
 #include "progress/progress_store.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QTimer>
 
 #include <clocale>
@@ -74,14 +76,29 @@ struct GameOptions
                             QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
                                            "starts; may be given more than once."),
                             QStringLiteral("F=V")};
+    QCommandLineOption story{
+        QStringLiteral("story"),
+        QStringLiteral("Play the story in DIR (its ibent/, img/ and snd/) instead of the one "
+                       "beside the game; its progress is kept apart from the game's own."),
+        QStringLiteral("DIR")};
+    QCommandLineOption watch{
+        QStringLiteral("watch"),
+        QStringLiteral("With --event: play the event again from its start whenever its file, or "
+                       "a picture or sound it names, changes; end with the close box.")};
+    QCommandLineOption line{
+        QStringLiteral("line"),
+        QStringLiteral("With --event: start with the stage as it stands at line N of the event "
+                       "file; the statements before it run without waiting."),
+        QStringLiteral("N")};
 
     explicit GameOptions(QCommandLineParser &parser)
     {
         parser.setApplicationDescription(QStringLiteral(
             "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
             "screen.\nFor story authors, --event plays one event file in the game window and "
-            "ends; progress is neither read nor stored."));
-        parser.addOptions({event, score, flag});
+            "ends; progress is neither read nor stored. --story plays the story of another "
+            "folder, with progress of its own."));
+        parser.addOptions({event, score, flag, story, watch, line});
         parser.addHelpOption();
         parser.addVersionOption();
     }
@@ -171,6 +188,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption &event = gameOptions.event;
     const QCommandLineOption &score = gameOptions.score;
     const QCommandLineOption &flag = gameOptions.flag;
+    const QCommandLineOption &story = gameOptions.story;
+    const QCommandLineOption &watch = gameOptions.watch;
+    const QCommandLineOption &line = gameOptions.line;
     if (!parser.parse(QCoreApplication::arguments())) {
         printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
         return BadOptions;
@@ -191,9 +211,43 @@ int main(int argc, char *argv[])
             return BadOptions;
         }
         authorEvent = options.start;
-    } else if (parser.isSet(score) || parser.isSet(flag)) {
-        printLine(stderr, QStringLiteral("rufunari: --score and --flag go with --event"));
+        authorEvent->watch = parser.isSet(watch);
+        if (parser.isSet(line)) {
+            const std::optional<int> startLine = readStartLine(parser.value(line));
+            if (!startLine) {
+                printLine(stderr,
+                          QStringLiteral("rufunari: --line %1: the line is a whole number from 1")
+                              .arg(parser.value(line)));
+                return BadOptions;
+            }
+            authorEvent->line = *startLine;
+        }
+    } else if (parser.isSet(score) || parser.isSet(flag) || parser.isSet(watch) ||
+               parser.isSet(line)) {
+        printLine(stderr,
+                  QStringLiteral("rufunari: --score, --flag, --watch and --line go with --event"));
         return BadOptions;
+    }
+    if (parser.isSet(story)) {
+        // The folder as the bytes it was given: a name in code page 932 still
+        // names the folder.
+        const QString given = parser.value(story);
+        QByteArray native = QFile::encodeName(given);
+        for (int i = 1; i < argc; ++i) {
+            QByteArray raw(argv[i]);
+            if (raw.startsWith("--story="))
+                raw = raw.mid(8);
+            if (QString::fromLocal8Bit(raw) == given) {
+                native = raw;
+                break;
+            }
+        }
+        const StoryFolderOption folder = readStoryFolder(given, native);
+        if (!folder.error.isEmpty()) {
+            printLine(stderr, QStringLiteral("rufunari: %1").arg(folder.error));
+            return BadOptions;
+        }
+        useStoryFolder(folder.folder);
     }
 
     // Between two screens no window may be up for a moment (the title screen goes

@@ -232,6 +232,18 @@ void ScreenWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         escapePressed();
         return;
+    // The sound keys work on every window, as the settings menu does.
+    case Qt::Key_M:
+        ComfortSettings::instance().setMuted(!ComfortSettings::instance().preferences().muted);
+        return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus: {
+        ComfortSettings &settings = ComfortSettings::instance();
+        settings.setVolume(settings.preferences().volume +
+                           (event->key() == Qt::Key_Minus ? -10 : 10));
+        return;
+    }
     default:
         QWidget::keyPressEvent(event);
     }

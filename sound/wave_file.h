@@ -24,9 +24,9 @@ struct Format
     bool operator!=(const Format &other) const { return !(*this == other); }
 };
 
-/// A wave file read a piece at a time, whatever its sample encoding (8-bit
-/// unsigned to 32-bit PCM, float, A-law, mu-law, the ADPCM kinds), as float
-/// frames in -1..1.
+/// A wave file read a piece at a time, as float frames in -1..1, whatever its
+/// sample encoding: 8-bit unsigned to 32-bit PCM, 32- and 64-bit float, A-law,
+/// mu-law, IMA and Microsoft ADPCM, GSM 6.10.
 class WaveFile
 {
 public:

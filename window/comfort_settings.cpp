@@ -149,7 +149,7 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         a->setCheckable(true);
         a->setChecked(m_preferences.size == choice);
         sizes->addAction(a);
-        connect(a, &QAction::triggered, this, [this, choice] { setWindowSize(choice); });
+        connect(a, &QAction::triggered, this, [this, choice = choice] { setWindowSize(choice); });
     }
     return menu;
 }

@@ -203,6 +203,8 @@ QAccessibleInterface *gameWindowAccessible(const QString &className, QObject *ob
         return new ShownChildrenAccessible(widget, QAccessible::Window);
     if (className == QLatin1String("StageCanvas"))
         return new StageAccessible(widget);
+    if (className == QLatin1String("MessageLog"))
+        return new ShownChildrenAccessible(widget, QAccessible::Dialog);
     if (className == QLatin1String("StageView"))
         return new ShownChildrenAccessible(widget, QAccessible::Canvas);
     return nullptr;

@@ -118,7 +118,10 @@ void waitForWrites()
 
 // ---- wave files -------------------------------------------------------------
 
-enum class Encoding { Unsigned8, Signed16, Signed24, Signed32, Float32 };
+enum class Encoding { Unsigned8, Signed16, Signed24, Signed32, Float32, MuLaw };
+
+// The loudest mu-law step: 32124 of 32768, exact in a float.
+constexpr float MuLawPeak = 32124.0f / 32768.0f;
 
 // Sample values every encoding holds exactly: multiples of 1/128.
 QList<float> ramp(int frames, int channels, float scale = 1.0f)
@@ -141,10 +144,10 @@ struct WaveSpec
 
 QByteArray wave(const WaveSpec &spec, const QList<float> &samples)
 {
-    const int bits = spec.encoding == Encoding::Unsigned8  ? 8
-                     : spec.encoding == Encoding::Signed16 ? 16
-                     : spec.encoding == Encoding::Signed24 ? 24
-                                                           : 32;
+    const int bits = spec.encoding == Encoding::Unsigned8 || spec.encoding == Encoding::MuLaw ? 8
+                     : spec.encoding == Encoding::Signed16                                    ? 16
+                     : spec.encoding == Encoding::Signed24                                    ? 24
+                                                                                              : 32;
     const int bytesPer = bits / 8;
     QByteArray data;
     auto putN = [&](QByteArray &to, quint64 v, int n) {
@@ -167,6 +170,9 @@ QByteArray wave(const WaveSpec &spec, const QList<float> &samples)
         case Encoding::Signed32:
             putN(data, quint32(qint32(qRound64(double(s) * 2147483648.0))), 4);
             break;
+        case Encoding::MuLaw: // the three values samples hold here
+            data.append(char(s > 0 ? 0x80 : s < 0 ? 0x00 : 0xff));
+            break;
         case Encoding::Float32: {
             quint32 v;
             std::memcpy(&v, &s, 4);
@@ -175,7 +181,9 @@ QByteArray wave(const WaveSpec &spec, const QList<float> &samples)
         }
         }
     }
-    const int tag = spec.encoding == Encoding::Float32 ? 3 : 1;
+    const int tag = spec.encoding == Encoding::Float32 ? 3
+                    : spec.encoding == Encoding::MuLaw ? 7
+                                                       : 1;
     QByteArray fmt;
     putN(fmt, spec.extensible ? 0xfffe : quint64(tag), 2);
     putN(fmt, quint64(spec.channels), 2);
@@ -498,6 +506,7 @@ void TestSoundPlayer::formatsReachTheServer_data()
     QTest::newRow("float mono 32000") << f32 << 1 << 32000 << false << false;
     QTest::newRow("extensible 16-bit stereo") << s16 << 2 << 44100 << true << false;
     QTest::newRow("RIFX 16-bit mono") << s16 << 1 << 22050 << false << true;
+    QTest::newRow("mu-law mono 8000") << int(Encoding::MuLaw) << 1 << 8000 << false << false;
 }
 
 void TestSoundPlayer::formatsReachTheServer()
@@ -508,7 +517,11 @@ void TestSoundPlayer::formatsReachTheServer()
     QFETCH(bool, extensible);
     QFETCH(bool, bigEndian);
     needServer();
-    const QList<float> samples = ramp(rate / 20, channels);
+    QList<float> samples = ramp(rate / 20, channels);
+    if (Encoding(encoding) == Encoding::MuLaw) {
+        for (float &s : samples)
+            s = s > 0 ? MuLawPeak : s < 0 ? -MuLawPeak : 0.0f;
+    }
     PlaySound(
         writeSound(QStringLiteral("format.wav"),
                    wave({Encoding(encoding), channels, rate, extensible, bigEndian}, samples)));

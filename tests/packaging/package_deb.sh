@@ -45,7 +45,9 @@ DESTDIR=$src/debian/tmp cmake --install "$build" --prefix /usr >"$tmp/install.lo
   { cat "$tmp/install.log"; fail "cmake --install failed"; }
 # The steps dh would run after its own install, overrides included.
 (cd "$src" && dh binary --no-act) >"$tmp/sequence" 2>&1 || { cat "$tmp/sequence"; fail "dh binary --no-act"; }
-sed -n '/dh_auto_install/,$p' "$tmp/sequence" | sed 1d >"$tmp/steps"
+# dh_dwz only shrinks the debug information, and bookworm's dwz cannot read the
+# DWARF 5 that clang writes (the sanitizer build): it is left out here.
+sed -n '/dh_auto_install/,$p' "$tmp/sequence" | sed 1d | grep -v '^ *dh_dwz' >"$tmp/steps"
 grep -q dh_builddeb "$tmp/steps" || { cat "$tmp/sequence"; fail "no dh_builddeb after dh_auto_install"; }
 (cd "$src" && while read -r command; do
    eval "$command" || { echo "FAIL: $command"; exit 1; }
@@ -130,6 +132,14 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [[ -f ${metainfo[0]} ]] || fail "no AppStream metadata in /usr/share/metainfo"
 appstreamcli validate --no-net "${metainfo[0]}" || fail "the installed metadata is not valid"
 desktop-file-validate "$root/usr/share/applications/rufunari.desktop" || fail "the menu entry is not valid"
+# The menu and the software centre call the game by the same names.
+entry() { sed -n "s/^$1=//p" "$root/usr/share/applications/rufunari.desktop"; }
+appstream_name=$(sed -n 's|^ *<name>\(.*\)</name>|\1|p' "${metainfo[0]}")
+appstream_name_ja=$(sed -n 's|^ *<name xml:lang="ja">\(.*\)</name>|\1|p' "${metainfo[0]}")
+[[ -n $appstream_name && $(entry Name) == "$appstream_name" ]] ||
+  fail "the menu entry's Name is '$(entry Name)', the AppStream name '$appstream_name'"
+[[ -n $appstream_name_ja && $(entry 'Name\[ja\]') == "$appstream_name_ja" ]] ||
+  fail "the menu entry's Name[ja] is '$(entry 'Name\[ja\]')', the AppStream name '$appstream_name_ja'"
 missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufunari_sound.so" |
           grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"
@@ -167,4 +177,27 @@ grep -q 'showing "ルフナリ - タイトル"' "$tmp/game.log" ||
   { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back the screens' traces"; }
 grep -q 'XDG_RUNTIME_DIR not set' "$tmp/game.log" ||
   { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back Qt's runtime folder warning"; }
-echo "PASS: packages built, lintian clean, installed game at its title in silence"
+
+step "the installed example story, copied, checked and played with --story"
+cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
+"$root/usr/bin/rufunari-check" --werror --quiet "$tmp/mystory" >"$tmp/example.log" 2>&1 ||
+  { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
+# Its introductions end on a message; the game plays the copy, not the story
+# beside it, and stores nothing.
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true;qt.multimedia*=false' \
+  "$root/usr/games/rufunari" --story "$tmp/mystory" --event 00 >"$tmp/example-game.log" 2>&1 &
+game_pid=$!
+for _ in $(seq 1 $((WAIT * 10))); do
+  grep -q 'ibent/00:6: message' "$tmp/example-game.log" && break
+  kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/example-game.log"; fail "the installed game ended"; }
+  sleep 0.1
+done
+grep -q 'ibent/00:6: message' "$tmp/example-game.log" ||
+  { cat "$tmp/example-game.log"; fail "the installed game did not play the example's introductions"; }
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+# What it keeps (the messages read) is the story's, under stories/.
+outside=$(find "$XDG_CONFIG_HOME/Rufunari" -mindepth 1 -maxdepth 1 ! -name stories 2>/dev/null || true)
+[[ -z $outside ]] || fail "a story played with --story wrote beside the game's own store: $outside"
+echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played"

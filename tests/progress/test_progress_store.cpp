@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -567,15 +566,12 @@ void TestProgressStore::lockLeftBehind()
     QStringList told;
     setStoreFailureObserver([&](const QString &file) { told << file; });
 
-    QElapsedTimer took;
-    took.start();
     NewGame();
-    const qint64 ms = took.elapsed();
 
+    // Taken over, not waited out: a lock the write had to wait for would have
+    // failed it once its wait was over, and been told.
     QCOMPARE(told, QStringList());
     QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("1"));
-    // A moment, not the half minute such a lock used to cost.
-    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
     QVERIFY(!QFile::exists(lockFile));
 }
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -128,6 +130,7 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void lockOfAKilledCopyInASandbox();
+    void lockThisProcessHoldsIsKept();
     void lockThatCannotBeRemoved_data();
     void lockThatCannotBeRemoved();
     void storeLinkedElsewhere_data();
@@ -237,6 +240,31 @@ void TestStoreFaults::lockOfAKilledCopyInASandbox()
     QVERIFY2(next.status == 0, qPrintable(next.out));
     QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("6"));
     QVERIFY(!QFile::exists(lockFile));
+}
+
+// The other side of the sandbox rule: a lock that names this process because
+// this process holds it (another of its files' writers, on another thread) is
+// waited for, never removed, so neither write is lost.
+void TestStoreFaults::lockThisProcessHoldsIsKept()
+{
+    StoreFixture store;
+    const QString file = store.file();
+    writeFile(file, "first\n");
+    QSemaphore locked;
+    std::unique_ptr<QThread> slow(QThread::create([&] {
+        writeSmallFile(file, [&](const QByteArray &current) {
+            locked.release();
+            QThread::msleep(300);
+            return current + "slow\n";
+        });
+    }));
+    slow->start();
+    QVERIFY(locked.tryAcquire(1, 10000));
+    const QString why =
+        writeSmallFile(file, [](const QByteArray &current) { return current + "quick\n"; });
+    QVERIFY(slow->wait(10000));
+    QCOMPARE(why, QString());
+    QCOMPARE(readFile(file), QByteArray("first\nslow\nquick\n"));
 }
 
 void TestStoreFaults::lockThatCannotBeRemoved_data()

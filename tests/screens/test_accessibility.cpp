@@ -13,6 +13,7 @@
 #include "screens/title_screen.h"
 #include "screens_support.h"
 #include "window/form1.h"
+#include "window/player_comforts.h"
 #include "window/stage_view.h"
 
 #include "engine/runner.h"
@@ -165,6 +166,7 @@ void TestAccessibility::windowsAreNamedFramesAndDialogs_data()
     QTest::newRow("next-day dialog") << "Form3" << int(QAccessible::Dialog) << "ルフナリ - 次の日";
     QTest::newRow("ending window")
         << "Form4" << int(QAccessible::Dialog) << "ルフナリ - エンディング";
+    QTest::newRow("message log") << "messageLog" << int(QAccessible::Dialog) << "メッセージの記録";
 }
 
 void TestAccessibility::windowsAreNamedFramesAndDialogs()
@@ -173,7 +175,15 @@ void TestAccessibility::windowsAreNamedFramesAndDialogs()
     QFETCH(int, role);
     QFETCH(QString, name);
     ScreensFixture fixture;
-    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(makeWindow(window));
+    QWidget *w = nullptr;
+    if (window == u"messageLog") {
+        Form1::showWindow();
+        Form1::instance()->comforts()->openLog();
+        w = Form1::instance()->comforts()->log();
+    } else {
+        w = makeWindow(window);
+    }
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
     QVERIFY(a);
     QCOMPARE(int(a->role()), role);
     QCOMPARE(a->text(QAccessible::Name), name);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,7 @@ private slots:
     void playsOneEvent();
     void badOptions_data();
     void badOptions();
+    void playsAnotherFoldersEvent();
 };
 
 void TestAuthorEvent::playsOneEvent_data()
@@ -145,7 +147,19 @@ void TestAuthorEvent::badOptions_data()
                              << "--flag 10=1: a flag is given as F=V, flag F and value V each 0 "
                                 "to 9";
     QTest::newRow("score without an event")
-        << QStringList{"--score", "3"} << "--score and --flag go with --event";
+        << QStringList{"--score", "3"} << "--score, --flag, --watch and --line go with --event";
+    QTest::newRow("watch without an event")
+        << QStringList{"--watch"} << "--score, --flag, --watch and --line go with --event";
+    QTest::newRow("line 0") << QStringList{"--event", "01", "--line", "0"}
+                            << "--line 0: the line is a whole number from 1";
+    QTest::newRow("line not a number") << QStringList{"--event", "01", "--line", "x"}
+                                       << "--line x: the line is a whole number from 1";
+    QTest::newRow("story folder without ibent")
+        << QStringList{"--story", "@config"}
+        << "--story @config: no story folder with an ibent folder in it";
+    QTest::newRow("no story folder")
+        << QStringList{"--story", "/nonexistent/story", "--event", "01"}
+        << "--story /nonexistent/story: no story folder with an ibent folder in it";
     QTest::newRow("unknown option") << QStringList{"--day", "3"} << "Unknown option 'day'.";
     QTest::newRow("a stray argument") << QStringList{"03"} << "unexpected argument \"03\"";
 }
@@ -156,10 +170,38 @@ void TestAuthorEvent::badOptions()
     QFETCH(QString, message);
     Game game;
     makeGame(game);
+    const QString config = game.dir.filePath(QStringLiteral("config"));
+    arguments.replaceInStrings(QStringLiteral("@config"), config);
+    message.replace(QStringLiteral("@config"), config);
     const Run r = run(game, arguments);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(QStringLiteral("rufunari: ") + message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// --story plays the named folder's event file with the game where it is, and an
+// event played so stores nothing, in either store.
+void TestAuthorEvent::playsAnotherFoldersEvent()
+{
+    Game game;
+    makeGame(game);
+    QDir root(game.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("story/ibent")));
+    QFile event(root.filePath(QStringLiteral("story/ibent/01")));
+    QVERIFY(event.open(QIODevice::WriteOnly));
+    event.write("G7\r\nL91\r\n");
+    event.close();
+    QFile store(game.store());
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+
+    const Run r = run(game, {"--story", root.filePath(QStringLiteral("story")), "--event", "1"});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("score 7, flags 9=1"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll(), before);
+    QVERIFY(!QFileInfo::exists(game.dir.filePath(QStringLiteral("config/Rufunari/stories"))));
 }
 
 QTEST_GUILESS_MAIN(TestAuthorEvent)

@@ -7,6 +7,8 @@
 // game window Space reads on and 1 and 2 answer. A whole week to its ending.
 
 #include "engine/runner.h"
+#include "engine/sound.h"
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -78,6 +80,7 @@ private slots:
     void escapeGoesBack_data();
     void escapeGoesBack();
     void escapeOnTheTitleAsksToQuit();
+    void soundKeysWorkOnTheScreens();
 };
 
 void TestKeyboardPlay::wholeWeekByKeyboard()
@@ -209,6 +212,20 @@ void TestKeyboardPlay::escapeOnTheTitleAsksToQuit()
     answerNextBox(QMessageBox::Yes, &asked);
     QTest::keyClick(Form0::instance(), Qt::Key_Escape);
     QVERIFY(quitRequested());
+}
+
+void TestKeyboardPlay::soundKeysWorkOnTheScreens()
+{
+    ScreensFixture fixture;
+    Form3::showWindow();
+    QTest::keyClick(Form3::instance(), Qt::Key_Minus);
+    QCOMPARE(soundPlayer().volume(), 90);
+    QTest::keyClick(Form3::instance(), Qt::Key_M);
+    QCOMPARE(soundPlayer().volume(), 0);
+    QVERIFY(loadPreferences().muted);
+    QCOMPARE(loadPreferences().volume, 90);
+    QTest::keyClick(Form3::instance(), Qt::Key_M);
+    QCOMPARE(soundPlayer().volume(), 90);
 }
 
 QTEST_MAIN(TestKeyboardPlay)

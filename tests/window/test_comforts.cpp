@@ -329,6 +329,7 @@ void TestComforts::skipPassesReadMessagesOnly()
                    // Unread: skip stops here though Ctrl is still held.
                    QTest::qWait(300);
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("新しい。"));
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
                    clickStage(form);
                },
                [](Form1 *form) {
@@ -370,6 +371,7 @@ void TestComforts::skipToggleStopsAtChoicesAndEvents()
                    // After the choice the skip is off: this message waits.
                    QTest::qWait(200);
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("三つめ。"));
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
                    QTest::keyClick(form, Qt::Key_S); // on again, up to the end
                }});
     QCOMPARE(RunEvent(1), RunResult::Completed);

@@ -1,0 +1,283 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+// An author's event played again on every save (--watch), and started at a line
+// with the statements before it run without waiting (--line): the real game
+// window and runner, with files changed on disk while a message waits.
+
+#include "engine/runner.h"
+#include "engine/sound.h"
+#include "progress/progress_record.h"
+#include "screens/author_event.h"
+#include "screens_support.h"
+#include "stage/stage_state.h"
+#include "window/form1.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Module1;
+
+namespace {
+
+QByteArray picture(QRgb colour)
+{
+    QImage image(600, 320, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// What each wait showed, and a way for the test to act at a wait.
+struct WaitLog
+{
+    QStringList seen;    ///< the message, or "choice", "pause", "title card"
+    QList<QRgb> corners; ///< the stage's corner at each wait
+    /// Called at each wait with its index; true answers the wait at once.
+    std::function<bool(int)> atWait = [](int) { return true; };
+
+    void install()
+    {
+        setWaitObserver([this](WaitKind kind) {
+            Form1 *game = Form1::instance();
+            switch (kind) {
+            case WaitKind::Message:
+                seen << game->lbl_Msg()->text();
+                break;
+            case WaitKind::Choice:
+                seen << QStringLiteral("choice");
+                break;
+            case WaitKind::Pause:
+                seen << QStringLiteral("pause");
+                break;
+            case WaitKind::TitleCard:
+                seen << QStringLiteral("title card");
+                break;
+            }
+            corners << game->layers().main.image().pixel(0, 0);
+            if (atWait(int(seen.size()) - 1))
+                answerAll(kind);
+        });
+    }
+
+    static void answerAll(WaitKind kind)
+    {
+        RunnerSignals &wake = runnerSignals();
+        switch (kind) {
+        case WaitKind::Message:
+            wake.f_Next = True;
+            break;
+        case WaitKind::Choice:
+            wake.talk_No = 0;
+            wake.f_Talk = True;
+            break;
+        case WaitKind::Pause:
+        case WaitKind::TitleCard:
+            Form1::instance()->setTimerEnabled(false);
+            wake.f_Timer = True;
+            break;
+        }
+    }
+};
+
+// Answers the wait that is in progress (a message): the test's way to let a run
+// go on when nothing else has. Never after `context` is gone, so a test's timer
+// cannot answer the next test's waits.
+void answerMessageLater(int milliseconds, QObject *context)
+{
+    QTimer::singleShot(milliseconds, context, [] { runnerSignals().f_Next = True; });
+}
+
+constexpr QRgb Red = 0xFFFF0000u;
+constexpr QRgb Blue = 0xFF0000FFu;
+
+} // namespace
+
+class TestAuthorWatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void replaysOnChange_data();
+    void replaysOnChange();
+    void halfWrittenFileThenTheWholeOne();
+    void startsAtLine_data();
+    void startsAtLine();
+};
+
+void TestAuthorWatch::replaysOnChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QList<QRgb>>("corners");
+
+    const QList<QRgb> replayed{Red, Red, Red};
+    const QRgb black = qRgb(0, 0, 0);
+    QTest::newRow("event file written in place")
+        << "ibent/01" << QStringList{"one", "uno", "two"} << QList<QRgb>{Red, black, black};
+    QTest::newRow("event file renamed over")
+        << "rename ibent/01" << QStringList{"one", "uno", "two"} << QList<QRgb>{Red, black, black};
+    QTest::newRow("the scene it shows")
+        << "img/scene01" << QStringList{"one", "one", "two"} << QList<QRgb>{Red, Blue, Blue};
+    QTest::newRow("the sound it plays")
+        << "snd/bell.wav" << QStringList{"one", "one", "two"} << replayed;
+    QTest::newRow("a picture it does not name")
+        << "img/scene02" << QStringList{"one", "two"} << QList<QRgb>{Red, Red};
+}
+
+// The first message waits while a file changes; a replay starts the event again
+// in the same window, on a stage as a new window has it.
+void TestAuthorWatch::replaysOnChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, seen);
+    QFETCH(QList<QRgb>, corners);
+
+    ScreensFixture fixture;
+    // Whether a sound plays is not what is tested; a changed file is.
+    setSoundVolume(0);
+    AppFolder &app = fixture.app;
+    app.writeFile(QStringLiteral("img/scene01"), picture(Red));
+    app.writeFile(QStringLiteral("img/scene02"), picture(Red));
+    app.writeFile(QStringLiteral("snd/bell.wav"), "RIFF");
+    app.writeEvent(1, QStringLiteral("A01\nEbell.wav\nH09one\nH09two\n"));
+
+    QObject context;
+    WaitLog log;
+    Form1 *gameBefore = nullptr;
+    log.atWait = [&](int wait) {
+        if (wait != 0)
+            return true;
+        gameBefore = Form1::instance();
+        // No scene: a replay starts on the black stage of a new window.
+        const QString uno = QStringLiteral("Ebell.wav\nH09uno\nH09two\n");
+        if (change == u"ibent/01") {
+            app.writeEvent(1, uno);
+        } else if (change == u"rename ibent/01") {
+            app.writeFile(QStringLiteral("ibent/01.new"), cp932(uno).replace("\n", "\r\n"));
+            // As editors save: a new file renamed over the old one.
+            const QDir dir(app.path());
+            std::rename(QFile::encodeName(dir.filePath(QStringLiteral("ibent/01.new"))),
+                        QFile::encodeName(dir.filePath(QStringLiteral("ibent/01"))));
+        } else if (change == u"img/scene01") {
+            app.writeFile(change, picture(Blue));
+        } else {
+            app.writeFile(change, picture(Blue));
+        }
+        // Without a replay the message is answered after a while.
+        answerMessageLater(2000, &context);
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen, seen);
+    QCOMPARE(log.corners, corners);
+    QVERIFY(Form1::exists());
+    QCOMPARE(Form1::instance(), gameBefore); // the same window throughout
+    QVERIFY(Form1::instance()->isVisible());
+    setWaitObserver({});
+}
+
+// A save caught half-way plays as far as it goes, or is cut short by the write
+// that completes it; the whole file then plays from its start.
+void TestAuthorWatch::halfWrittenFileThenTheWholeOne()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    app.writeEvent(1, QStringLiteral("H09one\nH09two\n"));
+    const QByteArray whole = cp932(QStringLiteral("H09うの\r\nF0101\r\nはい\r\nいいえ\r\nG3\r\n"
+                                                  "G4\r\nH09どす\r\n"));
+
+    bool completed = false;
+    QObject context;
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        if (wait == 0) {
+            // Cut inside a double-byte character, then inside a choice.
+            app.writeEventBytes(1, whole.left(7));
+            QTimer::singleShot(150, &context, [&] { app.writeEventBytes(1, whole.left(20)); });
+            QTimer::singleShot(300, &context, [&] {
+                app.writeEventBytes(1, whole);
+                completed = true;
+            });
+            return false;
+        }
+        // Each message of a half-written file waits until the next write.
+        return completed;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QVERIFY2(log.seen.size() >= 3, qPrintable(log.seen.join(u'|')));
+    QCOMPARE(
+        log.seen.mid(log.seen.size() - 3),
+        (QStringList{QStringLiteral("うの"), QStringLiteral("choice"), QStringLiteral("どす")}));
+    QCOMPARE(progress().t_Love, qint16(3));
+    setWaitObserver({});
+}
+
+void TestAuthorWatch::startsAtLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("firstWait");
+    QTest::addColumn<QRgb>("corner");
+    QTest::addColumn<int>("score");
+
+    // 1 A01, 2 H09a, 3 F0101, 4-5 captions, 6 G1 (upper), 7 G5 (lower), 8 H09b,
+    // 9 I, 10 H09c
+    QTest::newRow("line 1") << 1 << "a" << Red << 1;
+    QTest::newRow("a caption: the choice waits") << 4 << "choice" << Red << 1;
+    QTest::newRow("block 1: the upper answer") << 6 << "b" << Red << 1;
+    QTest::newRow("block 2: the lower answer") << 7 << "b" << Red << 5;
+    QTest::newRow("after a title card") << 10 << "c" << qRgb(0, 0, 0) << 1;
+    QTest::newRow("past the end: nothing waits") << 99 << "" << qRgb(0, 0, 0) << 1;
+}
+
+void TestAuthorWatch::startsAtLine()
+{
+    QFETCH(int, line);
+    QFETCH(QString, firstWait);
+    QFETCH(QRgb, corner);
+    QFETCH(int, score);
+
+    ScreensFixture fixture;
+    fixture.app.writeFile(QStringLiteral("img/scene01"), picture(Red));
+    fixture.app.writeEvent(1, QStringLiteral("A01\nH09a\nF0101\nup\ndown\nG1\nG5\nH09b\nI二日目\n"
+                                             "H09c\n"));
+    WaitLog log;
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.line = line;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen.value(0), firstWait);
+    if (!firstWait.isEmpty())
+        QCOMPARE(log.corners.value(0), corner);
+    QCOMPARE(int(progress().t_Love), score);
+    setWaitObserver({});
+}
+
+QTEST_MAIN(TestAuthorWatch)
+#include "test_author_watch.moc"
