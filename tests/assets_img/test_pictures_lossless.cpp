@@ -8,14 +8,48 @@
 // must equal it: a sprite whose key colour or edge changed by one step would
 // show a fringe or a hole on the stage. The masks are cut from the views and
 // checked against them by test_shipped_pictures.
+//
+// Sprites and views are drawn in at most 256 colours so that they fit an RLE8
+// BMP. The key must come through that exactly: a clear pixel that took another
+// colour would show as a speck round the figure, a figure pixel that took the
+// key as a hole through it.
 
 #include "stage/picture_loader.h"
 
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QImage render(const QStringList &arguments)
+{
+    QProcess render;
+    render.start(QStringLiteral(RUFUNARI_RENDER_SVG), arguments);
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+        qWarning("%s", render.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(arguments[1]).convertToFormat(QImage::Format_RGB32);
+}
+
+/// Each recipe's render_svg options, without the colour count or palette.
+QStringList fullColour(QStringList arguments)
+{
+    for (const auto option : {QLatin1String("--colours"), QLatin1String("--palette")}) {
+        const qsizetype at = arguments.indexOf(option);
+        if (at >= 0)
+            arguments.remove(at, 2);
+    }
+    return arguments;
+}
+
+} // namespace
 
 class TestPicturesLossless : public QObject
 {
@@ -25,6 +59,8 @@ private slots:
     void drawingComesBackExactly_data();
     void drawingComesBackExactly();
     void masksAreCompressed();
+    void keyColourSurvivesQuantizing_data();
+    void keyColourSurvivesQuantizing();
 
 private:
     QTemporaryDir m_dir;
@@ -83,6 +119,111 @@ void TestPicturesLossless::drawingComesBackExactly()
                                      .arg(want[x] & 0xFFFFFFu, 6, 16, QLatin1Char('0'))));
         }
     }
+}
+
+void TestPicturesLossless::keyColourSurvivesQuantizing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("key");
+    // The mean distance (in RGB steps) a figure pixel may move; the fixtures
+    // are squeezed into a few colours to force near-key colours onto others.
+    QTest::addColumn<double>("meanShift");
+
+    QFile recipes(QStringLiteral(RUFUNARI_PICTURE_RECIPES));
+    QVERIFY(recipes.open(QIODevice::ReadOnly | QIODevice::Text));
+    int quantized = 0;
+    while (!recipes.atEnd()) {
+        const QStringList fields =
+            QString::fromUtf8(recipes.readLine()).trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (!fields.contains(QLatin1String("--colours")) &&
+            !fields.contains(QLatin1String("--palette")))
+            continue;
+        QStringList arguments{fields[1], m_dir.filePath(fields[0] + QStringLiteral(".q.png")),
+                              QStringLiteral("png")};
+        arguments += fields.mid(3);
+        const QString key = fields[fields.indexOf(QLatin1String("--key")) + 1];
+        QTest::newRow(qPrintable(fields[0])) << arguments << key << 2.0;
+        ++quantized;
+    }
+    // Every sprite and masked view is stored in 256 colours.
+    QVERIFY(quantized >= 50);
+
+    // Colours one step from the key, filling the figure and blended along its
+    // edges, on the pink key of the sprites and the white one of the views.
+    const struct
+    {
+        const char *name, *key, *fills[3];
+    } fixtures[] = {{"pink beside the key", "FF0080", {"#ff0080", "#fe0080", "#ff0181"}},
+                    {"white beside the key", "FFFFFF", {"#ffffff", "#fefefe", "#fffffe"}}};
+    for (const auto &f : fixtures) {
+        const QString svg = m_dir.filePath(QString::fromLatin1(f.name) + QStringLiteral(".svg"));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                           "<circle cx=\"14\" cy=\"14\" r=\"11.3\" fill=\"%1\"/>"
+                           "<rect x=\"20.5\" y=\"6.3\" width=\"15\" height=\"30\" fill=\"%2\" "
+                           "transform=\"rotate(12 28 20)\"/>"
+                           "<circle cx=\"14\" cy=\"30\" r=\"8.6\" fill=\"%3\" opacity=\"0.8\"/>"
+                           "<circle cx=\"30\" cy=\"30\" r=\"4\" fill=\"#3b3350\"/></svg>")
+                .arg(QLatin1String(f.fills[0]), QLatin1String(f.fills[1]),
+                     QLatin1String(f.fills[2]))
+                .toUtf8());
+        file.close();
+        QTest::newRow(f.name) << QStringList{svg,
+                                             m_dir.filePath(QString::fromLatin1(f.name) +
+                                                            QStringLiteral(".png")),
+                                             QStringLiteral("png"),
+                                             QStringLiteral("40"),
+                                             QStringLiteral("40"),
+                                             QStringLiteral("--key"),
+                                             QLatin1String(f.key),
+                                             QStringLiteral("--colours"),
+                                             QStringLiteral("3")}
+                              << QString::fromLatin1(f.key) << 255.0;
+    }
+}
+
+void TestPicturesLossless::keyColourSurvivesQuantizing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, key);
+    QFETCH(double, meanShift);
+
+    const QImage stored = render(arguments);
+    QStringList full = fullColour(arguments);
+    full[1] += QStringLiteral(".full.png");
+    const QImage drawn = render(full);
+    QVERIFY(!stored.isNull());
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(stored.size(), drawn.size());
+
+    const QRgb clear = key.toUInt(nullptr, 16);
+    QSet<QRgb> colours;
+    double shift = 0;
+    int figure = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb want = drawn.pixel(x, y) & 0xFFFFFFu, got = stored.pixel(x, y) & 0xFFFFFFu;
+            colours.insert(got);
+            if ((want == clear) != (got == clear))
+                QFAIL(qPrintable(QStringLiteral("(%1,%2) drawn #%3, stored #%4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(want, 6, 16, QLatin1Char('0'))
+                                     .arg(got, 6, 16, QLatin1Char('0'))));
+            if (want == clear)
+                continue;
+            ++figure;
+            const double dr = qRed(want) - qRed(got), dg = qGreen(want) - qGreen(got),
+                         db = qBlue(want) - qBlue(got);
+            shift += std::sqrt(dr * dr + dg * dg + db * db);
+        }
+    }
+    QVERIFY(figure > 0);
+    QVERIFY(colours.contains(clear));
+    QVERIFY2(colours.size() <= 256, qPrintable(QString::number(colours.size())));
+    QVERIFY2(shift / figure <= meanShift, qPrintable(QString::number(shift / figure)));
 }
 
 // A mask is two colours in long runs; stored as RLE8 it takes a few kilobytes

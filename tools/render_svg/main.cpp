@@ -6,7 +6,7 @@
 // and PNG files the game reads.
 //
 //   render_svg INPUT.svg OUTPUT FORMAT WIDTH HEIGHT [--key RRGGBB] [--background RRGGBB]
-//              [--tint RRGGBB] [--outline RRGGBB]
+//              [--tint RRGGBB] [--outline RRGGBB] [--colours N | --palette FILE]
 //
 // FORMAT is bmp, jpg or png; the output name is used as given (no extension is
 // added). A bmp comes back pixel for pixel: RLE8 when the picture has at most
@@ -21,9 +21,18 @@
 // right, above or below, in the figure's line colour before any tint: the key
 // is all or nothing, so a sprite's edge is a staircase against the scene, and
 // an even line along it reads as the drawing's own contour.
+// --colours N (with --key) stores the figure in at most N colours, the key one
+// of them, chosen for this drawing (tools/palette.h), so that it fits an RLE8
+// BMP; --palette FILE maps it onto the colours of FILE instead (one RRGGBB a
+// line, as make_palette writes), which all poses of one character share so
+// that their heads stay the same picture. Either way a pixel is the key exactly
+// where it would be without, the outline colour stays exact, and the tint
+// comes after: a night figure is its day figure in night light.
 
+#include "tools/palette.h"
 #include "tools/picture_tool.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -54,6 +63,28 @@ QRgb tinted(QRgb c, QRgb tint)
     return qRgb(mul(qRed(c), qRed(tint)), mul(qGreen(c), qGreen(tint)), mul(qBlue(c), qBlue(tint)));
 }
 
+/// The colours of a palette file: one RRGGBB a line. Nothing when a line is
+/// not a colour or there is none.
+std::optional<QList<QRgb>> readPalette(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QList<QRgb> colours;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty())
+            continue;
+        QRgb c;
+        if (!parseColor(line, c))
+            return std::nullopt;
+        colours.append(c & 0xFFFFFFu);
+    }
+    if (colours.isEmpty())
+        return std::nullopt;
+    return colours;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,7 +97,21 @@ int main(int argc, char **argv)
     std::optional<QRgb> background;
     std::optional<QRgb> tint;
     std::optional<QRgb> outline;
+    int colours = 0;
+    QString paletteFile;
     for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--colours") && i + 1 < args.size()) {
+            colours = args[i + 1].toInt();
+            if (colours < 2 || colours > 256)
+                return fail(QStringLiteral("--colours takes 2 to 256, not %1").arg(args[i + 1]));
+            args.remove(i, 2);
+            continue;
+        }
+        if (args[i] == QLatin1String("--palette") && i + 1 < args.size()) {
+            paletteFile = args[i + 1];
+            args.remove(i, 2);
+            continue;
+        }
         std::optional<QRgb> *option = args[i] == QLatin1String("--key")          ? &key
                                       : args[i] == QLatin1String("--background") ? &background
                                       : args[i] == QLatin1String("--tint")       ? &tint
@@ -85,7 +130,8 @@ int main(int argc, char **argv)
     if (args.size() != 5)
         return fail(QStringLiteral(
             "usage: render_svg INPUT.svg OUTPUT bmp|jpg|png WIDTH HEIGHT [--key RRGGBB] "
-            "[--background RRGGBB] [--tint RRGGBB] [--outline RRGGBB]"));
+            "[--background RRGGBB] [--tint RRGGBB] [--outline RRGGBB] [--colours N | --palette "
+            "FILE]"));
 
     const QString input = args[0];
     const QString output = args[1];
@@ -98,6 +144,16 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("bad size %1 x %2").arg(args[3], args[4]));
     if (outline && !key)
         return fail(QStringLiteral("--outline draws along the key; give --key too"));
+    if ((colours || !paletteFile.isEmpty()) && !key)
+        return fail(QStringLiteral("--colours and --palette keep the key exact; give --key too"));
+    if (colours && !paletteFile.isEmpty())
+        return fail(QStringLiteral("give --colours or --palette, not both"));
+    std::optional<QList<QRgb>> palette;
+    if (!paletteFile.isEmpty()) {
+        palette = readPalette(paletteFile);
+        if (!palette)
+            return fail(QStringLiteral("%1: not a palette file").arg(paletteFile));
+    }
 
     QSvgRenderer renderer(input);
     if (!renderer.isValid())
@@ -131,6 +187,7 @@ int main(int argc, char **argv)
             return (x > 0 && !covered(x - 1, y)) || (x + 1 < width && !covered(x + 1, y)) ||
                    (y > 0 && !covered(x, y - 1)) || (y + 1 < height && !covered(x, y + 1));
         };
+        // The figure's own colours first, the contour drawn along the key.
         for (int y = 0; y < height; ++y) {
             const QRgb *src = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
             QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
@@ -138,13 +195,39 @@ int main(int argc, char **argv)
                 QRgb c = src[x] | 0xFF000000u;
                 if (outline && covered(x, y) && onEdge(x, y))
                     c = *outline;
+                dst[x] = qAlpha(src[x]) >= 128 ? c : *key;
+            }
+        }
+        if (colours) {
+            Palette::Histogram histogram;
+            Palette::count(histogram, out, *key);
+            QList<QRgb> pinned;
+            if (outline)
+                pinned.append(*outline);
+            palette = Palette::choose(histogram, colours - 1, pinned, *key);
+        }
+        std::optional<Palette::Nearest> nearest;
+        if (palette) {
+            QList<QRgb> figure = *palette;
+            figure.removeAll(*key & 0xFFFFFFu); // the key is for the clear pixels alone
+            nearest.emplace(figure);
+        }
+        for (int y = 0; y < height; ++y) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+            QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (qAlpha(src[x]) < 128)
+                    continue;
+                QRgb c = dst[x];
+                if (nearest)
+                    c = (*nearest)(c) | 0xFF000000u;
                 if (tint)
                     c = tinted(c, *tint);
                 // A figure pixel that happens to be the key colour would vanish
                 // in the game; nudge it one step.
                 if (c == *key)
                     c ^= 0x00000001u;
-                dst[x] = qAlpha(src[x]) >= 128 ? c : *key;
+                dst[x] = c;
             }
         }
     } else {
