@@ -149,7 +149,10 @@ void PlayerComforts::updateIndicator()
         text = QStringLiteral("オート ▶");
     m_indicator->setText(text);
     m_indicator->setAccessibleName(text);
-    m_indicator->adjustSize();
+    // Sized only with a text: an empty one measured in the default font would
+    // load a face of it the game window never shows.
+    if (!text.isEmpty())
+        m_indicator->adjustSize();
     m_indicator->move(600 - m_indicator->width() - 6, 6);
     m_indicator->setVisible(!text.isEmpty());
     m_indicator->raise();

@@ -149,6 +149,8 @@ void TestStorySounds::wordsHearTheSoundThatPlays_data()
 
     // A new sound cuts the one before, so a line that speaks of the rain or
     // the crickets must not come after a footstep or a door.
+    QTest::newRow("the bookshop's chime") << 0 << "風鈴の鳴る"
+                                          << "bell.wav";
     QTest::newRow("library rain") << 3 << "雨の音だけが"
                                   << "rain.wav";
     QTest::newRow("the rain getting heavier") << 3 << "雨、強くなってきた"
