@@ -367,8 +367,8 @@ void SafeWriter::writeNow(const QString &file, const FileChange &change, const Q
 void SafeWriter::report(const Refused &refused)
 {
     if (m_failed) {
-        qCDebug(lcProgress) << "still cannot write" << refused.what << "to" << refused.file << ":"
-                            << refused.why;
+        qCDebug(lcProgress).noquote()
+            << "still cannot write" << refused.what << "to" << refused.file << ":" << refused.why;
         return;
     }
     qCWarning(lcProgress).noquote()

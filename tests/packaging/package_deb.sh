@@ -132,6 +132,14 @@ metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
 [[ -f ${metainfo[0]} ]] || fail "no AppStream metadata in /usr/share/metainfo"
 appstreamcli validate --no-net "${metainfo[0]}" || fail "the installed metadata is not valid"
 desktop-file-validate "$root/usr/share/applications/rufunari.desktop" || fail "the menu entry is not valid"
+# The menu and the software centre call the game by the same names.
+entry() { sed -n "s/^$1=//p" "$root/usr/share/applications/rufunari.desktop"; }
+appstream_name=$(sed -n 's|^ *<name>\(.*\)</name>|\1|p' "${metainfo[0]}")
+appstream_name_ja=$(sed -n 's|^ *<name xml:lang="ja">\(.*\)</name>|\1|p' "${metainfo[0]}")
+[[ -n $appstream_name && $(entry Name) == "$appstream_name" ]] ||
+  fail "the menu entry's Name is '$(entry Name)', the AppStream name '$appstream_name'"
+[[ -n $appstream_name_ja && $(entry 'Name\[ja\]') == "$appstream_name_ja" ]] ||
+  fail "the menu entry's Name[ja] is '$(entry 'Name\[ja\]')', the AppStream name '$appstream_name_ja'"
 missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufunari_sound.so" |
           grep 'not found' || true)
 [[ -z $missing ]] || fail "libraries not found: $missing"

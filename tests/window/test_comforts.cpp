@@ -249,6 +249,7 @@ void TestComforts::messageLog()
                    QVERIFY2(text.indexOf(QStringLiteral("一つめ。")) <
                                 text.indexOf(QStringLiteral("二つめ")),
                             qPrintable(text));
+                   QVERIFY(text.contains(QStringLiteral("　次の行"))); // as written
                    // The event waits: clicks inside the log answer nothing, and
                    // Space and the stage are out of reach while it is up.
                    QTest::mouseClick(log->list()->viewport(), Qt::LeftButton);
@@ -329,6 +330,7 @@ void TestComforts::skipPassesReadMessagesOnly()
                    // Unread: skip stops here though Ctrl is still held.
                    QTest::qWait(300);
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("新しい。"));
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
                    clickStage(form);
                },
                [](Form1 *form) {
@@ -370,6 +372,7 @@ void TestComforts::skipToggleStopsAtChoicesAndEvents()
                    // After the choice the skip is off: this message waits.
                    QTest::qWait(200);
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("三つめ。"));
+                   QCOMPARE(int(runnerSignals().f_Next), int(False));
                    QTest::keyClick(form, Qt::Key_S); // on again, up to the end
                }});
     QCOMPARE(RunEvent(1), RunResult::Completed);
