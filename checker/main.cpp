@@ -217,7 +217,8 @@ int main(int argc, char **argv)
 
     if (parser.isSet(chart)) {
         QList<Checker::Diagnostic> ignored;
-        const Checker::WeekChart week = Checker::chartWeek(Checker::readStory(folder, ignored));
+        const Checker::WeekChart week =
+            Checker::chartWeek(Checker::readStory(folder, ignored), report->endings);
         const QByteArray folderBytes = Module1::nativePath(folder);
         const QString title =
             QStringLiteral("The week of %1")

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace Checker {
@@ -58,7 +57,7 @@ void readFlags(const EventFile &file, ChartDay &day)
 
 } // namespace
 
-WeekChart chartWeek(const Story &story, int stateLimit)
+WeekChart chartWeek(const Story &story, const EndingAnalysis &analysis, int stateLimit)
 {
     WeekChart chart;
     for (int day = FirstDay; day <= LastDay; ++day)
@@ -137,25 +136,25 @@ WeekChart chartWeek(const Story &story, int stateLimit)
         ahead = std::move(before);
     }
 
-    // Day select plays day 7 from a score stored after day 6, with the flags of
-    // that game or, after a restart of the program, none.
-    std::set<State> replayStarts;
-    for (const State &s : ends[LastDay - 1]) {
-        replayStarts.insert(s);
-        replayStarts.insert(State{s.score, {}});
-    }
-    bool first = true;
-    for (State start : replayStarts) {
-        applyDaySevenFlagRule(start.score, start.flags);
-        for (const EventEnd &end :
-             playEvent(story.events[LastDay].lines, start.score, start.flags)) {
-            chart.replayLowest = first ? end.score : std::min(chart.replayLowest, end.score);
-            chart.replayHighest = first ? end.score : std::max(chart.replayHighest, end.score);
-            first = false;
-            chart.replayReachable[size_t(endingRank(end.score, EndingRule::Replay))] = true;
+    // Day select plays day 7 from a score stored after day 6, on any road the
+    // analysis plays to it: its replay states are the one definition of those
+    // roads, not a second one here.
+    if (analysis.complete) {
+        chart.replayPlayed = true;
+        chart.replayLowest = analysis.replayLowest;
+        chart.replayHighest = analysis.replayHighest;
+        for (size_t rank = 1; rank <= 3; ++rank) {
+            chart.replayReachable[rank] = analysis.replay[rank].reachable;
+            chart.replayAfterEndingReachable[rank] =
+                !analysis.replay[rank].reachable && analysis.replayAfterEnding[rank].reachable;
         }
     }
     return chart;
+}
+
+WeekChart chartWeek(const Story &story, int stateLimit)
+{
+    return chartWeek(story, analyseEndings(story), stateLimit);
 }
 
 namespace {
@@ -255,7 +254,7 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
         low = std::min<int>(low, chart.days[size_t(day)].lowest);
         high = std::max<int>(high, chart.days[size_t(day)].highest);
     }
-    if (chart.complete) {
+    if (chart.replayPlayed) {
         low = std::min<int>(low, chart.replayLowest);
         high = std::max<int>(high, chart.replayHighest);
     }
@@ -378,19 +377,35 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
 
     xml.writeStartElement(QStringLiteral("g"));
     xml.writeAttribute(QStringLiteral("class"), QStringLiteral("replay"));
-    if (chart.complete) {
+    if (chart.replayPlayed) {
         xml.writeAttribute(QStringLiteral("data-lowest"), QString::number(chart.replayLowest));
         xml.writeAttribute(QStringLiteral("data-highest"), QString::number(chart.replayHighest));
         xml.writeAttribute(QStringLiteral("data-endings"), ranksText(chart.replayReachable));
+        xml.writeAttribute(QStringLiteral("data-after-ending"),
+                           ranksText(chart.replayAfterEndingReachable));
         bar(ReplayLeft + ReplayWidth / 2, ReplayWidth / 2, chart.replayLowest, chart.replayHighest);
         svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 4,
                  QStringLiteral("endings: %1").arg(ranksText(chart.replayReachable)),
+                 QStringLiteral("middle"), 9);
+        if (chart.replayAfterEndingReachable != Ranks{})
+            svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 17,
+                     QStringLiteral("after an ending: %1")
+                         .arg(ranksText(chart.replayAfterEndingReachable)),
+                     QStringLiteral("middle"), 9);
+    } else if (chart.complete) {
+        svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 4, QStringLiteral("not played"),
                  QStringLiteral("middle"), 9);
     }
     svg.text(ReplayLeft + ReplayWidth / 2, PlotBottom + 18, QStringLiteral("day 7 replayed"),
              QStringLiteral("middle"), 10);
     xml.writeEndElement();
 
+    if (chart.replayPlayed)
+        svg.text(16, Height - 30,
+                 QStringLiteral("Day 7 replayed: from every score after day 6, also with the "
+                                "program started again before a day, with that run's flags or "
+                                "none."),
+                 QStringLiteral("start"), 10);
     if (!chart.complete)
         svg.text(16, Height - 14,
                  QStringLiteral("Day %1 has too many distinct states; the days from it on are "

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "checker/ending_analysis.h"
 #include "checker/story.h"
 
 #include <QByteArray>
@@ -38,15 +39,27 @@ struct WeekChart
     /// Whether the day-7 rule can set its flag: some way reaches day 7 with
     /// the score it asks for.
     bool daySevenRuleCanSet = false;
-    /// Day 7 replayed from day select, from every score stored after day 6.
+    /// Day 7 replayed from day select, as the ending analysis plays it: from
+    /// every score stored after day 6 on the week and on the week with restarts,
+    /// with the flags of that run or none. False when the analysis stopped at
+    /// its state limit; the replay is then not filled in.
+    bool replayPlayed = false;
     qint16 replayLowest = 0, replayHighest = 0;
-    std::array<bool, 4> replayReachable{};
+    std::array<bool, 4> replayReachable{}; ///< by rank, under the replay rule
+    /// By rank: reached only by a replay in the same run after an ending.
+    std::array<bool, 4> replayAfterEndingReachable{};
 };
 
 constexpr int ChartStateLimit = 200'000;
 
 /// Plays the week as the ending analysis does, keeping for each day which endings
-/// lie ahead of it, and reads which flags each day sets and tests.
+/// lie ahead of it, and reads which flags each day sets and tests. The replayed
+/// day 7 is taken from `analysis`, the ending analysis of the same story, so the
+/// chart and the report never tell two stories of what day select can reach.
+WeekChart chartWeek(const Story &story, const EndingAnalysis &analysis,
+                    int stateLimit = ChartStateLimit);
+
+/// The same, analysing the story's endings first.
 WeekChart chartWeek(const Story &story, int stateLimit = ChartStateLimit);
 
 /// The week as an SVG picture: a score bar per day over the ending bands of the

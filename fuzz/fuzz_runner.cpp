@@ -11,6 +11,7 @@
 
 #include "engine/app_folder.h"
 #include "engine/runner.h"
+#include "progress/progress_store.h"
 #include "window/form1.h"
 
 #include <QDir>
@@ -62,6 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!QFile::link(QStringLiteral(RUFUNARI_APP_DIR "/img"), folder + QStringLiteral("/img")))
         Fuzz::fail("cannot link the story's pictures");
     setAppFolder(folder);
+    // What the runs show is noted as read beside the store: a scratch store,
+    // not the player's.
+    keepStoreIn(folder + QStringLiteral("/config"));
     g_eventFile = folder + QStringLiteral("/ibent/01");
     return 0;
 }

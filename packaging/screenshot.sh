@@ -27,7 +27,7 @@ xvfb_start 800x600x24 ||
   { cat "$tmp/xvfb.log" >&2; echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
+export QT_QPA_PLATFORM=xcb
 
 # shoot WINDOW-NAME OUTPUT TEST: grabs the game's window once TEST passes on it.
 shoot() {

@@ -203,6 +203,8 @@ public:
     }
 
     void play();
+    /// The close box: no play starts again, whatever changes.
+    void close() { m_closed = true; }
 
 private:
     void watchFiles();
@@ -218,6 +220,7 @@ private:
     bool m_playing = false;
     bool m_replay = false;
     bool m_played = false;
+    bool m_closed = false;
 };
 
 void AuthorSession::watchFiles()
@@ -249,6 +252,8 @@ void AuthorSession::watchFiles()
 
 void AuthorSession::filesMayHaveChanged()
 {
+    if (m_closed)
+        return;
     bool changed = false;
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend() && !changed; ++it)
         changed = !(stampOf(it.key()) == it.value());
@@ -358,7 +363,7 @@ void AuthorSession::play()
         m_playing = false;
         if (m_start.line > 0)
             setWaitObserver(outer);
-        if (result == RunResult::Aborted && m_replay) {
+        if (result == RunResult::Aborted && m_replay && !m_closed) {
             m_replay = false;
             runState().quit = false;
             continue;
@@ -380,12 +385,18 @@ void AuthorSession::play()
 
 void playAuthorEvent(const AuthorEvent &start)
 {
-    Form1::whenMade(
-        [](Form1 *game) { QObject::connect(game, &Form1::closeBoxClicked, game, &quitGame); });
-    Form1::showWindow();
     // Lives as long as the program: the watch outlasts every play.
     static std::unique_ptr<AuthorSession> session;
     session = std::make_unique<AuthorSession>(start);
+    Form1::whenMade([](Form1 *game) {
+        // Told first: a save in the same moment must not start the event again.
+        QObject::connect(game, &Form1::closeBoxClicked, game, [] {
+            if (session)
+                session->close();
+        });
+        QObject::connect(game, &Form1::closeBoxClicked, game, &quitGame);
+    });
+    Form1::showWindow();
     session->play();
 }
 

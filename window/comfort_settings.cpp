@@ -64,7 +64,6 @@ void ComfortSettings::setWindowSize(WindowSize size)
         return;
     m_preferences.size = size;
     savePreferences(m_preferences);
-    emit windowSizeChosen(size);
 }
 
 void ComfortSettings::setAutoMode(bool on)

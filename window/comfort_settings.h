@@ -28,8 +28,8 @@ public:
 
     void setVolume(int volume);
     void setMuted(bool muted);
-    /// Kept for the next start; windowSizeChosen() tells the game flow, which
-    /// applies it at once when nothing would be lost by restarting.
+    /// Kept for the next start: Qt takes the scale of the windows only when
+    /// the program starts.
     void setWindowSize(Module1::WindowSize size);
 
     bool autoMode() const { return m_auto; }
@@ -49,7 +49,6 @@ public:
 
 signals:
     void modesChanged();
-    void windowSizeChosen(Module1::WindowSize size);
 
 private:
     ComfortSettings();

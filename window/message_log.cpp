@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -48,18 +50,34 @@ MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
 
-    QString html;
+    // Written as plain text, not markup: the story's full-width spaces and
+    // leaders stay exactly as the message showed them.
+    QTextCursor cursor(m_list->document());
+    QTextCharFormat speakerFormat;
+    speakerFormat.setForeground(QColor(33, 94, 218));
+    QTextCharFormat textFormat;
+    textFormat.setForeground(Qt::black);
+    QTextBlockFormat messageFormat;
+    messageFormat.setBottomMargin(10);
+    bool first = true;
     for (const LoggedMessage &m : messages) {
-        html += QStringLiteral("<p style=\"margin-bottom:10px\">");
-        if (!m.speaker.isEmpty())
-            html += QStringLiteral("<span style=\"color:#215eda\">%1</span><br>")
-                        .arg(m.speaker.toHtmlEscaped());
-        html += m.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-        html += QStringLiteral("</p>");
+        if (!first)
+            cursor.insertBlock(messageFormat);
+        cursor.setBlockFormat(messageFormat);
+        first = false;
+        if (!m.speaker.isEmpty()) {
+            cursor.insertText(m.speaker, speakerFormat);
+            cursor.insertText(QString(QChar::LineSeparator), textFormat);
+        }
+        QString text = m.text;
+        text.replace(u'\n', QChar::LineSeparator);
+        cursor.insertText(text, textFormat);
     }
-    if (messages.isEmpty())
-        html = QStringLiteral("<p style=\"color:#808080\">（まだメッセージはありません）</p>");
-    m_list->setHtml(html);
+    if (messages.isEmpty()) {
+        QTextCharFormat none;
+        none.setForeground(QColor(128, 128, 128));
+        cursor.insertText(QStringLiteral("（まだメッセージはありません）"), none);
+    }
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
 

@@ -48,9 +48,16 @@ xvfb_start() {
 # none (env -i), and the Japanese names then match nothing, so the search
 # always runs in UTF-8.
 xvfb_window() {
-  local _xvfb_id
-  _xvfb_id=$(LC_ALL=C.UTF-8 timeout "$WAIT" xdotool search --sync --all --onlyvisible \
-             --pid "$game_pid" --name "$2" 2>/dev/null | head -n1) || true
+  local _xvfb_id= _xvfb_end=$((SECONDS + WAIT))
+  # One search at a time rather than xdotool's own --sync, which gives up with
+  # the first search that fails (seen under load within a second, long before
+  # the window came); a failed search here is simply made again.
+  while :; do
+    _xvfb_id=$(LC_ALL=C.UTF-8 timeout 5 xdotool search --all --onlyvisible \
+               --pid "$game_pid" --name "$2" 2>/dev/null | head -n1) || true
+    [[ -n $_xvfb_id || $SECONDS -ge $_xvfb_end ]] && break
+    sleep 0.1
+  done
   printf -v "$1" '%s' "$_xvfb_id"
   [[ -n $_xvfb_id ]]
 }

@@ -78,6 +78,7 @@ private slots:
     void agreesWithTheEndingAnalysis();
     void pictureShowsTheWeek();
     void stateLimitStopsTheChart();
+    void replayNotPlayedWhenTheAnalysisStopped();
 };
 
 void TestStoryChart::days_data()
@@ -128,6 +129,15 @@ void TestStoryChart::agreesWithTheEndingAnalysis_data()
     QTest::newRow("flag 2 from the day-7 rule")
         << QMap<int, QString>{{3, QStringLiteral("F0100\nup\ndown\nG9\nG9\nG9\n")},
                               {7, QStringLiteral("K20101\nG1\nG3\n")}};
+    // Day 1 sets flag 1 and day 3 gives 9 with it, 1 without: only a restart
+    // before day 2 or 3 clears it, so only a restart ends day 6 on the other score.
+    QTest::newRow("a restart in mid-week changes the day-6 score") << QMap<int, QString>{
+        {1, QStringLiteral("L11\n")}, {3, QStringLiteral("K10101\nG9\nG1\n")}};
+    // Only the flag an ending's event leaves opens day 7's 9 on a replay.
+    QMap<int, QString> afterEnding{{7, QStringLiteral("K60101\nZ\nG9\n")}};
+    for (int n = 8; n <= 10; ++n)
+        afterEnding[n] = QStringLiteral("L61\n");
+    QTest::newRow("an ending's event sets a flag day 7 tests") << afterEnding;
 }
 
 // Two ways of playing the same week must see the same scores and endings.
@@ -148,7 +158,11 @@ void TestStoryChart::agreesWithTheEndingAnalysis()
         QCOMPARE(chart.days[FirstDay].ahead[size_t(rank)].has_value(),
                  analysis.normal[size_t(rank)].reachable);
         QCOMPARE(chart.replayReachable[size_t(rank)], analysis.replay[size_t(rank)].reachable);
+        QCOMPARE(chart.replayAfterEndingReachable[size_t(rank)],
+                 !analysis.replay[size_t(rank)].reachable &&
+                     analysis.replayAfterEnding[size_t(rank)].reachable);
     }
+    QVERIFY(chart.replayPlayed);
     QCOMPARE(chart.replayLowest, analysis.replayLowest);
     QCOMPARE(chart.replayHighest, analysis.replayHighest);
 }
@@ -223,6 +237,36 @@ void TestStoryChart::stateLimitStopsTheChart()
     const QByteArray svg = chartSvg(chart, QStringLiteral("The week"));
     QVERIFY(QSvgRenderer(svg).isValid());
     QVERIFY(svg.contains("Day 2 has too many distinct states"));
+}
+
+// When the ending analysis stopped at its own limit, the week is still drawn but
+// the replayed day 7 is not made up.
+void TestStoryChart::replayNotPlayedWhenTheAnalysisStopped()
+{
+    AppFolder folder;
+    const Story story = writeStory(folder, Crossroads);
+    EndingAnalysis stopped;
+    stopped.complete = false;
+    stopped.stoppedAtDay = LastDay;
+    const WeekChart chart = chartWeek(story, stopped);
+    QVERIFY(chart.complete);
+    QVERIFY(!chart.replayPlayed);
+    QCOMPARE(chart.days[LastDay].highest, qint16(28));
+    const QByteArray svg = chartSvg(chart, QStringLiteral("The week"));
+    QVERIFY(QSvgRenderer(svg).isValid());
+    QXmlStreamReader xml(svg);
+    bool replayGroup = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"g" ||
+            xml.attributes().value("class") != u"replay")
+            continue;
+        replayGroup = true;
+        QVERIFY(!xml.attributes().hasAttribute("data-lowest"));
+        QCOMPARE(xml.readNextStartElement() ? xml.readElementText() : QString(),
+                 QStringLiteral("not played"));
+    }
+    QVERIFY(replayGroup);
+    QVERIFY(!svg.contains("Day 7 replayed: from every score"));
 }
 
 QTEST_MAIN(TestStoryChart)

@@ -5,10 +5,19 @@
 // sound statement's tests. It carries the real player's file name and lies
 // beside its test, where the game looks for the player first.
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 std::string g_log;
+
+// Opens slowly, as the real player does with the libraries under it, so the
+// sound statements made meanwhile are seen waiting for it.
+const bool g_opened = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}();
 } // namespace
 
 extern "C" {

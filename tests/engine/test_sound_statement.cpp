@@ -65,18 +65,16 @@ void TestSoundStatement::initTestCase()
     app.writeFile(QStringLiteral("snd/later.wav"), "RIFF");
     setSoundVolume(40);
     QVERIFY(!soundPlayerLoaded());
-    // The module opens in the background; a sound asked for meanwhile waits for
-    // it, and only the latest one plays: whether the first got there before the
-    // second depends on how fast the module opened.
+    // The module opens in the background (this one takes 300 ms); what is
+    // asked meanwhile waits for it, and only the last request counts: a sound
+    // stopped before the module is open never plays.
     PlaySound(QStringLiteral("open.wav"));
-    PlaySound(QStringLiteral("later.wav"));
+    QVERIFY(!soundPlayerLoaded());
+    stopSound();
     QTRY_VERIFY(soundPlayerLoaded());
-    const QStringList log = playerLog(app);
-    const QStringList expected{"volume 40", "play <app>/snd/later.wav"};
-    if (log.size() == 3)
-        QCOMPARE(log, (QStringList{expected[0], "play <app>/snd/open.wav", expected[1]}));
-    else
-        QCOMPARE(log, expected);
+    QCOMPARE(playerLog(app), QStringList{"volume 40"});
+    PlaySound(QStringLiteral("later.wav"));
+    QCOMPARE(playerLog(app), QStringList{"play <app>/snd/later.wav"});
     // A fresh state stops the sound and plays the next one at full volume.
     startFreshState();
     QCOMPARE(playerLog(app), (QStringList{"stop", "volume 100"}));

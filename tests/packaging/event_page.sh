@@ -20,7 +20,7 @@ done
 
 # The example as the page shows it, from its first title card to its Z.
 shown=$(sed -n '/^[[:space:]]*# The library after school\./,/^[[:space:]]*Z$/p' <<<"$text" | sed 's/^[[:space:]]*//' | grep -v '^#')
-wanted=$(grep -v '^#' "$story/ibent/07.txt")
+wanted=$(grep -v '^#' "$story/ibent/07.rfn")
 if [[ $shown != "$wanted" ]]; then
   echo "FAIL: the page's example is not the example story's day 7"
   diff <(echo "$wanted") <(echo "$shown") || true

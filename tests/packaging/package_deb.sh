@@ -184,7 +184,7 @@ cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
   { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
 # Its introductions end on a message; the game plays the copy, not the story
 # beside it, and stores nothing.
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true;qt.multimedia*=false' \
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true' \
   "$root/usr/games/rufunari" --story "$tmp/mystory" --event 00 >"$tmp/example-game.log" 2>&1 &
 game_pid=$!
 for _ in $(seq 1 $((WAIT * 10))); do

@@ -112,6 +112,7 @@ private slots:
     void replaysOnChange_data();
     void replaysOnChange();
     void halfWrittenFileThenTheWholeOne();
+    void closeBoxWinsOverASave();
     void startsAtLine_data();
     void startsAtLine();
 };
@@ -233,6 +234,35 @@ void TestAuthorWatch::halfWrittenFileThenTheWholeOne()
         log.seen.mid(log.seen.size() - 3),
         (QStringList{QStringLiteral("うの"), QStringLiteral("choice"), QStringLiteral("どす")}));
     QCOMPARE(progress().t_Love, qint16(3));
+    setWaitObserver({});
+}
+
+// A save and the close box in the same moment (the replay is asked for, and the
+// close box comes before the wait has seen it): the program ends, and the event
+// does not start again.
+void TestAuthorWatch::closeBoxWinsOverASave()
+{
+    ScreensFixture fixture;
+    fixture.app.writeEvent(1, QStringLiteral("H09one\nH09two\n"));
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        if (wait > 0)
+            return true;
+        fixture.app.writeEvent(1, QStringLiteral("H09uno\nH09two\n"));
+        // Long enough for the save to settle and the replay to be asked for.
+        QTest::qWait(300);
+        emit Form1::instance()->closeBoxClicked();
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen, QStringList{"one"});
+    QVERIFY(quitRequested());
     setWaitObserver({});
 }
 

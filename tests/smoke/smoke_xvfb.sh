@@ -58,7 +58,6 @@ esac
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 export QT_QPA_PLATFORM=xcb
-export QT_LOGGING_RULES='qt.multimedia*=false'
 "$app/rufunari" >"$tmp/game.log" 2>&1 &
 game_pid=$!
 

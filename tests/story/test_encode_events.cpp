@@ -58,7 +58,7 @@ void TestEncodeEvents::encodes()
 {
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, event);
-    const EventSource::Encoded out = EventSource::encode(source, QStringLiteral("03.txt"));
+    const EventSource::Encoded out = EventSource::encode(source, QStringLiteral("03.rfn"));
     QCOMPARE(out.error, QString());
     QCOMPARE(out.bytes, event);
 }
@@ -69,32 +69,32 @@ void TestEncodeEvents::refuses_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("heart") << QByteArray("A01\nZ\nH01すき♡\n")
-                           << "03.txt:3:6: error: character U+2661 (♡) has no code page 932 form";
+                           << "03.rfn:3:6: error: character U+2661 (♡) has no code page 932 form";
     QTest::newRow("emoji beyond the BMP")
         << QByteArray("H01😀\n")
-        << "03.txt:1:4: error: character U+1F600 (😀) has no code page 932 form";
+        << "03.rfn:1:4: error: character U+1F600 (😀) has no code page 932 form";
     QTest::newRow("first bad character of the line")
         << QByteArray("Z\nH09한글♡\n")
-        << "03.txt:2:4: error: character U+D55C (한) has no code page 932 form";
+        << "03.rfn:2:4: error: character U+D55C (한) has no code page 932 form";
     // These do go into cp932, but the game would show something else; the yen
     // sign would even break the message in two.
     QTest::newRow("yen sign reads back as backslash")
         << QByteArray("H09¥100\n")
-        << "03.txt:1:4: error: character U+00A5 (¥) has no code page 932 form: the game would "
+        << "03.rfn:1:4: error: character U+00A5 (¥) has no code page 932 form: the game would "
            "read it as U+005C (\\)";
     QTest::newRow("wave dash reads back as full-width tilde")
         << QByteArray("Z\n\nH09あ〜\n")
-        << "03.txt:3:5: error: character U+301C (〜) has no code page 932 form: the game would "
+        << "03.rfn:3:5: error: character U+301C (〜) has no code page 932 form: the game would "
            "read it as U+FF5E (～)";
     QTest::newRow("broken UTF-8") << QByteArray("Z\nH09\xe3\x81\n")
-                                  << "03.txt:2:4: error: bytes that are not UTF-8";
+                                  << "03.rfn:2:4: error: bytes that are not UTF-8";
 }
 
 void TestEncodeEvents::refuses()
 {
     QFETCH(QByteArray, source);
     QFETCH(QString, error);
-    const EventSource::Encoded out = EventSource::encode(source, QStringLiteral("03.txt"));
+    const EventSource::Encoded out = EventSource::encode(source, QStringLiteral("03.rfn"));
     QCOMPARE(out.error, error);
 }
 
@@ -115,7 +115,7 @@ void TestEncodeEvents::reportsEveryProblemWithItsColumn()
 void TestEncodeEvents::toolWritesTheEventFile()
 {
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("05.txt"));
+    const QString source = dir.filePath(QStringLiteral("05.rfn"));
     const QString output = dir.filePath(QStringLiteral("app/ibent/05"));
     QFile f(source);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -135,7 +135,7 @@ void TestEncodeEvents::toolWritesTheEventFile()
 void TestEncodeEvents::toolFailsWithFileAndLineAndLeavesNoFile()
 {
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("05.txt"));
+    const QString source = dir.filePath(QStringLiteral("05.rfn"));
     const QString output = dir.filePath(QStringLiteral("05"));
     QFile f(source);
     QVERIFY(f.open(QIODevice::WriteOnly));

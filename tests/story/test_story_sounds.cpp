@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The sound effects: rendered from their recipes into snd/, plain PCM WAV files
-// that QSoundEffect plays, every sound the story asks for is among them, and
+// that the game's sound player plays, every sound the story asks for is among them, and
 // the words that speak of a sound are read while that sound plays.
 
 #include "event_walk.h"
@@ -230,7 +230,7 @@ void TestStorySounds::recipeErrorsNameTheLine_data()
         << QByteArray("length 31\n") << ":1: error: length must be 0.3 to 30 seconds";
     QTest::newRow("tone without pitch")
         << QByteArray("length 1\ntone at=0 len=1\n") << ":2: error: freq= is missing";
-    QTest::newRow("rate QSoundEffect may not take")
+    QTest::newRow("a rate the recipes do not make")
         << QByteArray("rate 8000\n") << ":1: error: rate must be 22050 or 44100";
     QTest::newRow("silence") << QByteArray("length 1\n") << ":1: error: nothing to play";
 }

@@ -249,6 +249,7 @@ void TestComforts::messageLog()
                    QVERIFY2(text.indexOf(QStringLiteral("一つめ。")) <
                                 text.indexOf(QStringLiteral("二つめ")),
                             qPrintable(text));
+                   QVERIFY(text.contains(QStringLiteral("　次の行"))); // as written
                    // The event waits: clicks inside the log answer nothing, and
                    // Space and the stage are out of reach while it is up.
                    QTest::mouseClick(log->list()->viewport(), Qt::LeftButton);

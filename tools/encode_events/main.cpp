@@ -3,7 +3,7 @@
 
 // Encodes one story source into the event file the game reads.
 //
-//   encode_events SOURCE.txt OUTPUT
+//   encode_events SOURCE.rfn OUTPUT
 //
 // For each character that code page 932 cannot hold it prints
 // "SOURCE:LINE:COLUMN: error: ..." and exits with 1, leaving no OUTPUT behind: a stale event file

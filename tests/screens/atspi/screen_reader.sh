@@ -43,7 +43,7 @@ done
 xvfb_start 1280x1024x24 || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.multimedia*=false'
+export QT_QPA_PLATFORM=xcb
 # A desktop turns the bridge on when a screen reader runs; here it is on from
 # the start.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
