@@ -258,6 +258,30 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
         if (!palette.contains(entry))
             palette.append(entry);
     }
+
+    // Clusters that ended empty or on the same colour leave entries free: they
+    // go to the colours drawn worst so far, pixels times distance.
+    QList<Lab> labs;
+    for (const QRgb c : palette)
+        labs.append(toLab(c));
+    while (palette.size() < size) {
+        double worst = 0;
+        int pick = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            double nearest = std::numeric_limits<double>::max();
+            for (const Lab &lab : labs)
+                nearest = std::min(nearest, distance2(entries[i].lab, lab));
+            if (entries[i].weight * nearest > worst) {
+                worst = entries[i].weight * nearest;
+                pick = i;
+            }
+        }
+        const QRgb entry = pick < 0 ? avoid : offKey(entries[pick].rgb);
+        if (pick < 0 || palette.contains(entry))
+            break;
+        palette.append(entry);
+        labs.append(entries[pick].lab);
+    }
     return palette;
 }
 
