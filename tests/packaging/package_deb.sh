@@ -67,6 +67,7 @@ depends=$(field "$deb" Depends)
 recommends=$(field "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
+echo "Installed-Size: rufunari $(field "$deb" Installed-Size) KiB, rufunari-data $(field "$data" Installed-Size) KiB"
 [[ ", $depends," == *", rufunari-data (= $version),"* ]] || fail "rufunari does not need rufunari-data (= $version)"
 for needed in libqt6widgets6 libc6 fonts-ipafont-gothic; do
   [[ $depends == *"$needed"* ]] || fail "Depends does not name $needed"
