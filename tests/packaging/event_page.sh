@@ -6,6 +6,10 @@
 # installed (less its notes), so the page and the story cannot drift apart.
 # usage: event_page.sh <page.gz> <example story folder>
 set -euo pipefail
+# The page is Japanese and marks its statements with an em dash: man, col and
+# grep all read it as UTF-8, whatever locale the test was started in (none, on
+# a fresh machine).
+export LC_ALL=C.UTF-8
 page=${1:?usage: event_page.sh <page.gz> <example story folder>}
 story=${2:?usage: event_page.sh <page.gz> <example story folder>}
 command -v man >/dev/null || { echo "FAIL: man-db is missing (scripts/install-deps --tests installs it)"; exit 1; }

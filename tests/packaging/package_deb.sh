@@ -183,22 +183,43 @@ step "the installed example story, copied, checked and played with --story"
 cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
 "$root/usr/bin/rufunari-check" --werror --quiet "$tmp/mystory" >"$tmp/example.log" 2>&1 ||
   { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
-# Its introductions end on a message; the game plays the copy, not the story
-# beside it, and stores nothing.
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='rufunari.engine.debug=true' \
-  "$root/usr/games/rufunari" --story "$tmp/mystory" --event 00 >"$tmp/example-game.log" 2>&1 &
+# Played from its title to an ending as a player would with the keyboard: the
+# first option of each screen (はじめから, つぎの日へ), Space for a message, 1 for
+# the upper answer. The game plays the copy, not the story beside it, and keeps
+# its progress under stories/, apart from the game's own store.
+env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=xcb "$root/usr/games/rufunari" --story "$tmp/mystory" \
+  >"$tmp/example-game.log" 2>&1 &
 game_pid=$!
-for _ in $(seq 1 $((WAIT * 10))); do
-  grep -q 'ibent/00:6: message' "$tmp/example-game.log" && break
+xvfb_window title 'タイトル' || { cat "$tmp/example-game.log"; fail "no title screen for the example"; }
+xdotool windowfocus --sync "$title" key Down Return
+shown() { # VAR REGEX: the id of the game's visible window named so, at once
+  printf -v "$1" '%s' "$(LC_ALL=C.UTF-8 xdotool search --all --onlyvisible --pid "$game_pid" \
+                        --name "$2" 2>/dev/null | head -n1)"
+}
+ending=
+# A week of short days: about a hundred steps, a minute at most even in the
+# sanitizer build.
+end=$((SECONDS + 3 * WAIT))
+while ((SECONDS < end)); do
   kill -0 "$game_pid" 2>/dev/null || { cat "$tmp/example-game.log"; fail "the installed game ended"; }
+  shown ending 'エンディング'
+  [[ -n $ending ]] && break
+  shown next '次の日'
+  if [[ -n $next ]]; then
+    xdotool windowfocus --sync "$next" key Down Return
+  else
+    shown stage '^ルフナリ$'
+    [[ -z $stage ]] || xdotool windowfocus --sync "$stage" key space 1 2>/dev/null || true
+  fi
   sleep 0.1
 done
-grep -q 'ibent/00:6: message' "$tmp/example-game.log" ||
-  { cat "$tmp/example-game.log"; fail "the installed game did not play the example's introductions"; }
+[[ -n $ending ]] || { cat "$tmp/example-game.log"; fail "the example was not played to an ending"; }
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
-# What it keeps (the messages read) is the story's, under stories/.
+kept=$(find "$XDG_CONFIG_HOME/Rufunari/stories" -name Rufunari.ini 2>/dev/null | head -n1)
+[[ -n $kept ]] || fail "the example's progress was not kept under stories/"
+grep -q '^game_Rank=[123]' "$kept" || { cat "$kept"; fail "the example's store holds no ending"; }
 outside=$(find "$XDG_CONFIG_HOME/Rufunari" -mindepth 1 -maxdepth 1 ! -name stories 2>/dev/null || true)
 [[ -z $outside ]] || fail "a story played with --story wrote beside the game's own store: $outside"
-echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played"
+echo "PASS: packages built, lintian clean, installed game at its title in silence, example story checked and played to an ending"
