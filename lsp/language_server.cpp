@@ -10,13 +10,15 @@
 #include "lsp/protocol.h"
 
 #include <QCoreApplication>
-#include <QFileDevice>
 #include <QDir>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include <chrono>
+#include <future>
 #include <poll.h>
 #include <utility>
 
@@ -79,15 +81,15 @@ QString uriOf(const QJsonObject &params)
 }
 
 // True when a message (or part of one) is there to be read without waiting.
-bool inputWaiting(QIODevice &in)
+bool inputWaiting(QIODevice &in, int waitMs = 0)
 {
     if (in.bytesAvailable() > 0)
         return true;
     const auto *file = qobject_cast<QFileDevice *>(&in);
     if (!file || file->handle() < 0)
-        return false;
+        return waitMs > 0 && in.waitForReadyRead(waitMs);
     pollfd fd{file->handle(), POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0;
+    return ::poll(&fd, 1, waitMs) > 0;
 }
 
 } // namespace
@@ -212,10 +214,28 @@ QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
 QList<QJsonObject> LanguageServer::finishPendingWork()
 {
     QList<QJsonObject> out;
-    const QSet<QString> pending = std::exchange(m_pending, {});
-    for (const QString &folder : pending)
-        out += publishStory(folder, true);
+    while (const std::optional<WeekToPlay> week = takePendingWeek())
+        out += weekPlayed(*week, Checker::analyseEndings(week->story));
     return out;
+}
+
+std::optional<LanguageServer::WeekToPlay> LanguageServer::takePendingWeek()
+{
+    if (m_pending.isEmpty())
+        return std::nullopt;
+    auto it = m_pending.begin();
+    WeekToPlay week = std::move(*it);
+    m_pending.erase(it);
+    return week;
+}
+
+QList<QJsonObject> LanguageServer::weekPlayed(const WeekToPlay &week,
+                                              const Checker::EndingAnalysis &analysis)
+{
+    if (m_lastPlayed.value(week.folder) != week.played)
+        return {};
+    m_endings.insert(week.folder, Endings{week.played, analysis});
+    return publishStory(week.folder);
 }
 
 QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool playWeek)
@@ -251,6 +271,7 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
     // the endings found before stand in, so a finding does not flicker away.
     Checker::CheckOptions options;
     const QString played = playedText(story);
+    m_lastPlayed.insert(folder, played);
     const auto cached = m_endings.constFind(folder);
     if (cached != m_endings.constEnd()) {
         if (cached->played == played) {
@@ -258,7 +279,7 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
             m_pending.remove(folder);
         } else if (!playWeek) {
             options.endings = &cached->analysis;
-            m_pending.insert(folder);
+            m_pending.insert(folder, WeekToPlay{folder, played, story});
         }
     }
     const Checker::CheckReport report =
@@ -328,7 +349,31 @@ QString LanguageServer::lineAt(const Document &document, const QJsonObject &para
 int serve(QIODevice &in, QIODevice &out)
 {
     LanguageServer server;
+    // The week is played on a thread of its own once the client pauses, so that
+    // the messages that come meanwhile (an author typing on) are answered at once
+    // and not after it.
+    std::optional<LanguageServer::WeekToPlay> playing;
+    std::future<Checker::EndingAnalysis> analysis;
+    const auto finish = [&] {
+        for (const QJsonObject &reply : server.weekPlayed(*playing, analysis.get()))
+            writeMessage(out, reply);
+        playing.reset();
+    };
     for (;;) {
+        if (!playing && server.hasPendingWork() && !inputWaiting(in)) {
+            playing = server.takePendingWeek();
+            analysis = std::async(std::launch::async, [story = playing->story] {
+                return Checker::analyseEndings(story);
+            });
+        }
+        if (playing) {
+            if (analysis.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+                finish();
+                continue;
+            }
+            if (!inputWaiting(in, 10))
+                continue;
+        }
         const Frame frame = readFrame(in);
         if (frame.kind == Frame::Kind::End)
             return server.exitCode();
@@ -353,12 +398,6 @@ int serve(QIODevice &in, QIODevice &out)
             writeMessage(out, reply);
         if (server.exited())
             return server.exitCode();
-        // The week is played once the client has nothing more to say for now: an
-        // author typing on sends the next change before it would be done.
-        if (server.hasPendingWork() && !inputWaiting(in)) {
-            for (const QJsonObject &reply : server.finishPendingWork())
-                writeMessage(out, reply);
-        }
     }
 }
 

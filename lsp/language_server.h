@@ -7,10 +7,12 @@
 #include "lsp/requests.h"
 
 #include <QHash>
+
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 class QIODevice;
 
@@ -34,6 +36,22 @@ public:
     bool hasPendingWork() const { return !m_pending.isEmpty(); }
     /// Plays the week of every story waiting for it and publishes its findings.
     QList<QJsonObject> finishPendingWork();
+
+    /// A week waiting to be played: the story as it was checked last, and what
+    /// of it the week plays.
+    struct WeekToPlay
+    {
+        QString folder;
+        QString played;
+        Checker::Story story;
+    };
+    /// Takes a waiting week off the list, for playing on a thread of its own
+    /// while the server goes on answering; nothing when none waits.
+    std::optional<WeekToPlay> takePendingWeek();
+    /// The analysis of a week taken off the list: kept and published when the
+    /// story still plays as it did, dropped when the text has moved on since (the
+    /// newer text waits on the list already).
+    QList<QJsonObject> weekPlayed(const WeekToPlay &week, const Checker::EndingAnalysis &analysis);
 
     /// True once the client sent exit; the process then ends with exitCode().
     bool exited() const { return m_exited; }
@@ -70,7 +88,8 @@ private:
         Checker::EndingAnalysis analysis;
     };
     QHash<QString, Endings> m_endings;
-    QSet<QString> m_pending; ///< story folders whose week is to be played again
+    QHash<QString, WeekToPlay> m_pending; ///< by story folder, the weeks to be played again
+    QHash<QString, QString> m_lastPlayed; ///< by story folder, what its text last checked plays
     /// For each story folder, the URIs whose diagnostics were last published non-empty.
     QHash<QString, QSet<QString>> m_published;
     bool m_initialized = false;

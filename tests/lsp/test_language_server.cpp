@@ -379,6 +379,17 @@ void TestLanguageServer::weekIsPlayedWhenTheClientPauses()
     QVERIFY(!server.hasPendingWork());
     QCOMPARE(publishedFor(out, best).size(), 0);
 
+    // A week played for a text that has moved on since is dropped: back to the
+    // text whose week was played before, nothing waits, and the late analysis
+    // of the text in between changes nothing.
+    server.handle(changed(day1, QStringLiteral("H09あい、\n") + worthThree, 5));
+    const std::optional<LanguageServer::WeekToPlay> stale = server.takePendingWeek();
+    QVERIFY(stale);
+    out = server.handle(changed(day1, worthFour, 6));
+    QVERIFY(!server.hasPendingWork());
+    QVERIFY(!publishes(out, best));
+    QVERIFY(server.weekPlayed(*stale, Checker::analyseEndings(stale->story)).isEmpty());
+
     // And what is published then is what the report says of the same story.
     folder.writeEvent(1, worthFour);
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder.path());
