@@ -84,9 +84,16 @@ inline void count(Histogram &histogram, const QImage &image, QRgb skip)
     skip &= 0xFFFFFFu;
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) != skip)
-                ++histogram[line[x] & 0xFFFFFFu];
+        // A flat fill is long runs of one colour: one look-up a run.
+        for (int x = 0; x < rgb.width();) {
+            const QRgb c = line[x] & 0xFFFFFFu;
+            int run = 1;
+            while (x + run < rgb.width() && (line[x + run] & 0xFFFFFFu) == c)
+                ++run;
+            if (c != skip)
+                histogram[c] += run;
+            x += run;
+        }
     }
 }
 
@@ -133,8 +140,9 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
     auto axisOf = [](const Lab &p, int axis) { return axis == 0 ? p.l : axis == 1 ? p.a : p.b; };
     auto measure = [&](Box &box) {
         double w = 0, sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+        const Entry *all = entries.constData();
         for (int i = box.first; i < box.last; ++i) {
-            const Entry &e = entries[i];
+            const Entry &e = all[i];
             w += e.weight;
             for (int k = 0; k < 3; ++k) {
                 const double v = axisOf(e.lab, k);
@@ -207,30 +215,45 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
         }
         centres.append({mean.l / w, mean.a / w, mean.b / w});
     }
-    QList<int> owner(entries.size(), 0);
+    // Plain arrays in the loops that run entries times centres times rounds:
+    // the sanitizer build runs them unoptimised.
+    QList<int> owner(entries.size(), -1);
     auto assign = [&] {
-        for (int i = 0; i < entries.size(); ++i) {
+        bool moved = false;
+        const Lab *c = centres.constData();
+        const int count = int(centres.size());
+        int *own = owner.data();
+        const Entry *e = entries.constData();
+        for (int i = 0, n = int(entries.size()); i < n; ++i) {
+            const double l = e[i].lab.l, a = e[i].lab.a, b = e[i].lab.b;
             double best = std::numeric_limits<double>::max();
-            for (int c = 0; c < centres.size(); ++c) {
-                const double d = distance2(entries[i].lab, centres[c]);
+            int found = 0;
+            for (int k = 0; k < count; ++k) {
+                const double dl = l - c[k].l, da = a - c[k].a, db = b - c[k].b;
+                const double d = dl * dl + da * da + db * db;
                 if (d < best) {
                     best = d;
-                    owner[i] = c;
+                    found = k;
                 }
             }
+            moved = moved || own[i] != found;
+            own[i] = found;
         }
+        return moved;
     };
-    for (int round = 0; round < 12; ++round) {
-        assign();
+    for (int round = 0; round < 12 && assign(); ++round) {
         QList<Lab> sums(centres.size());
         QList<double> weights(centres.size(), 0);
-        for (int i = 0; i < entries.size(); ++i) {
-            const Entry &e = entries[i];
-            Lab &s = sums[owner[i]];
-            s.l += e.weight * e.lab.l;
-            s.a += e.weight * e.lab.a;
-            s.b += e.weight * e.lab.b;
-            weights[owner[i]] += e.weight;
+        Lab *sum = sums.data();
+        double *weight = weights.data();
+        const Entry *e = entries.constData();
+        const int *own = owner.constData();
+        for (int i = 0, n = int(entries.size()); i < n; ++i) {
+            Lab &s = sum[own[i]];
+            s.l += e[i].weight * e[i].lab.l;
+            s.a += e[i].weight * e[i].lab.a;
+            s.b += e[i].weight * e[i].lab.b;
+            weight[own[i]] += e[i].weight;
         }
         for (int c = fixed; c < centres.size(); ++c)
             if (weights[c] > 0)
@@ -261,18 +284,25 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
 
     // Clusters that ended empty or on the same colour leave entries free: they
     // go to the colours drawn worst so far, pixels times distance.
-    QList<Lab> labs;
+    // Each colour's distance to the nearest entry so far, brought up to date
+    // as entries are added.
+    QList<double> gap(entries.size(), std::numeric_limits<double>::max());
+    auto narrow = [&](const Lab &p) {
+        double *g = gap.data();
+        const Entry *e = entries.constData();
+        for (int i = 0, n = int(entries.size()); i < n; ++i) {
+            const double dl = e[i].lab.l - p.l, da = e[i].lab.a - p.a, db = e[i].lab.b - p.b;
+            g[i] = std::min(g[i], dl * dl + da * da + db * db);
+        }
+    };
     for (const QRgb c : palette)
-        labs.append(toLab(c));
+        narrow(toLab(c));
     while (palette.size() < size) {
         double worst = 0;
         int pick = -1;
         for (int i = 0; i < entries.size(); ++i) {
-            double nearest = std::numeric_limits<double>::max();
-            for (const Lab &lab : labs)
-                nearest = std::min(nearest, distance2(entries[i].lab, lab));
-            if (entries[i].weight * nearest > worst) {
-                worst = entries[i].weight * nearest;
+            if (entries[i].weight * gap[i] > worst) {
+                worst = entries[i].weight * gap[i];
                 pick = i;
             }
         }
@@ -280,7 +310,7 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
         if (pick < 0 || palette.contains(entry))
             break;
         palette.append(entry);
-        labs.append(entries[pick].lab);
+        narrow(entries[pick].lab);
     }
     return palette;
 }
@@ -305,8 +335,10 @@ public:
         const Lab lab = toLab(colour);
         double best = std::numeric_limits<double>::max();
         QRgb found = colour;
-        for (int i = 0; i < m_labs.size(); ++i) {
-            const double d = distance2(lab, m_labs[i]);
+        const Lab *labs = m_labs.constData();
+        for (int i = 0, n = int(m_labs.size()); i < n; ++i) {
+            const double dl = lab.l - labs[i].l, da = lab.a - labs[i].a, db = lab.b - labs[i].b;
+            const double d = dl * dl + da * da + db * db;
             if (d < best) {
                 best = d;
                 found = m_palette[i];

@@ -123,6 +123,8 @@ void TestPicturesLossless::drawingComesBackExactly()
 
 void TestPicturesLossless::keyColourSurvivesQuantizing_data()
 {
+    // The picture as stored: the shipped one, or else drawn from ARGUMENTS.
+    QTest::addColumn<QString>("shipped");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("key");
     // The mean distance (in RGB steps) a figure pixel may move; the fixtures
@@ -142,7 +144,7 @@ void TestPicturesLossless::keyColourSurvivesQuantizing_data()
                               QStringLiteral("png")};
         arguments += fields.mid(3);
         const QString key = fields[fields.indexOf(QLatin1String("--key")) + 1];
-        QTest::newRow(qPrintable(fields[0])) << arguments << key << 2.0;
+        QTest::newRow(qPrintable(fields[0])) << fields[0] << arguments << key << 2.0;
         ++quantized;
     }
     // Every sprite and masked view is stored in 256 colours.
@@ -170,7 +172,8 @@ void TestPicturesLossless::keyColourSurvivesQuantizing_data()
                      QLatin1String(f.fills[2]))
                 .toUtf8());
         file.close();
-        QTest::newRow(f.name) << QStringList{svg,
+        QTest::newRow(f.name) << QString()
+                              << QStringList{svg,
                                              m_dir.filePath(QString::fromLatin1(f.name) +
                                                             QStringLiteral(".png")),
                                              QStringLiteral("png"),
@@ -186,11 +189,20 @@ void TestPicturesLossless::keyColourSurvivesQuantizing_data()
 
 void TestPicturesLossless::keyColourSurvivesQuantizing()
 {
+    QFETCH(QString, shipped);
     QFETCH(QStringList, arguments);
     QFETCH(QString, key);
     QFETCH(double, meanShift);
 
-    const QImage stored = render(arguments);
+    QImage stored;
+    if (shipped.isEmpty()) {
+        stored = render(arguments);
+    } else {
+        const std::optional<Picture> picture =
+            LoadPicture(QStringLiteral(RUFUNARI_IMG_DIR "/") + shipped);
+        QVERIFY2(picture, "the game cannot load the shipped picture");
+        stored = picture->image.convertToFormat(QImage::Format_RGB32);
+    }
     QStringList full = fullColour(arguments);
     full[1] += QStringLiteral(".full.png");
     const QImage drawn = render(full);
