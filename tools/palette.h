@@ -6,12 +6,13 @@
 // Choosing the 256 colours a sprite or a view is stored in. The drawings are
 // flat fills; their thousands of colours are the anti-aliased edges between
 // them. The palette is found in OKLab, where equal distances look equally
-// different: a median cut of the colours weighted by their pixel counts, then
-// k-means from there. A flat fill keeps its exact colour (a cluster most of
-// whose pixels are one colour takes that colour), and the colours the caller
-// pins (a sprite's contour line) are entries as they are. The result depends
-// only on the colours and their counts, so a build draws the same pictures
-// every time.
+// different: a median cut of the colours, then k-means from there. A colour
+// weighs the square root of its pixel count: a large fill or a gradient still
+// takes most entries, but a thin line (the red margin of a diary page) keeps a
+// shade of its own instead of fading into the paper. A flat fill keeps its exact colour (a cluster
+// most of whose pixels are one colour takes that colour), and the colours the caller pins (a
+// sprite's contour line) are entries as they are. The result depends only on the colours and their
+// counts, so a build draws the same pictures every time.
 
 #include <QHash>
 #include <QImage>
@@ -118,7 +119,7 @@ inline QList<QRgb> choose(const Histogram &histogram, int size, const QList<QRgb
     QList<Entry> entries;
     for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
         if (!palette.contains(it.key()))
-            entries.append({it.key(), toLab(it.key()), double(it.value())});
+            entries.append({it.key(), toLab(it.key()), std::sqrt(double(it.value()))});
     const int free = size - int(palette.size());
     auto offKey = [avoid](QRgb c) { return (c & 0xFFFFFFu) == avoid ? c ^ 1u : c & 0xFFFFFFu; };
     if (free <= 0)

@@ -144,7 +144,7 @@ void TestPicturesLossless::keyColourSurvivesQuantizing_data()
                               QStringLiteral("png")};
         arguments += fields.mid(3);
         const QString key = fields[fields.indexOf(QLatin1String("--key")) + 1];
-        QTest::newRow(qPrintable(fields[0])) << fields[0] << arguments << key << 2.0;
+        QTest::newRow(qPrintable(fields[0])) << fields[0] << arguments << key << 2.5;
         ++quantized;
     }
     // Every sprite and masked view is stored in 256 colours.
