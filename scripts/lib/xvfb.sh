@@ -27,7 +27,10 @@ xvfb_cleanup() {
 # is in $tmp/xvfb.log.
 xvfb_start() {
   exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  # -noreset: an X server resets itself when its last client goes, and a game
+  # started again right after the one before ends would find it in the middle
+  # of that and not connect ("could not connect to display").
+  Xvfb -displayfd 3 -screen 0 "$1" -br -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 1 $((WAIT * 10))); do
