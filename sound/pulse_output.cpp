@@ -99,16 +99,16 @@ bool PulseOutput::start(const Format &format)
     // same format is simply used again.
     if (!m_stream || format != m_format || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         dropStream();
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format.rate),
-                                  std::uint8_t(format.channels)};
+        const pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format.rate),
+                                        std::uint8_t(format.channels)};
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
-        m_stream = pa_stream_new(m_context, "sound effect", &spec, &map);
+        pa_channel_map_init_extend(&map, sampleSpec.channels, PA_CHANNEL_MAP_WAVEEX);
+        m_stream = pa_stream_new(m_context, "sound effect", &sampleSpec, &map);
         if (!m_stream)
             return false;
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
-        attr.tlength = std::uint32_t(pa_usec_to_bytes(Queued, &spec));
+        attr.tlength = std::uint32_t(pa_usec_to_bytes(Queued, &sampleSpec));
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(-1);
         attr.fragsize = std::uint32_t(-1);
@@ -123,7 +123,7 @@ bool PulseOutput::start(const Format &format)
             return false;
         }
         m_format = format;
-        m_frameBytes = pa_frame_size(&spec);
+        m_frameBytes = pa_frame_size(&sampleSpec);
         m_corked = false;
     }
     if (m_corked) {

@@ -133,7 +133,7 @@ QList<float> ramp(int frames, int channels, float scale = 1.0f)
     return samples;
 }
 
-struct WaveSpec
+struct WaveShape
 {
     Encoding encoding = Encoding::Signed16;
     int channels = 1;
@@ -142,22 +142,22 @@ struct WaveSpec
     bool bigEndian = false;  // RIFX
 };
 
-QByteArray wave(const WaveSpec &spec, const QList<float> &samples)
+QByteArray wave(const WaveShape &shape, const QList<float> &samples)
 {
-    const int bits = spec.encoding == Encoding::Unsigned8 || spec.encoding == Encoding::MuLaw ? 8
-                     : spec.encoding == Encoding::Signed16                                    ? 16
-                     : spec.encoding == Encoding::Signed24                                    ? 24
-                                                                                              : 32;
+    const int bits = shape.encoding == Encoding::Unsigned8 || shape.encoding == Encoding::MuLaw ? 8
+                     : shape.encoding == Encoding::Signed16                                     ? 16
+                     : shape.encoding == Encoding::Signed24                                     ? 24
+                                                            : 32;
     const int bytesPer = bits / 8;
     QByteArray data;
     auto putN = [&](QByteArray &to, quint64 v, int n) {
         for (int i = 0; i < n; ++i) {
-            const int shift = spec.bigEndian ? (n - 1 - i) * 8 : i * 8;
+            const int shift = shape.bigEndian ? (n - 1 - i) * 8 : i * 8;
             to.append(char((v >> shift) & 0xff));
         }
     };
     for (float s : samples) {
-        switch (spec.encoding) {
+        switch (shape.encoding) {
         case Encoding::Unsigned8:
             data.append(char(quint8(qRound(s * 128) + 128)));
             break;
@@ -181,25 +181,25 @@ QByteArray wave(const WaveSpec &spec, const QList<float> &samples)
         }
         }
     }
-    const int tag = spec.encoding == Encoding::Float32 ? 3
-                    : spec.encoding == Encoding::MuLaw ? 7
-                                                       : 1;
+    const int tag = shape.encoding == Encoding::Float32 ? 3
+                    : shape.encoding == Encoding::MuLaw ? 7
+                                                        : 1;
     QByteArray fmt;
-    putN(fmt, spec.extensible ? 0xfffe : quint64(tag), 2);
-    putN(fmt, quint64(spec.channels), 2);
-    putN(fmt, quint64(spec.rate), 4);
-    putN(fmt, quint64(spec.rate * spec.channels * bytesPer), 4);
-    putN(fmt, quint64(spec.channels * bytesPer), 2);
+    putN(fmt, shape.extensible ? 0xfffe : quint64(tag), 2);
+    putN(fmt, quint64(shape.channels), 2);
+    putN(fmt, quint64(shape.rate), 4);
+    putN(fmt, quint64(shape.rate * shape.channels * bytesPer), 4);
+    putN(fmt, quint64(shape.channels * bytesPer), 2);
     putN(fmt, quint64(bits), 2);
-    if (spec.extensible) {
+    if (shape.extensible) {
         putN(fmt, 22, 2);
         putN(fmt, quint64(bits), 2);
-        putN(fmt, spec.channels == 1 ? 0x4 : 0x3, 4);
+        putN(fmt, shape.channels == 1 ? 0x4 : 0x3, 4);
         // The sub-format GUID: the tag, then the fixed tail.
         putN(fmt, quint64(tag), 2);
         fmt.append(QByteArray::fromHex("000000001000800000aa00389b71"));
     }
-    QByteArray file = spec.bigEndian ? "RIFX" : "RIFF";
+    QByteArray file = shape.bigEndian ? "RIFX" : "RIFF";
     putN(file, quint64(4 + 8 + fmt.size() + 8 + data.size()), 4);
     file += "WAVEfmt ";
     putN(file, quint64(fmt.size()), 4);
