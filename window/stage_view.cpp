@@ -23,6 +23,14 @@ void StageCanvas::paintEvent(QPaintEvent *)
     p.drawImage(rect(), m_surface.image());
 }
 
+// The stage draws no focus frame, so taking or losing the keyboard focus changes
+// none of its pixels. QWidget's own handlers would paint all of it again: the
+// run gives the stage the focus as each message comes up, so the game window's
+// first frame was followed at once by a second paint of the whole stage.
+void StageCanvas::focusInEvent(QFocusEvent *) {}
+
+void StageCanvas::focusOutEvent(QFocusEvent *) {}
+
 void StageCanvas::mousePressEvent(QMouseEvent *event)
 {
     m_click.press(event);
