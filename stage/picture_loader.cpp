@@ -5,11 +5,11 @@
 
 #include "engine/app_folder.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -273,6 +273,46 @@ std::optional<Picture> loadIcon(QImageReader &reader)
     return picture;
 }
 
+// The bytes of a picture file, read by the decoders through the buffer of
+// QIODevice. QBuffer is unbuffered, so a decoder that takes its file a byte at a
+// time (a run-length bitmap: every sprite) went through the whole read path
+// for each byte, which cost more than the decoding.
+class PictureBytes : public QIODevice
+{
+public:
+    explicit PictureBytes(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+    bool seek(qint64 pos) override
+    {
+        // QIODevice first, for its buffer; it seeks again before it reads on
+        // from anywhere else than where the last read ended.
+        if (!QIODevice::seek(pos))
+            return false;
+        m_readTo = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_bytes.size() - m_readTo);
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + m_readTo, size_t(n));
+        m_readTo += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &m_bytes;
+    // Where the next readData starts.
+    qint64 m_readTo = 0;
+};
+
 } // namespace
 
 std::optional<Picture> LoadPicture(const QString &path)
@@ -285,9 +325,9 @@ std::optional<Picture> LoadPicture(const QString &path)
         return std::nullopt;
     QByteArray data = std::move(*bytes);
 
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    PictureBytes device(data);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     // The size the header claims is checked before anything is decoded: a file

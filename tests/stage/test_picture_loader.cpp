@@ -115,6 +115,28 @@ QByteArray rawBmp(quint32 width, quint32 height, int bitsPerPixel, int compressi
     return out + pixels;
 }
 
+// The same bitmap with `gap` unused bytes between its palette and its pixels,
+// as some paint programs leave them; the header says where the pixels start.
+QByteArray withGapBeforePixels(QByteArray bytes, int gap)
+{
+    const auto field = [&bytes](int at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | quint8(bytes[at + i]);
+        return value;
+    };
+    const quint32 offset = field(10);
+    const quint32 fileSize = field(2);
+    bytes.insert(offset, QByteArray(gap, '\x5a'));
+    QByteArray header;
+    putLe(header, fileSize + quint32(gap), 4);
+    bytes.replace(2, 4, header);
+    header.clear();
+    putLe(header, offset + quint32(gap), 4);
+    bytes.replace(10, 4, header);
+    return bytes;
+}
+
 // A 1-bit bitmap of the given size, all of palette entry 0.
 QByteArray monoBmp(int width, int height)
 {
@@ -174,6 +196,14 @@ void TestPictureLoader::bitmaps_data()
     QTest::newRow("bmp 32 bit") << "scene05" << bmp(many, 32) << many;
     QTest::newRow("bmp rle8") << "scene06" << bmp(many, 8, BmpCompression::Rle8) << many;
     QTest::newRow("bmp rle4") << "scene07" << bmp(sixteen, 4, BmpCompression::Rle4) << sixteen;
+    // Files larger than one read of the loader, with the pixels further on
+    // than the header's end: the decoder skips ahead, then reads on.
+    const QImage large = pattern(manyColours(200), 301, 157);
+    QTest::newRow("bmp 8 bit, large, pixels after a gap")
+        << "scene10" << withGapBeforePixels(bmp(large, 8), 3000) << large;
+    QTest::newRow("bmp rle8, large, pixels after a gap")
+        << "ruf02" << withGapBeforePixels(bmp(large, 8, BmpCompression::Rle8), 3000) << large;
+    QTest::newRow("bmp 24 bit, large") << "scene11" << bmp(large, 24) << large;
     QTest::newRow("bmp top-down") << "scene08" << bmp(three, 24, BmpCompression::None, true)
                                   << three;
     // A half-transparent 32-bit file keeps its colours as stored, made opaque.
