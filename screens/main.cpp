@@ -5,6 +5,7 @@
 // Story authors may start one event file directly (--event), play it again on
 // every save (--watch, --line) and play a story folder of their own (--story).
 
+#include "engine/runtime_folder_warning.h"
 #include "progress/player_preferences.h"
 #include "progress/progress_store.h"
 #include "screens/author_event.h"
@@ -46,21 +47,6 @@ void useUtf8CharacterType()
     if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
         return;
     std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
-// display managers), Qt warns at every start that it uses a folder of its own
-// instead; that works, and a player can do nothing about it. It is shown, with
-// the game's own traces, to whoever sets QT_LOGGING_RULES.
-QtMessageHandler g_qtMessages = nullptr;
-
-void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
-                                 const QString &message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessages(type, context, message);
 }
 
 // The game's options, on a parser of the caller's.
@@ -170,8 +156,7 @@ void useChosenWindowSize()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
+    Module1::hideRuntimeFolderWarning();
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     useChosenWindowSize();
