@@ -312,14 +312,14 @@ Form1::Form1()
     connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
     layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
 
-    QWidget *stage = m_main->canvas();
+    StageCanvas *stage = m_main->canvas();
     stage->setAccessibleDescription(QStringLiteral("舞台"));
     m_huki[0] = new SolidLabel(stage);
     m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
-    m_huki[0]->setGeometry(88, 296, 32, 32);
+    stage->placeOverlay(m_huki[0], QRect(88, 296, 32, 32));
     m_huki[1] = new SolidLabel(stage);
     m_huki[1]->setObjectName(QStringLiteral("huki(1)"));
-    m_huki[1]->setGeometry(272, 288, 32, 32);
+    stage->placeOverlay(m_huki[1], QRect(272, 288, 32, 32));
     for (QLabel *marker : m_huki) {
         marker->setAttribute(Qt::WA_TranslucentBackground);
         marker->hide();
@@ -333,7 +333,7 @@ Form1::Form1()
 
     m_title = new SolidLabel(QStringLiteral("Label2"), stage);
     m_title->setObjectName(QStringLiteral("lbl_Title"));
-    m_title->setGeometry(184, 160, 225, 25);
+    stage->placeOverlay(m_title, QRect(184, 160, 225, 25));
     m_title->setFont(gameFont(TitlePoints));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
@@ -432,7 +432,10 @@ bool Form1::placeMarker(int marker, int left)
 {
     if (marker != 0 && marker != 1)
         return false;
-    m_huki[marker]->move(left, m_huki[marker]->y());
+    StageCanvas *stage = m_main->canvas();
+    QRect place = stage->overlayOnStage(m_huki[marker]);
+    place.moveLeft(left);
+    stage->placeOverlay(m_huki[marker], place);
     return true;
 }
 
