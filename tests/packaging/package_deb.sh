@@ -90,6 +90,10 @@ for p in $only_sound; do
   [[ ", $recommends," == *", $p"[\ ,]* ]] || fail "the sound player needs $p, which is not recommended"
   [[ ", $depends," != *", $p"[\ ,]* ]] || fail "$p, which only the sound player needs, is required"
 done
+# ALSA's library is opened by the sound player only where no server runs.
+[[ ", $recommends," == *", libasound2"[\ ,]* ]] || fail "libasound2, the sound player's fallback, is not recommended"
+[[ -z $(packages_of "$root/$app/rufunari_sound.so" | grep '^libasound2$') ]] ||
+  fail "the sound player links ALSA's library instead of opening it where it is needed"
 
 step "lintian"
 # Warnings fail too. This build has the project's flags, not Debian's, so the
