@@ -13,6 +13,7 @@
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
 #include "window/comfort_settings.h"
+#include "window/window_scale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -162,34 +163,17 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 
 } // namespace
 
-namespace {
-
-// The size the player chose is the scale every window is drawn at, with the
-// game's own pictures in the drawing made for that density and the stage in
-// whole stage pixels, as on a high-density screen. Qt takes the scale only
-// before the application is made, so a new size shows from the next start.
-// A scale the desktop already asks for is multiplied, not replaced.
-void useChosenWindowSize()
-{
-    const qreal scale = Module1::loadPreferences().scale();
-    if (scale == 1.0)
-        return;
-    bool ok = false;
-    qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (!ok || factor <= 0)
-        factor = 1;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     Module1::hideRuntimeFolderWarning();
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
-    useChosenWindowSize();
     QApplication app(argc, argv);
+    // The size the player chose is the scale every window is drawn at, times
+    // the desktop's own, with the game's pictures drawn for that density and
+    // the stage in whole stage pixels, as on a high-density screen. Set before
+    // any window is made; the settings menu changes it while the game plays.
+    WindowScale::apply(Module1::loadPreferences().scale());
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
