@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWindow>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformwindow.h>
@@ -310,6 +311,22 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
                  premultiplied(builtIn(QStringLiteral("hand") + suffixFor(size))));
     }
 
+    if (window == u"Form1") {
+        // The stage in whole steps for the new density, its marker kept over
+        // the same point of the picture.
+        StageCanvas *stage = Form1::instance()->main()->canvas();
+        const int k = int(std::floor(factor));
+        QCOMPARE(stage->step(), k);
+        const QRect drawn = stage->drawnArea();
+        QCOMPARE(drawn.size(), QSize(600, 320) * k);
+        const QPointF marker =
+            QRectF(label->geometry()).center() * factor - QPointF(drawn.topLeft());
+        QVERIFY2((marker - QPointF(104, 312) * k).manhattanLength() <= 2 * factor,
+                 qPrintable(QStringLiteral("the marker is at %1,%2 of the picture")
+                                .arg(marker.x())
+                                .arg(marker.y())));
+    }
+
     Module1::flushComfortWrites();
     QCOMPARE(Module1::loadPreferences().scale(), factor);
     QVERIFY(!QFileInfo::exists(m_fixture->storeFile()));
@@ -324,8 +341,9 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
     QCOMPARE(premultiplied(label->pixmap().toImage()), premultiplied(builtIn(picture)));
 }
 
-// A size chosen in the middle of a day: the message stays as it was, the day
-// goes on from it to its end, and the progress store sees nothing of it.
+// A size chosen in the middle of a day: the message stays as it was, the
+// day's log keeps what was read, the day goes on from it to its end, and the
+// progress store sees nothing of it.
 void TestWindowSize::dayGoesOnAcrossAChange()
 {
     startFresh();
@@ -335,6 +353,7 @@ void TestWindowSize::dayGoesOnAcrossAChange()
 
     QStringList seen;
     QString afterChange;
+    QString logAfterChange;
     QMap<QString, QString> storeBefore;
     QMap<QString, QString> storeAfter;
     Module1::setWaitObserver([&](Module1::WaitKind kind) {
@@ -350,6 +369,15 @@ void TestWindowSize::dayGoesOnAcrossAChange()
                 chooseSize(game, 2);
                 afterChange = game->lbl_Msg()->text();
                 storeAfter = m_fixture->storedText();
+                // The day's log still holds what was read before the change.
+                QTest::keyClick(game, Qt::Key_PageUp);
+                if (auto *log = QApplication::activeModalWidget()
+                                    ? QApplication::activeModalWidget()->findChild<QTextBrowser *>(
+                                          QStringLiteral("messageLogList"))
+                                    : nullptr) {
+                    logAfterChange = log->toPlainText();
+                    QTest::keyClick(log, Qt::Key_Escape);
+                }
             }
             QTest::mouseClick(game->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
         });
@@ -361,6 +389,9 @@ void TestWindowSize::dayGoesOnAcrossAChange()
     QCOMPARE(seen, QStringList({QStringLiteral("一つめ。"), QStringLiteral("二つめ。"),
                                 QStringLiteral("三つめ。")}));
     QCOMPARE(afterChange, QStringLiteral("二つめ。"));
+    QVERIFY2(logAfterChange.contains(QStringLiteral("一つめ。")) &&
+                 logAfterChange.contains(QStringLiteral("二つめ。")),
+             qPrintable(logAfterChange));
     QCOMPARE(storeAfter, storeBefore);
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     // The day ended as any day does: the next-day page, drawn at the new size.
