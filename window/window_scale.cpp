@@ -16,10 +16,16 @@
 // reads QT_SCALE_FACTOR once, when the application is made. Its own scaling
 // code takes a new scale at any time, though, and from then on lays out and
 // draws everything at it; only the native windows already made keep their old
-// size in device pixels, and each window's drawing buffer too. These two
-// private headers, used here and nowhere else, are what it takes to bring them
-// to the new scale. They tie the game to the Qt it was built with, which the
-// Debian package says in its dependencies (qt6-base-abi).
+// size in device pixels, and each window's drawing buffer too. So the shown
+// windows are hidden, their native windows let go and made again at the new
+// scale when they are shown, and every drawing buffer is sized anew. Resizing
+// the native windows in place was tried first: on X11 a shrunk window kept
+// its old picture in the device pixels the new one leaves undrawn, and parts
+// of the game window were not drawn again at all.
+//
+// This private header, used here and nowhere else, ties the game to the Qt
+// it was built with, which the Debian package says in its dependencies
+// (qt6-base-abi).
 #include <QtGui/private/qhighdpiscaling_p.h>
 
 namespace WindowScale {
@@ -72,8 +78,8 @@ QRect placed(const QWidget *window, const QScreen *screen, qreal from, qreal to)
     // Qt keeps a screen's top left corner at the same point at every scale.
     const QPointF origin = screen->geometry().topLeft();
     const QPointF centre = origin + (QRectF(geometry).center() - origin) * (from / to);
-    QRect moved = geometry;
-    moved.moveCenter(centre.toPoint());
+    const QRect moved((centre - QPointF(geometry.width(), geometry.height()) / 2).toPoint(),
+                      geometry.size());
 
     // The desktop's frame keeps its size in device pixels.
     const QRect frame = window->frameGeometry();

@@ -24,7 +24,7 @@ qreal desktopScale();
 /// without it, the active window is.
 void apply(qreal chosen, QWidget *front = nullptr);
 
-/// True while apply() hides the shown windows to make them again at the new
+/// True while apply() hides the shown windows to show them again at the new
 /// scale: a hide that ends nothing.
 bool isChanging();
 
