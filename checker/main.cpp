@@ -8,6 +8,7 @@
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
 #include "engine/app_folder.h"
+#include "engine/runtime_folder_warning.h"
 #include "lsp/language_server.h"
 
 #include <QCommandLineParser>
@@ -91,6 +92,7 @@ QString writeAtBytes(const QByteArray &path, const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
+    Module1::hideRuntimeFolderWarning();
     // Messages are measured with the game's fonts, which need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -107,8 +107,8 @@ Preferences loadPreferences()
 
 bool savePreferences(const Preferences &preferences)
 {
-    // Written at once: the player has just chosen it, and a size takes effect
-    // at the next start, which must find it.
+    // Written at once: the player has just chosen it, and the next start must
+    // find it even when this one ends in a moment.
     flushComfortWrites();
     const QString file = preferencesFile();
     const QByteArray text = preferencesText(preferences);

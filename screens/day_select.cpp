@@ -4,7 +4,6 @@
 #include "screens/day_select.h"
 
 #include "screens/hot_spot.h"
-#include "ui/ui_resources.h"
 
 #include <QLabel>
 
@@ -47,7 +46,7 @@ Form2::Form2() : ScreenWindow(QSize(442, 301))
         m_menu[k] = new HotSpot(client(), kDayImages[k], HotSpot::DuringRun::Refused,
                                 QString::fromUtf16(titles[k]));
         m_menu[k]->setObjectName(QStringLiteral("menu(%1)").arg(k));
-        m_menu[k]->setPixmap(UiResources::picture(QStringLiteral("day%1").arg(k + 1)));
+        m_menu[k]->setPicture(QStringLiteral("day%1").arg(k + 1));
         m_menu[k]->hide();
         connect(m_menu[k], &HotSpot::clicked, this, [this, k] { emit dayClicked(qint16(k + 1)); });
     }

@@ -54,6 +54,17 @@ HotSpot::HotSpot(QWidget *parent, const QRect &geometry, DuringRun duringRun, co
     setFocusPolicy(Qt::NoFocus);
     setCursor(UiResources::handCursor());
     setAccessibleName(name);
+    UiResources::onDensityChange(this, [this] {
+        setCursor(UiResources::handCursor());
+        if (!m_picture.isEmpty())
+            setPixmap(UiResources::picture(m_picture));
+    });
+}
+
+void HotSpot::setPicture(const QString &name)
+{
+    m_picture = name;
+    setPixmap(UiResources::picture(name));
 }
 
 void HotSpot::mousePressEvent(QMouseEvent *event)

@@ -38,6 +38,10 @@ public:
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
 
+    /// Shows the built-in picture `name` (a day image), drawn for the density
+    /// of the windows now and at any density they take later.
+    void setPicture(const QString &name);
+
 signals:
     void clicked();
 
@@ -49,5 +53,6 @@ protected:
 private:
     DuringRun m_duringRun;
     bool m_marked = false;
+    QString m_picture;
     ClickTracker m_click;
 };

@@ -5,6 +5,7 @@
 // Story authors may start one event file directly (--event), play it again on
 // every save (--watch, --line) and play a story folder of their own (--story).
 
+#include "engine/runtime_folder_warning.h"
 #include "progress/player_preferences.h"
 #include "progress/progress_store.h"
 #include "screens/author_event.h"
@@ -12,17 +13,20 @@
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
 #include "window/comfort_settings.h"
+#include "window/window_scale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -46,21 +50,6 @@ void useUtf8CharacterType()
     if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
         return;
     std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// Started without XDG_RUNTIME_DIR (through su or sudo -u, in a chroot, by some
-// display managers), Qt warns at every start that it uses a folder of its own
-// instead; that works, and a player can do nothing about it. It is shown, with
-// the game's own traces, to whoever sets QT_LOGGING_RULES.
-QtMessageHandler g_qtMessages = nullptr;
-
-void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
-                                 const QString &message)
-{
-    if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessages(type, context, message);
 }
 
 // The game's options, on a parser of the caller's.
@@ -119,63 +108,72 @@ std::optional<int> answerHelpOrVersion(const QCommandLineParser &parser)
     return std::nullopt;
 }
 
-// --help and --version are answered before any window system is looked for, so
-// they work in a terminal over ssh and in a package build, where there is no
-// display to open. Anything else waits for the application, which first takes
-// its own options (-platform, -display ...) off the command line.
-std::optional<int> answerWithoutDisplay(int argc, char *argv[])
+// The options Qt's application takes off the command line before the game's
+// parser sees it, each with one dash or two, some with "=VALUE" (Qt 6).
+constexpr std::string_view QtOptions[] = {
+    // Every application's.
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowtitle",
+    "qwindowicon", "reverse", "session", "testability", "qmljsdebugger",
+    // The X11 window system's.
+    "display", "name", "visual", "geometry", "title", "icon", "dograb", "nograb", "sync",
+    // The widgets'.
+    "style", "stylesheet", "widgetcount", "qdevel", "qdebug"};
+
+bool mayBeQtOption(std::string_view argument)
 {
-    const auto asks = [&](std::initializer_list<const char *> names) {
-        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-            for (const char *name : names) {
-                if (std::strcmp(argv[i], name) == 0)
-                    return true;
-            }
-        }
+    if (!argument.starts_with('-'))
         return false;
-    };
-    if (!asks({"-h", "--help", "-?", "-v", "--version"}))
-        return std::nullopt;
-    QCoreApplication core(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    QCommandLineParser parser;
-    const GameOptions gameOptions(parser);
-    if (!parser.parse(QCoreApplication::arguments()))
-        return std::nullopt; // told once the application has taken its own options
-    return answerHelpOrVersion(parser);
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    const std::string_view name = argument.substr(0, argument.find('='));
+    return std::find(std::begin(QtOptions), std::end(QtOptions), name) != std::end(QtOptions);
 }
 
-} // namespace
-
-namespace {
-
-// The size the player chose is the scale every window is drawn at, with the
-// game's own pictures in the drawing made for that density and the stage in
-// whole stage pixels, as on a high-density screen. Qt takes the scale only
-// before the application is made, so a new size shows from the next start.
-// A scale the desktop already asks for is multiplied, not replaced.
-void useChosenWindowSize()
+// What the game says of a command line its parser refuses: an unknown option,
+// an option without its value.
+int refuseOptions(const QCommandLineParser &parser)
 {
-    const qreal scale = Module1::loadPreferences().scale();
-    if (scale == 1.0)
-        return;
-    bool ok = false;
-    qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    if (!ok || factor <= 0)
-        factor = 1;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * scale));
+    printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
+    return BadOptions;
+}
+
+// --help, --version and a command line the game's parser refuses are answered
+// before any window system is looked for, so they work in a terminal over ssh
+// and in a package build, where there is no display to open. A refused command
+// line that may hold one of Qt's own options is told once the application has
+// taken them off; a start that plays makes no application here.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[])
+{
+    bool qtOptions = false;
+    QStringList arguments; // as the application gives them to the parser
+    for (int i = 0; i < argc; ++i) {
+        qtOptions = qtOptions || (i > 0 && mayBeQtOption(argv[i]));
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QCommandLineParser parser;
+    const GameOptions gameOptions(parser);
+    if (!parser.parse(arguments))
+        return qtOptions ? std::nullopt : std::optional<int>(refuseOptions(parser));
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+        return std::nullopt;
+    // The help names the program as it was started.
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    return answerHelpOrVersion(parser);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        g_qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
+    Module1::hideRuntimeFolderWarning();
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
-    useChosenWindowSize();
     QApplication app(argc, argv);
+    // The size the player chose is the scale every window is drawn at, times
+    // the desktop's own, with the game's pictures drawn for that density and
+    // the stage in whole stage pixels, as on a high-density screen. Set before
+    // any window is made; the settings menu changes it while the game plays.
+    WindowScale::apply(Module1::loadPreferences().scale());
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
@@ -191,10 +189,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption &story = gameOptions.story;
     const QCommandLineOption &watch = gameOptions.watch;
     const QCommandLineOption &line = gameOptions.line;
-    if (!parser.parse(QCoreApplication::arguments())) {
-        printLine(stderr, QStringLiteral("rufunari: %1").arg(parser.errorText()));
-        return BadOptions;
-    }
+    if (!parser.parse(QCoreApplication::arguments()))
+        return refuseOptions(parser);
     if (const std::optional<int> answered = answerHelpOrVersion(parser))
         return *answered;
     if (!parser.positionalArguments().isEmpty()) {

@@ -105,23 +105,29 @@ void ScreenWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-PictureLabel::PictureLabel(const QString &name, QWidget *parent) : QLabel(parent), m_name(name) {}
+PictureLabel::PictureLabel(const QString &name, QWidget *parent) : QLabel(parent), m_name(name)
+{
+    UiResources::onDensityChange(this, [this] {
+        if (!m_shown.isEmpty())
+            setPixmap(UiResources::picture(m_shown));
+    });
+}
 
 QPixmap PictureLabel::picture() const
 {
-    return m_filled ? pixmap() : UiResources::picture(m_name);
+    return UiResources::picture(pictureName());
 }
 
-void PictureLabel::setPicture(const QPixmap &pixmap)
+void PictureLabel::setPicture(const QString &name)
 {
-    m_filled = true;
-    setPixmap(pixmap);
+    m_shown = name;
+    setPixmap(UiResources::picture(name));
 }
 
 void PictureLabel::showEvent(QShowEvent *event)
 {
-    if (!m_filled)
-        setPicture(UiResources::picture(m_name));
+    if (m_shown.isEmpty())
+        setPicture(m_name);
     QLabel::showEvent(event);
 }
 

@@ -13,7 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 
 /// An image control holding one built-in picture, read when the control is
 /// first shown: a hidden title cover or ending card costs nothing until it is
-/// needed. picture() gives the picture the control holds, shown or not.
+/// needed. picture() gives the picture the control holds, shown or not, drawn
+/// for the density the windows have now.
 class PictureLabel : public QLabel
 {
     Q_OBJECT
@@ -21,17 +22,19 @@ class PictureLabel : public QLabel
 public:
     PictureLabel(const QString &name, QWidget *parent);
 
-    /// What the control holds: the picture given by setPicture, else its own.
+    /// The built-in picture the control holds: the one given by setPicture,
+    /// else its own.
+    QString pictureName() const { return m_shown.isEmpty() ? m_name : m_shown; }
     QPixmap picture() const;
-    /// Shows `pixmap` in place of the control's own picture from now on.
-    void setPicture(const QPixmap &pixmap);
+    /// Shows the built-in picture `name` in place of the control's own from now on.
+    void setPicture(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     QString m_name;
-    bool m_filled = false;
+    QString m_shown; // empty until the picture is first read
 };
 
 /// The look the title screen, day select, the next-day dialog and the ending

@@ -92,7 +92,7 @@ void Form0::applyTitlePicture()
     default:
         break;
     }
-    m_picTitle[0]->setPicture(m_picTitle[source]->picture());
+    m_picTitle[0]->setPicture(m_picTitle[source]->pictureName());
 }
 
 void Form0::onVersion()

@@ -4,6 +4,7 @@
 #include "alsa_output.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -12,6 +13,54 @@
 namespace RufunariSound {
 
 namespace {
+
+// ALSA is only the fallback for a machine where no sound server runs, so its
+// library is opened the first time a sound needs it: a game whose sounds reach
+// the server never maps it (about 0.3 MiB resident). A machine without it plays
+// nothing there, as one without a card does.
+// clang-format off
+#define RUFUNARI_ALSA_FUNCTIONS(use)      \
+    use(snd_lib_error_set_handler)        \
+    use(snd_pcm_open)                     \
+    use(snd_pcm_close)                    \
+    use(snd_pcm_set_params)               \
+    use(snd_pcm_prepare)                  \
+    use(snd_pcm_drop)                     \
+    use(snd_pcm_start)                    \
+    use(snd_pcm_state)                    \
+    use(snd_pcm_avail_update)             \
+    use(snd_pcm_writei)                   \
+    use(snd_pcm_recover)                  \
+    use(snd_pcm_poll_descriptors_count)   \
+    use(snd_pcm_poll_descriptors)         \
+    use(snd_pcm_poll_descriptors_revents)
+// clang-format on
+
+struct AlsaLibrary
+{
+#define RUFUNARI_ALSA_POINTER(function) decltype(&::function) function = nullptr;
+    RUFUNARI_ALSA_FUNCTIONS(RUFUNARI_ALSA_POINTER)
+#undef RUFUNARI_ALSA_POINTER
+};
+
+// The library, opened once; null where it cannot be opened or lacks a function.
+const AlsaLibrary *alsa()
+{
+    static const AlsaLibrary *const library = []() -> const AlsaLibrary * {
+        void *handle = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static AlsaLibrary found;
+        bool complete = true;
+#define RUFUNARI_ALSA_LOOKUP(function)                                                             \
+    found.function = reinterpret_cast<decltype(found.function)>(dlsym(handle, #function));         \
+    complete = complete && found.function;
+        RUFUNARI_ALSA_FUNCTIONS(RUFUNARI_ALSA_LOOKUP)
+#undef RUFUNARI_ALSA_LOOKUP
+        return complete ? &found : nullptr;
+    }();
+    return library;
+}
 
 // Keeps ALSA quiet: its library prints every failure (no card, a plug-in that
 // finds no server) on the terminal, and a game without sound is not an error.
@@ -31,28 +80,30 @@ AlsaOutput::~AlsaOutput()
 void AlsaOutput::close()
 {
     if (m_pcm)
-        snd_pcm_close(m_pcm);
+        alsa()->snd_pcm_close(m_pcm);
     m_pcm = nullptr;
 }
 
 bool AlsaOutput::start(const Format &format)
 {
-    snd_lib_error_set_handler(quiet);
+    if (!alsa())
+        return false;
+    alsa()->snd_lib_error_set_handler(quiet);
     if (m_pcm && format == m_format) {
-        snd_pcm_drop(m_pcm);
-        if (snd_pcm_prepare(m_pcm) == 0)
+        alsa()->snd_pcm_drop(m_pcm);
+        if (alsa()->snd_pcm_prepare(m_pcm) == 0)
             return true;
     }
     close();
     // Non-blocking throughout: a device another program holds is refused at
     // once instead of waited for, and writes never sleep.
-    if (snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (alsa()->snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         m_pcm = nullptr;
         return false;
     }
-    if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           unsigned(format.channels), unsigned(format.rate), 1,
-                           QueuedMicroseconds) < 0) {
+    if (alsa()->snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                   unsigned(format.channels), unsigned(format.rate), 1,
+                                   QueuedMicroseconds) < 0) {
         close();
         return false;
     }
@@ -64,13 +115,13 @@ std::size_t AlsaOutput::writable()
 {
     if (!m_pcm)
         return 0;
-    snd_pcm_sframes_t room = snd_pcm_avail_update(m_pcm);
+    snd_pcm_sframes_t room = alsa()->snd_pcm_avail_update(m_pcm);
     if (room == -EPIPE) {
         // An underrun: the card played everything it had before the next
         // frames came (a busy machine); carry on from here.
-        if (snd_pcm_prepare(m_pcm) < 0)
+        if (alsa()->snd_pcm_prepare(m_pcm) < 0)
             return 0;
-        room = snd_pcm_avail_update(m_pcm);
+        room = alsa()->snd_pcm_avail_update(m_pcm);
     }
     return room > 0 ? std::size_t(room) : 0;
 }
@@ -78,11 +129,11 @@ std::size_t AlsaOutput::writable()
 void AlsaOutput::write(const float *frames, std::size_t count)
 {
     while (m_pcm && count > 0) {
-        const snd_pcm_sframes_t done = snd_pcm_writei(m_pcm, frames, count);
+        const snd_pcm_sframes_t done = alsa()->snd_pcm_writei(m_pcm, frames, count);
         if (done == -EAGAIN)
             return;
         if (done < 0) {
-            if (snd_pcm_recover(m_pcm, int(done), 1) < 0)
+            if (alsa()->snd_pcm_recover(m_pcm, int(done), 1) < 0)
                 close();
             continue;
         }
@@ -95,8 +146,8 @@ void AlsaOutput::finish()
 {
     // The device starts by itself only once its queue is full: a sound shorter
     // than the queue is started here.
-    if (m_pcm && snd_pcm_state(m_pcm) == SND_PCM_STATE_PREPARED)
-        snd_pcm_start(m_pcm);
+    if (m_pcm && alsa()->snd_pcm_state(m_pcm) == SND_PCM_STATE_PREPARED)
+        alsa()->snd_pcm_start(m_pcm);
 }
 
 void AlsaOutput::stop()
@@ -105,8 +156,8 @@ void AlsaOutput::stop()
     // sound has played out the device stops by itself (an underrun with
     // nothing more to come) and wakes no one.
     if (m_pcm) {
-        snd_pcm_drop(m_pcm);
-        snd_pcm_prepare(m_pcm);
+        alsa()->snd_pcm_drop(m_pcm);
+        alsa()->snd_pcm_prepare(m_pcm);
     }
 }
 
@@ -116,10 +167,10 @@ void AlsaOutput::wait(int wakeFd, bool feeding)
     fds[0] = {wakeFd, POLLIN, 0};
     int device = 0;
     if (feeding && m_pcm) {
-        device = snd_pcm_poll_descriptors_count(m_pcm);
+        device = alsa()->snd_pcm_poll_descriptors_count(m_pcm);
         if (device > 0) {
             fds.resize(1 + std::size_t(device));
-            snd_pcm_poll_descriptors(m_pcm, fds.data() + 1, unsigned(device));
+            alsa()->snd_pcm_poll_descriptors(m_pcm, fds.data() + 1, unsigned(device));
         }
     }
     if (poll(fds.data(), nfds_t(fds.size()), -1) < 0)
@@ -130,9 +181,9 @@ void AlsaOutput::wait(int wakeFd, bool feeding)
     }
     if (device > 0) {
         unsigned short events = 0;
-        snd_pcm_poll_descriptors_revents(m_pcm, fds.data() + 1, unsigned(device), &events);
+        alsa()->snd_pcm_poll_descriptors_revents(m_pcm, fds.data() + 1, unsigned(device), &events);
         if (events & (POLLERR | POLLNVAL)) {
-            if (snd_pcm_recover(m_pcm, -EPIPE, 1) < 0)
+            if (alsa()->snd_pcm_recover(m_pcm, -EPIPE, 1) < 0)
                 close();
         }
     }

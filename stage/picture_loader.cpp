@@ -20,10 +20,24 @@ namespace {
 // That is also what a transparent GIF pixel becomes: the colour its palette gives
 // the transparent index, opaque. A sprite saved with the key colour there stays
 // keyed.
+//
+// A picture of 256 colours or fewer stays one index a pixel with its palette
+// (made opaque the same way): a day sets out a dozen sprites at once, and at four
+// bytes a pixel they would hold four times the memory. Whatever draws one turns
+// it into colours as it draws.
 QImage opaque(const QImage &image)
 {
     if (image.format() == QImage::Format_RGB32)
         return image;
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB) {
+        QImage indexed = image;
+        QList<QRgb> colours = indexed.colorTable();
+        for (QRgb &colour : colours)
+            colour |= 0xFF000000u;
+        indexed.setColorTable(colours);
+        return indexed;
+    }
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_RGB32);
     QImage straight = image.convertToFormat(QImage::Format_ARGB32);

@@ -3,9 +3,9 @@
 
 #pragma once
 
-// What the build-time picture tools share: a display-less Qt start, error lines
-// named after the tool, and writing a picture so a broken build never leaves a
-// half-written one behind.
+// What the build-time picture tools share: a display-less Qt start, their
+// options, error lines named after the tool, and writing a picture so a broken
+// build never leaves a half-written one behind.
 
 #include <QByteArray>
 #include <QFile>
@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace PictureTool {
@@ -24,6 +26,39 @@ inline void useOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// Takes the options that have a value ("--key RRGGBB") off `arguments`,
+/// wherever they stand, leaving the positional ones in their order. `take` gets
+/// each one of `names` that has a value after it, with that value, in the order
+/// they stand; a name as the last argument has none and stays. Stops at the
+/// first text `take` returns, and returns it: empty when every option was taken.
+inline QString
+takeOptions(QStringList &arguments, const QStringList &names,
+            const std::function<QString(const QString &name, const QString &value)> &take)
+{
+    for (qsizetype i = 0; i < arguments.size();) {
+        if (!names.contains(arguments[i]) || i + 1 == arguments.size()) {
+            ++i;
+            continue;
+        }
+        const QString error = take(arguments[i], arguments[i + 1]);
+        if (!error.isEmpty())
+            return error;
+        arguments.remove(i, 2);
+    }
+    return QString();
+}
+
+/// A colour written as six hexadecimal digits, RRGGBB, as the build writes
+/// them in options and palette files; opaque. Nothing for any other text.
+inline std::optional<QRgb> readColour(const QString &text)
+{
+    bool ok = false;
+    const uint rgb = text.toUInt(&ok, 16);
+    if (!ok || text.size() != 6)
+        return std::nullopt;
+    return 0xFF000000u | rgb;
 }
 
 /// Prints "TOOL: MESSAGE" to the error stream; returns the exit status 1.

@@ -38,15 +38,43 @@ QIcon programIcon()
     return icon;
 }
 
+namespace {
+
+// Made once for every hot spot of every window, and again for a new density;
+// let go with the application, which a cursor cannot outlive.
+std::optional<QCursor> &madeHandCursor()
+{
+    static std::optional<QCursor> made;
+    return made;
+}
+
+} // namespace
+
+DensityNotifier &DensityNotifier::instance()
+{
+    static DensityNotifier notifier;
+    return notifier;
+}
+
+void onDensityChange(QObject *control, const std::function<void()> &retake)
+{
+    QObject::connect(&DensityNotifier::instance(), &DensityNotifier::densityChanged, control,
+                     retake);
+}
+
+void densityChanged()
+{
+    madeHandCursor().reset();
+    emit DensityNotifier::instance().densityChanged();
+}
+
 QCursor handCursor()
 {
-    // Made once for every hot spot of every window; let go with the
-    // application, which a cursor cannot outlive.
-    static std::optional<QCursor> made;
+    std::optional<QCursor> &made = madeHandCursor();
     if (made)
         return *made;
     static const bool dropped = [] {
-        qAddPostRoutine([] { made.reset(); });
+        qAddPostRoutine([] { madeHandCursor().reset(); });
         return true;
     }();
     Q_UNUSED(dropped);

@@ -5,9 +5,12 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+
+#include <functional>
 
 // The pictures built into the program (Qt resources under :/ui), shared by every
 // window so the icon and the hand cursor are the same everywhere.
@@ -41,5 +44,26 @@ QPixmap picture(const QString &name);
 /// The density the built-in pictures are chosen for: the largest device pixel
 /// ratio of the screens, 1 without a screen.
 qreal screenDensity();
+
+/// Tells of a new density of the windows; see onDensityChange.
+class DensityNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    static DensityNotifier &instance();
+
+signals:
+    void densityChanged();
+};
+
+/// Calls `retake` whenever the windows take another density (the player chose
+/// another window size), for as long as `control` lives: a control holding a
+/// built-in picture or the hand cursor takes it again, drawn for the new one.
+void onDensityChange(QObject *control, const std::function<void()> &retake);
+
+/// The windows have another density now: the hand cursor is made again, and
+/// every control asking onDensityChange takes its pictures again.
+void densityChanged();
 
 } // namespace UiResources

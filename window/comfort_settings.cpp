@@ -4,9 +4,11 @@
 #include "window/comfort_settings.h"
 
 #include "engine/sound.h"
+#include "window/window_scale.h"
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QPointer>
 
 using namespace Module1;
 
@@ -58,12 +60,13 @@ void ComfortSettings::setMuted(bool muted)
     applySound();
 }
 
-void ComfortSettings::setWindowSize(WindowSize size)
+void ComfortSettings::setWindowSize(WindowSize size, QWidget *front)
 {
     if (size == m_preferences.size)
         return;
     m_preferences.size = size;
     savePreferences(m_preferences);
+    WindowScale::apply(m_preferences.scale(), front);
 }
 
 void ComfortSettings::setAutoMode(bool on)
@@ -134,7 +137,7 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         connect(a, &QAction::triggered, this, [this, v] { setVolume(v); });
     }
 
-    QMenu *size = menu->addMenu(QStringLiteral("画面の大きさ（次の起動から）"));
+    QMenu *size = menu->addMenu(QStringLiteral("画面の大きさ"));
     size->setObjectName(QStringLiteral("menuSize"));
     auto *sizes = new QActionGroup(size);
     const std::pair<WindowSize, const char16_t *> choices[] = {{WindowSize::Normal, u"1 倍"},
@@ -148,7 +151,10 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         a->setCheckable(true);
         a->setChecked(m_preferences.size == choice);
         sizes->addAction(a);
-        connect(a, &QAction::triggered, this, [this, choice = choice] { setWindowSize(choice); });
+        connect(a, &QAction::triggered, this,
+                [this, choice = choice, front = QPointer<QWidget>(parent->window())] {
+                    setWindowSize(choice, front);
+                });
     }
     return menu;
 }

@@ -28,9 +28,9 @@ public:
 
     void setVolume(int volume);
     void setMuted(bool muted);
-    /// Kept for the next start: Qt takes the scale of the windows only when
-    /// the program starts.
-    void setWindowSize(Module1::WindowSize size);
+    /// Every window takes the size at once, `front` (the window it was chosen
+    /// in) on top, and it is kept for the next start.
+    void setWindowSize(Module1::WindowSize size, QWidget *front = nullptr);
 
     bool autoMode() const { return m_auto; }
     void setAutoMode(bool on);

@@ -10,6 +10,7 @@
 #include "window/comfort_settings.h"
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
+#include "window/window_scale.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -311,24 +312,28 @@ Form1::Form1()
     connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
     layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
 
-    QWidget *stage = m_main->canvas();
+    StageCanvas *stage = m_main->canvas();
     stage->setAccessibleDescription(QStringLiteral("舞台"));
     m_huki[0] = new SolidLabel(stage);
     m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
-    m_huki[0]->setGeometry(88, 296, 32, 32);
-    m_huki[0]->setPixmap(UiResources::picture(QStringLiteral("huki0")));
+    stage->placeOverlay(m_huki[0], QRect(88, 296, 32, 32));
     m_huki[1] = new SolidLabel(stage);
     m_huki[1]->setObjectName(QStringLiteral("huki(1)"));
-    m_huki[1]->setGeometry(272, 288, 32, 32);
-    m_huki[1]->setPixmap(UiResources::picture(QStringLiteral("huki1")));
+    stage->placeOverlay(m_huki[1], QRect(272, 288, 32, 32));
     for (QLabel *marker : m_huki) {
         marker->setAttribute(Qt::WA_TranslucentBackground);
         marker->hide();
     }
+    const auto takeMarkerPictures = [this] {
+        m_huki[0]->setPixmap(UiResources::picture(QStringLiteral("huki0")));
+        m_huki[1]->setPixmap(UiResources::picture(QStringLiteral("huki1")));
+    };
+    takeMarkerPictures();
+    UiResources::onDensityChange(this, takeMarkerPictures);
 
     m_title = new SolidLabel(QStringLiteral("Label2"), stage);
     m_title->setObjectName(QStringLiteral("lbl_Title"));
-    m_title->setGeometry(184, 160, 225, 25);
+    stage->placeOverlay(m_title, QRect(184, 160, 225, 25));
     m_title->setFont(gameFont(TitlePoints));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
@@ -382,8 +387,9 @@ void Form1::onTimerTick()
 
 void Form1::hideEvent(QHideEvent *event)
 {
-    // Hidden by the screens when its event is over; not when minimised.
-    if (!event->spontaneous())
+    // Hidden by the screens when its event is over; not when minimised, nor
+    // for the moment it takes to make the window again at a new size.
+    if (!event->spontaneous() && !WindowScale::isChanging())
         m_comforts->eventEnded();
     QWidget::hideEvent(event);
 }
@@ -426,7 +432,10 @@ bool Form1::placeMarker(int marker, int left)
 {
     if (marker != 0 && marker != 1)
         return false;
-    m_huki[marker]->move(left, m_huki[marker]->y());
+    StageCanvas *stage = m_main->canvas();
+    QRect place = stage->overlayOnStage(m_huki[marker]);
+    place.moveLeft(left);
+    stage->placeOverlay(m_huki[marker], place);
     return true;
 }
 

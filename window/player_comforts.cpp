@@ -153,7 +153,9 @@ void PlayerComforts::updateIndicator()
     // load a face of it the game window never shows.
     if (!text.isEmpty())
         m_indicator->adjustSize();
-    m_indicator->move(600 - m_indicator->width() - 6, 6);
+    m_window->main()->canvas()->placeOverlay(
+        m_indicator, QRect(QPoint(600 - m_indicator->width() - 6, 6), m_indicator->size()),
+        Qt::AlignTop | Qt::AlignRight);
     m_indicator->setVisible(!text.isEmpty());
     m_indicator->raise();
 }

@@ -4,23 +4,127 @@
 #include "window/stage_view.h"
 
 #include "stage/picture_surface.h"
+#include "ui/ui_resources.h"
 
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 StageCanvas::StageCanvas(const PictureSurface &surface, QWidget *parent)
     : QWidget(parent), m_surface(surface)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    UiResources::onDensityChange(this, [this] {
+        layOutOverlays();
+        update();
+    });
+}
+
+int StageCanvas::step() const
+{
+    const QSize stage = m_surface.image().size();
+    if (stage.isEmpty())
+        return 1;
+    const qreal density = devicePixelRatioF();
+    // A hair over: 600 by 1.5 is 900 whatever the rounding.
+    const qreal fits =
+        std::min(width() * density / stage.width(), height() * density / stage.height()) + 1e-6;
+    return std::max(1, int(std::floor(fits)));
+}
+
+QRect StageCanvas::drawnArea() const
+{
+    const qreal density = devicePixelRatioF();
+    const QSize room(qRound(width() * density), qRound(height() * density));
+    const QSize drawn = m_surface.image().size() * step();
+    return QRect(QPoint((room.width() - drawn.width()) / 2, (room.height() - drawn.height()) / 2),
+                 drawn);
 }
 
 void StageCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    // No smoothing: on a high-density screen every stage pixel becomes a sharp
-    // block instead of a blur.
+    // No smoothing: every stage pixel becomes a sharp block instead of a blur.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(rect(), m_surface.image());
+    const qreal density = devicePixelRatioF();
+    const QRect drawn = drawnArea();
+    if (drawn.size() != (QSizeF(size()) * density).toSize())
+        p.fillRect(rect(), Qt::black);
+    // In device pixels from here on, from the first whole one of the canvas.
+    const QPointF origin = p.deviceTransform().map(QPointF(0, 0));
+    p.scale(1 / density, 1 / density);
+    p.translate(std::ceil(origin.x() - 1e-6) - origin.x(),
+                std::ceil(origin.y() - 1e-6) - origin.y());
+    p.drawImage(drawn, m_surface.image());
+}
+
+void StageCanvas::placeOverlay(QWidget *overlay, const QRect &onStage, Qt::Alignment anchor)
+{
+    auto known = std::find_if(m_overlays.begin(), m_overlays.end(),
+                              [overlay](const Overlay &o) { return o.widget == overlay; });
+    if (known == m_overlays.end()) {
+        m_overlays.append({overlay, onStage, anchor});
+        known = m_overlays.end() - 1;
+    } else {
+        known->onStage = onStage;
+        known->anchor = anchor;
+    }
+    layOut(*known);
+}
+
+QRect StageCanvas::overlayOnStage(const QWidget *overlay) const
+{
+    for (const Overlay &o : m_overlays) {
+        if (o.widget == overlay)
+            return o.onStage;
+    }
+    return overlay->geometry();
+}
+
+void StageCanvas::layOut(const Overlay &overlay) const
+{
+    if (!overlay.widget)
+        return;
+    const qreal density = devicePixelRatioF();
+    const int k = step();
+    const QRect drawn = drawnArea();
+    if (drawn.topLeft().isNull() && qFuzzyCompare(qreal(k), density)) {
+        // The stage fills the canvas: stage pixels are the window's pixels.
+        overlay.widget->setGeometry(overlay.onStage);
+        overlay.widget->clearMask();
+        return;
+    }
+    const QRect &r = overlay.onStage;
+    const qreal across = overlay.anchor & Qt::AlignLeft    ? 0
+                         : overlay.anchor & Qt::AlignRight ? 1
+                                                           : 0.5;
+    const qreal down = overlay.anchor & Qt::AlignTop      ? 0
+                       : overlay.anchor & Qt::AlignBottom ? 1
+                                                          : 0.5;
+    const QPointF onStage(r.x() + across * r.width(), r.y() + down * r.height());
+    const QPointF inCanvas = (QPointF(drawn.topLeft()) + onStage * k) / density;
+    const QPoint at = (inCanvas - QPointF(across * r.width(), down * r.height())).toPoint();
+    overlay.widget->setGeometry(QRect(at, r.size()));
+    // Cut to the picture, as the canvas's edge cuts it where the stage fills it.
+    const QRect picture(QPoint(qCeil(drawn.left() / density), qCeil(drawn.top() / density)),
+                        QPoint(qFloor((drawn.right() + 1) / density) - 1,
+                               qFloor((drawn.bottom() + 1) / density) - 1));
+    overlay.widget->setMask(QRegion(picture.translated(-at)));
+}
+
+void StageCanvas::layOutOverlays()
+{
+    for (const Overlay &overlay : std::as_const(m_overlays))
+        layOut(overlay);
+}
+
+void StageCanvas::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutOverlays();
 }
 
 // The stage draws no focus frame, so taking or losing the keyboard focus changes

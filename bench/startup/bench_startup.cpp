@@ -185,6 +185,18 @@ double rssMiB(pid_t pid)
     return 0;
 }
 
+// With RUFUNARI_BENCH_MAPS=DIR, each run's memory map (smaps) at the title and
+// at the first message is kept in DIR, for finding where the memory goes.
+void keepMemoryMap(pid_t pid, const char *when)
+{
+    static int count = 0;
+    const char *dir = std::getenv("RUFUNARI_BENCH_MAPS");
+    if (!dir || !*dir)
+        return;
+    std::ofstream(std::string(dir) + "/" + std::to_string(++count) + "-" + when + ".smaps")
+        << readFile("/proc/" + std::to_string(pid) + "/smaps");
+}
+
 // Processor time of every thread of the process, in nanoseconds.
 double cpuNs(pid_t pid)
 {
@@ -472,6 +484,7 @@ struct Figures
     double cpuMessage = 0;
     bool audioAtMessage = false;
     bool audioAfterSound = false;
+    bool alsaAfterSound = false;
 };
 
 struct Bench
@@ -563,6 +576,7 @@ struct Bench
         std::this_thread::sleep_for(500ms);
         f.cpuTitle = idleCpuPercent(bare.pid, 1s);
         f.rssTitle = rssMiB(bare.pid);
+        keepMemoryMap(bare.pid, "bare");
         stop(bare);
         return f;
     }
@@ -581,6 +595,7 @@ struct Bench
         std::this_thread::sleep_for(500ms);
         f.cpuTitle = idleCpuPercent(game.pid, 1s);
         f.rssTitle = rssMiB(game.pid);
+        keepMemoryMap(game.pid, "title");
         // The pointer comes to the option the way a player's does, and the
         // hover (the hand cursor, the tool-tip timer) is over before the click.
         display.pointTo(NewGameX, NewGameY);
@@ -595,6 +610,7 @@ struct Bench
         std::this_thread::sleep_for(500ms);
         f.cpuMessage = idleCpuPercent(game.pid, 1s);
         f.rssMessage = rssMiB(game.pid);
+        keepMemoryMap(game.pid, "message");
         f.audioAtMessage = hasLoaded(game.pid, "libpulse");
 
         // On through the second sound statement to the second message.
@@ -607,6 +623,7 @@ struct Bench
             die("the game did not show its second message");
         f.sound = ms(*second - next);
         f.audioAfterSound = hasLoaded(game.pid, "libpulse");
+        f.alsaAfterSound = hasLoaded(game.pid, "libasound");
         stop(game);
         return f;
     }
@@ -677,6 +694,9 @@ int main(int argc, char **argv)
     const bool audioLater =
         std::all_of(game.begin(), game.end(), [](const Figures &f) { return f.audioAfterSound; });
 
+    const bool alsa =
+        std::any_of(game.begin(), game.end(), [](const Figures &f) { return f.alsaAfterSound; });
+
     auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
     std::printf("\nmedians of %d runs\n", runs);
     std::printf("bare window: picture drawn %.1f ms after start, %.1f MiB resident, idle cpu "
@@ -694,6 +714,8 @@ int main(int argc, char **argv)
     std::printf("idle cpu: %.2f %% (goal 0 %%: %s)\n", cpu, verdict(cpu < 0.05));
     std::printf("sound server library at the first message: %s; after the second sound: %s\n",
                 audioEarly ? "loaded" : "not loaded", audioLater ? "loaded" : "not loaded");
+    std::printf("ALSA library (the fallback where no server runs) after both sounds: %s\n",
+                alsa ? "loaded" : "not loaded");
     std::printf("click -> a later sound -> next message drawn: %.1f ms\n", sound);
     if (!latency.first.empty()) {
         const double first = median(latency.first);

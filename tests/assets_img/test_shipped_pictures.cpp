@@ -60,8 +60,8 @@ QList<NightPair> nightPairs()
             pairs.append({days[i], nights[i]});
     };
     add("ruf", 1, 19, 20);   // uniform, yukata, her own clothes
-    add("tani", 1, 6, 20);   // gakuran
-    add("tani", 11, 16, 40); // Saturday clothes
+    add("tani", 1, 7, 20);   // gakuran
+    add("tani", 11, 17, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
     add("other", 3, 4, 20);  // the old lady of the bookshop
     return pairs;
@@ -75,12 +75,12 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 5}, {7, 30}}), Family::Scene);
+    add(numbered("scene", {{1, 30}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
     add(numbered("ruf", {{1, 19}}), Family::Sprite);
-    add(numbered("tani", {{1, 6}, {11, 16}, {31, 36}}), Family::Sprite);
+    add(numbered("tani", {{1, 7}, {11, 17}, {31, 36}}), Family::Sprite);
     add(numbered("other", {{1, 4}}), Family::Sprite);
     for (const NightPair &pair : nightPairs())
         all.append({pair.night, Family::Sprite});
@@ -94,8 +94,8 @@ const QList<Expected> kPictures = expectedPictures();
 const QList<QStringList> kCharacters = {
     numbered("ruf", {{1, 19}}),
     numbered("ruf", {{21, 39}}),
-    numbered("tani", {{1, 6}, {11, 16}, {31, 36}}),
-    numbered("tani", {{21, 26}, {41, 46}, {51, 56}}),
+    numbered("tani", {{1, 7}, {11, 17}, {31, 36}}),
+    numbered("tani", {{21, 27}, {41, 46}, {51, 57}}),
     numbered("other", {{1, 2}}),
     numbered("other", {{3, 4}}),
     numbered("other", {{23, 24}}),

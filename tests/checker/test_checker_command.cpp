@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Rufunari developers
 // SPDX-License-Identifier: MIT
 
+#include "checker_run.h"
 #include "story_fixture.h"
 
 #include <QFile>
@@ -16,28 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QStringList out;
-    QString err;
-};
-
-Run check(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
-    if (run.out.last().isEmpty())
-        run.out.removeLast();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 const QString MissingScene =
     QStringLiteral("ibent/00:1:2: error: the scene picture img/scene01 does not exist");
@@ -58,6 +37,7 @@ private slots:
     void cannotRun_data();
     void cannotRun();
     void folderNamedInCp932();
+    void quietWithoutDesktopEnvironment();
 };
 
 void TestCheckCommand::exitStatus_data()
@@ -91,9 +71,9 @@ void TestCheckCommand::exitStatus()
     AppFolder folder;
     writeCleanStory(folder);
     folder.writeEvent(0, introductions);
-    const Run run = check(options + QStringList{folder.path()});
+    const CheckerRun run = runChecker(options + QStringList{folder.path()});
     QCOMPARE(run.status, status);
-    QCOMPARE(run.out, output);
+    QCOMPARE(run.outLines(), output);
 }
 
 void TestCheckCommand::fullReportShowsScoresAndEndings()
@@ -101,14 +81,15 @@ void TestCheckCommand::fullReportShowsScoresAndEndings()
     AppFolder folder;
     writeCleanStory(folder);
     folder.writeEvent(0, QStringLiteral("A01"));
-    const Run run = check({folder.path()});
+    const CheckerRun run = runChecker({folder.path()});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.out.first(), MissingScene);
-    QVERIFY(run.out.contains(QStringLiteral("  day 7: 0 to 28")));
-    QVERIFY(run.out.contains(
+    const QStringList out = run.outLines();
+    QCOMPARE(out.first(), MissingScene);
+    QVERIFY(out.contains(QStringLiteral("  day 7: 0 to 28")));
+    QVERIFY(out.contains(
         QStringLiteral("  rank 3 (score 28 or more, ibent/08): day 1: 1, day 2: 1, day 3: 1, "
                        "day 4: 1, day 5: 1, day 6: 1, day 7: 1")));
-    QCOMPARE(run.out.last(), QStringLiteral("1 error, 0 warnings."));
+    QCOMPARE(out.last(), QStringLiteral("1 error, 0 warnings."));
 }
 
 void TestCheckCommand::cannotRun_data()
@@ -130,7 +111,7 @@ void TestCheckCommand::cannotRun()
     writeCleanStory(story);
     arguments.replaceInStrings(QStringLiteral("@empty"), empty.path());
     arguments.replaceInStrings(QStringLiteral("@story"), story.path());
-    const Run run = check(arguments);
+    const CheckerRun run = runChecker(arguments);
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
@@ -203,6 +184,30 @@ void TestCheckCommand::folderNamedInCp932()
     const QJsonObject sarif = report(QStringLiteral("sarif"));
     QCOMPARE(sarif.value("runs")[0]["originalUriBaseIds"]["APPFOLDER"]["uri"].toString(), uri);
     QVERIFY(::access((app + "/week.svg").constData(), R_OK) == 0);
+}
+
+// Started with no environment at all (env -i, a CI container, a cron job), the
+// checker says what it says of the story and nothing else: Qt looks the runtime
+// folder up as the checker starts, and its warning that XDG_RUNTIME_DIR is not
+// set is no finding.
+void TestCheckCommand::quietWithoutDesktopEnvironment()
+{
+    AppFolder story;
+    writeCleanStory(story);
+    story.writeEvent(0, QStringLiteral("A01"));
+    QProcessEnvironment bare;
+    // A sanitizer build's own settings (its suppressions) are kept.
+    const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : mine.keys()) {
+        if (name.endsWith(QLatin1String("SAN_OPTIONS")))
+            bare.insert(name, mine.value(name));
+    }
+    QVERIFY(!bare.contains(QStringLiteral("XDG_RUNTIME_DIR")));
+
+    const CheckerRun run = runChecker({QStringLiteral("--quiet"), story.path()}, bare);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.outLines(), QStringList{MissingScene});
+    QVERIFY2(!run.err.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(run.err));
 }
 
 QTEST_MAIN(TestCheckCommand)

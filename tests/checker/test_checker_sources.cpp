@@ -6,12 +6,12 @@
 
 #include "checker/event_checker.h"
 #include "checker/rules.h"
+#include "checker_run.h"
 #include "story_fixture.h"
 #include "tools/encode_events/event_source.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace Checker;
@@ -38,30 +38,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run check(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    // Qt's own notes about the environment are not the checker's output.
-    for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
-        if (!line.isEmpty() && !line.startsWith(QStringLiteral("QStandardPaths:")))
-            run.err += line + u'\n';
-    }
-    return run;
 }
 
 } // namespace
@@ -176,7 +152,7 @@ void TestCheckerSources::writeEvents()
     const QString out = folder.path() + QStringLiteral("/ibent");
     const QByteArray untouched = readAll(out + QStringLiteral("/05"));
 
-    const Run run = check({QStringLiteral("--write-events"), out, folder.path()});
+    const CheckerRun run = runChecker({QStringLiteral("--write-events"), out, folder.path()});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("wrote %1/00\nwrote %1/10\n").arg(out));
@@ -197,7 +173,8 @@ void TestCheckerSources::writeEventsRefusesWithPlaces()
     folder.writeFile(QStringLiteral("ibent/04.rfn"), "Z\nH01すき♡\nH09あ〜\n");
     QTemporaryDir out;
 
-    const Run run = check({QStringLiteral("--write-events"), out.path(), folder.path()});
+    const CheckerRun run =
+        runChecker({QStringLiteral("--write-events"), out.path(), folder.path()});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err,

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -340,6 +341,8 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    // In a process of its own: every other test has opened ALSA already.
+    void serverSoundsLeaveAlsaUnopened();
     // Without a server, first: the player looks for one at every sound.
     void silentWithoutServerOrCard();
     void cardWhereNoServerRuns();
@@ -421,6 +424,50 @@ void TestSoundPlayer::needServer()
     }
     if (!m_serverProblem.isEmpty())
         QSKIP(qPrintable(m_serverProblem));
+}
+
+bool alsaLoaded()
+{
+    void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library;
+}
+
+// ALSA is the player's fallback only: where the server plays every sound, its
+// library is never mapped. The test runs itself again for this one case, so
+// nothing before it has tried the card.
+void TestSoundPlayer::serverSoundsLeaveAlsaUnopened()
+{
+    if (qEnvironmentVariableIsEmpty("RUFUNARI_ALONE")) {
+        QProcess alone;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RUFUNARI_ALONE"), QStringLiteral("1"));
+        alone.setProcessEnvironment(env);
+        alone.setProcessChannelMode(QProcess::MergedChannels);
+        alone.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(alone.waitForFinished(60000));
+        const QString said = QString::fromUtf8(alone.readAll());
+        const QRegularExpressionMatch skipped =
+            QRegularExpression(QStringLiteral("SKIP   : \\S+ (.*)")).match(said);
+        if (skipped.hasMatch())
+            QSKIP(qPrintable(skipped.captured(1)));
+        QVERIFY2(alone.exitCode() == 0, qPrintable(said));
+        return;
+    }
+    needServer();
+    QVERIFY(!alsaLoaded());
+    const QString name = writeSound(QStringLiteral("tone.wav"), wave({}, shortRamp()));
+    PlaySound(name);
+    QCOMPARE(settled(), QStringLiteral("pulse"));
+    PlaySound(name);
+    QCOMPARE(settled(), QStringLiteral("pulse"));
+    QVERIFY2(!alsaLoaded(), "ALSA was opened while the server played every sound");
+    // Once the server is gone the card is tried, and only then is ALSA there.
+    m_server->stop();
+    QTRY_COMPARE((PlaySound(name), settled()), QString());
+    QVERIFY(alsaLoaded());
 }
 
 void TestSoundPlayer::silentWithoutServerOrCard()

@@ -72,6 +72,10 @@ echo "Installed-Size: rufunari $(field "$deb" Installed-Size) KiB, rufunari-data
 for needed in libqt6widgets6 libc6 fonts-ipafont-gothic; do
   [[ $depends == *"$needed"* ]] || fail "Depends does not name $needed"
 done
+# The window size set while playing goes through Qt's private scaling code:
+# the game holds only with the very Qt it was built with.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//')
+[[ $depends == *"qt6-base-abi (= $qt_version)"* ]] || fail "Depends does not name qt6-base-abi (= $qt_version)"
 # What only the sound player links is recommended, never required.
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
@@ -86,6 +90,10 @@ for p in $only_sound; do
   [[ ", $recommends," == *", $p"[\ ,]* ]] || fail "the sound player needs $p, which is not recommended"
   [[ ", $depends," != *", $p"[\ ,]* ]] || fail "$p, which only the sound player needs, is required"
 done
+# ALSA's library is opened by the sound player only where no server runs.
+[[ ", $recommends," == *", libasound2"[\ ,]* ]] || fail "libasound2, the sound player's fallback, is not recommended"
+[[ -z $(packages_of "$root/$app/rufunari_sound.so" | grep '^libasound2$') ]] ||
+  fail "the sound player links ALSA's library instead of opening it where it is needed"
 
 step "lintian"
 # Warnings fail too. This build has the project's flags, not Debian's, so the

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSettings>
@@ -21,27 +20,11 @@
 #include <QTest>
 #include <QThread>
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace Module1;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 // What the game's earlier versions read the store with, and other INI readers
 // the player may use: the store stays readable by them.
@@ -471,28 +454,13 @@ void TestProgressStore::refusedWrite()
     QFETCH(bool, readOnlyFolder);
 
     StoreFixture store;
-    bool immutable = false;
-    auto restore = qScopeGuard([&] {
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), store.folder()});
-        QFile::setPermissions(store.folder(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-
+    std::optional<ReadOnlyFolder> readOnly;
     const QByteArray before = "[setting]\nday_Cnt=5\ngame_Rank=0\nt_Love=9\n";
     if (readOnlyFolder) {
         writeFile(store.file(), before);
-        QVERIFY(QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::ExeOwner));
-        // With root's rights the mode bits do not hold; an immutable folder does.
-        QFile probe(store.folder() + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
-            immutable = QProcess::execute(QStringLiteral("chattr"),
-                                          {QStringLiteral("+i"), store.folder()}) == 0;
-            if (!immutable)
-                QSKIP("this user writes into read-only folders and chattr is not available");
-        }
+        readOnly.emplace(store.folder());
+        if (!readOnly->holds())
+            QSKIP("this user writes into read-only folders and chattr is not available");
         QVERIFY(QFileInfo(store.file()).isWritable());
     } else {
         writeFile(store.folder(), "not a folder");
@@ -554,8 +522,7 @@ void TestProgressStore::lockLeftBehind()
         // A lock made the way every copy of the game makes it, by a process that
         // is gone.
         QProcess owner;
-        owner.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--hold-lock"), lockFile});
+        owner.start(QCoreApplication::applicationFilePath(), lockHolderArguments(lockFile));
         QVERIFY(owner.waitForReadyRead(10000));
         owner.kill();
         QVERIFY(owner.waitForFinished(10000));
@@ -581,7 +548,7 @@ void TestProgressStore::liveLockIsRespected()
     writeFile(store.file(), "[setting]\nday_Cnt=4\n");
     const QString lockFile = store.file() + QStringLiteral(".lock");
     QProcess owner;
-    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), lockFile});
+    owner.start(QCoreApplication::applicationFilePath(), lockHolderArguments(lockFile));
     QVERIFY(owner.waitForReadyRead(10000));
     auto release = qScopeGuard([&] {
         owner.closeWriteChannel();
@@ -722,27 +689,10 @@ void TestProgressStore::freshStateForgetsTheStore()
     startFreshState();
 }
 
-// The second copy of the game for the lock tests: takes the lock the way the
-// store does, says so, and keeps it until its input closes.
-int holdLock(const QString &lockFile)
-{
-    QLockFile lock(lockFile);
-    if (!lock.lock())
-        return 1;
-    std::fputs("locked\n", stdout);
-    std::fflush(stdout);
-    char buffer[64];
-    while (std::fread(buffer, 1, sizeof(buffer), stdin) > 0) {
-    }
-    return 0;
-}
-
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0) {
-        QCoreApplication app(argc, argv);
-        return holdLock(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const std::optional<int> held = holdLockWhenAsked(argc, argv))
+        return *held;
     // Before the application exists, since Qt looks the folders up only once.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -43,20 +42,6 @@ namespace {
 // Whether this test runs in a mount namespace of its own (made in main()), so
 // that what it mounts is seen by nothing else and goes when it ends.
 bool g_ownMounts = false;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(out.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 // What a folder holds besides the store, its lock and what the test put there.
 QStringList namesIn(const QString &folder)
@@ -227,7 +212,7 @@ void TestStoreFaults::lockOfAKilledCopyInASandbox()
     const QString self = QCoreApplication::applicationFilePath();
 
     QProcess killed;
-    killed.start(unshare, sandbox + QStringList{self, QStringLiteral("--hold-lock"), lockFile});
+    killed.start(unshare, sandbox + QStringList{self} + lockHolderArguments(lockFile));
     QVERIFY(killed.waitForReadyRead(10000));
     killed.kill(); // and, by --kill-child, the copy inside
     QVERIFY(killed.waitForFinished(10000));
@@ -283,20 +268,14 @@ void TestStoreFaults::lockThatCannotBeRemoved()
     StoreFixture store;
     writeFile(store.file(), kOldStore);
     const QString lockFile = store.file() + QStringLiteral(".lock");
-    bool immutable = false;
-    auto restore = qScopeGuard([&] {
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), store.folder()});
-    });
+    std::optional<ReadOnlyFolder> readOnly;
     if (folderLock) {
         QVERIFY(QDir().mkpath(lockFile + QStringLiteral("/inside")));
     } else {
         writeFile(lockFile, QByteArray());
-        // With root's rights the mode bits do not hold; an immutable folder does.
-        immutable = QProcess::execute(QStringLiteral("chattr"),
-                                      {QStringLiteral("+i"), store.folder()}) == 0;
-        if (!immutable)
-            QSKIP("chattr cannot make the folder immutable here");
+        readOnly.emplace(store.folder());
+        if (!readOnly->holds())
+            QSKIP("this user writes into read-only folders and chattr is not available");
     }
 
     const Copy copy = runCopy(QCoreApplication::applicationFilePath(),
@@ -414,21 +393,6 @@ void TestStoreFaults::stoppedWriterFinishesItsQueue()
 
 namespace {
 
-// The second copy of the game for the lock tests: takes the lock the way the
-// store does, says so, and keeps it until its input closes (or it is killed).
-int holdLock(const QString &lockFile)
-{
-    QLockFile lock(lockFile);
-    if (!lock.lock())
-        return 1;
-    std::fputs("locked\n", stdout);
-    std::fflush(stdout);
-    char buffer[64];
-    while (std::fread(buffer, 1, sizeof(buffer), stdin) > 0) {
-    }
-    return 0;
-}
-
 // A copy of the game that stores one key as the game does, from its writing
 // thread, and quits the way the game does: 0 when the key reached the disk, 1
 // when the write was told as failed.
@@ -449,10 +413,8 @@ int writeStore(const QString &configFolder)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0) {
-        QCoreApplication app(argc, argv);
-        return holdLock(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const std::optional<int> held = holdLockWhenAsked(argc, argv))
+        return *held;
     if (argc == 3 && std::strcmp(argv[1], "--write-store") == 0) {
         QCoreApplication app(argc, argv);
         return writeStore(QString::fromLocal8Bit(argv[2]));

@@ -2,10 +2,44 @@
 // SPDX-License-Identifier: MIT
 
 // The game's command line where no window can be opened: a terminal over ssh, a
-// package build. Asking for the help or the version needs no display.
+// package build. Asking for the help or the version needs no display, and
+// neither does being told that an option is unknown or lacks its value.
 
 #include <QProcess>
 #include <QTest>
+
+namespace {
+
+struct Started
+{
+    bool ended = false; // by itself, with an exit status
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Starts the game with the X11 platform, as on a desktop, with no server to
+// reach; Qt's own -platform option in `arguments` still chooses another.
+Started startGame(const QStringList &arguments)
+{
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral(RUFUNARI_PROGRAM), arguments);
+    Started started;
+    if (!game.waitForFinished(30000))
+        return started;
+    started.ended = game.exitStatus() == QProcess::NormalExit;
+    started.status = game.exitCode();
+    started.out = QString::fromLocal8Bit(game.readAllStandardOutput());
+    started.err = QString::fromLocal8Bit(game.readAllStandardError());
+    return started;
+}
+
+} // namespace
 
 class TestCommandLine : public QObject
 {
@@ -19,35 +53,55 @@ private slots:
 void TestCommandLine::answersWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("printed"); // a part of what must be printed
+    QTest::addColumn<QString>("told");    // all of the error stream
 
-    QTest::newRow("--help") << QStringList{"--help"} << "--event <NN>";
-    QTest::newRow("-h") << QStringList{"-h"} << "--flag <F=V>";
-    QTest::newRow("--version") << QStringList{"--version"} << "rufunari " RUFUNARI_VERSION;
-    QTest::newRow("-v") << QStringList{"-v"} << "rufunari " RUFUNARI_VERSION;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--event <NN>"
+                            << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "--flag <F=V>"
+                        << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "rufunari " RUFUNARI_VERSION
+                               << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << "rufunari " RUFUNARI_VERSION << "";
     QTest::newRow("help beside other options")
-        << QStringList{"--event", "01", "--help"} << "--score <N>";
+        << QStringList{"--event", "01", "--help"} << 0 << "--score <N>"
+        << "";
+    QTest::newRow("an unknown option") << QStringList{"--bogus"} << 2 << ""
+                                       << "rufunari: Unknown option 'bogus'.\n";
+    QTest::newRow("an unknown short option") << QStringList{"-x"} << 2 << ""
+                                             << "rufunari: Unknown option 'x'.\n";
+    QTest::newRow("an unknown option beside --help") << QStringList{"--help", "--bogus"} << 2 << ""
+                                                     << "rufunari: Unknown option 'bogus'.\n";
+    QTest::newRow("--story without its folder") << QStringList{"--story"} << 2 << ""
+                                                << "rufunari: Missing value after '--story'.\n";
+    QTest::newRow("--line without its number, after other options")
+        << QStringList{"--event", "01", "--watch", "--line"} << 2 << ""
+        << "rufunari: Missing value after '--line'.\n";
 }
 
 void TestCommandLine::answersWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(int, status);
     QFETCH(QString, printed);
+    QFETCH(QString, told);
 
-    QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The X11 platform, as on a desktop, with no server to reach.
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral(RUFUNARI_PROGRAM), arguments);
-    QVERIFY(game.waitForFinished(30000));
-    const QString err = QString::fromLocal8Bit(game.readAllStandardError());
-    QVERIFY2(game.exitStatus() == QProcess::NormalExit, qPrintable(err));
-    QCOMPARE(game.exitCode(), 0);
-    const QString out = QString::fromLocal8Bit(game.readAllStandardOutput());
-    QVERIFY2(out.contains(printed), qPrintable(out));
+    const Started started = startGame(arguments);
+    QVERIFY2(started.ended, qPrintable(started.err));
+    QCOMPARE(started.status, status);
+    QVERIFY2(started.out.contains(printed), qPrintable(started.out));
+    QCOMPARE(started.err, told);
+
+    // Word for word what the game says where it can open a window: there Qt's
+    // application takes its own options (here -platform) off first, and the
+    // game's parser reads what is left.
+    const Started withWindow = startGame(
+        QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + arguments);
+    QVERIFY2(withWindow.ended, qPrintable(withWindow.err));
+    QCOMPARE(withWindow.status, started.status);
+    QCOMPARE(withWindow.out, started.out);
+    QCOMPARE(withWindow.err, started.err);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

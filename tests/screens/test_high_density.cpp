@@ -4,8 +4,8 @@
 // The windows on a high-density screen: run at QT_SCALE_FACTOR 2 and 1.5, and at
 // 1 for the plain screen. The game's own pictures are the ones drawn for that
 // density, painted pixel for pixel and taking the room of the plain ones; on a
-// plain screen they are the plain pictures, as ever. The stage stays whole
-// stage pixels, enlarged without blending.
+// plain screen they are the plain pictures, as ever. The stage is drawn in
+// whole steps of device pixels, enlarged without blending.
 
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -112,6 +113,7 @@ private slots:
     void programIcon();
     void plainPictureWhereNoDenserIsBuiltIn();
     void stageKeepsWholePixels();
+    void overlaysKeepToTheStage();
 
 private:
     qreal m_density = 1;
@@ -317,38 +319,99 @@ void TestHighDensity::plainPictureWhereNoDenserIsBuiltIn()
     QVERIFY(UiResources::picture(QStringLiteral("no_such_picture")).isNull());
 }
 
+// Every stage pixel is a block of k by k device pixels, k the most that fits
+// (1 at 1 and 1.5, 2 at 2), the stage centred on black in the canvas, which
+// keeps the room of the plain stage; a click on the black is the stage's.
 void TestHighDensity::stageKeepsWholePixels()
 {
     ScreensFixture fixture;
     Form1 *game = Form1::instance();
     QImage &stage = game->layers().main.image();
-    // Neighbours all differ, so any blending of two shows.
+    // Neighbours all differ, so any blending of two, or any pixel drawn twice,
+    // shows.
     for (int y = 0; y < stage.height(); ++y)
         for (int x = 0; x < stage.width(); ++x)
             stage.setPixel(x, y, qRgb((x * 37) & 0xFF, (y * 53) & 0xFF, ((x + y) * 11) & 0xFF));
     game->show();
     QVERIFY(QTest::qWaitForWindowExposed(game));
-    const QImage grabbed =
-        game->main()->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(grabbed.width(), qRound(600 * m_density));
+    StageCanvas *canvas = game->main()->canvas();
+    QCOMPARE(canvas->size(), QSize(600, 320));
+    const QImage grabbed = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grabbed.size(), QSize(qRound(600 * m_density), qRound(320 * m_density)));
 
-    // Every screen pixel is one whole stage pixel: the one under it, or at a
-    // rounding edge its neighbour.
+    const int k = int(std::floor(m_density));
+    QCOMPARE(canvas->step(), k);
+    const QPoint origin((grabbed.width() - 600 * k) / 2, (grabbed.height() - 320 * k) / 2);
+    QCOMPARE(canvas->drawnArea(), QRect(origin, QSize(600 * k, 320 * k)));
     int off = 0;
+    QString first;
     for (int y = 0; y < grabbed.height(); ++y)
         for (int x = 0; x < grabbed.width(); ++x) {
-            const QRgb c = grabbed.pixel(x, y) | 0xFF000000u;
-            const int sx = int(x / m_density);
-            const int sy = int(y / m_density);
-            bool whole = false;
-            for (int dy = -1; dy <= 1 && !whole; ++dy)
-                for (int dx = -1; dx <= 1 && !whole; ++dx) {
-                    const QPoint p(sx + dx, sy + dy);
-                    whole = stage.rect().contains(p) && (stage.pixel(p) | 0xFF000000u) == c;
-                }
-            off += !whole;
+            const int sx = (x - origin.x()) / k;
+            const int sy = (y - origin.y()) / k;
+            const bool onStage = x >= origin.x() && y >= origin.y() && sx < 600 && sy < 320;
+            const QRgb want = onStage ? stage.pixel(sx, sy) | 0xFF000000u : qRgb(0, 0, 0);
+            if ((grabbed.pixel(x, y) | 0xFF000000u) != want && off++ == 0)
+                first = QStringLiteral("device pixel %1,%2").arg(x).arg(y);
         }
-    QCOMPARE(off, 0);
+    QVERIFY2(
+        off == 0,
+        qPrintable(QStringLiteral("%1 device pixels off, the first at %2").arg(off).arg(first)));
+
+    QSignalSpy clicks(canvas, &StageCanvas::clicked);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(clicks.count(), 1);
+}
+
+// The balloon markers and the title card keep to the point of the stage they
+// stand on, wherever the stage is drawn, and are cut to its picture; where the
+// stage fills the canvas they are where they always were.
+void TestHighDensity::overlaysKeepToTheStage()
+{
+    ScreensFixture fixture;
+    Form1 *game = Form1::instance();
+    game->show();
+    QVERIFY(QTest::qWaitForWindowExposed(game));
+    StageCanvas *canvas = game->main()->canvas();
+    QVERIFY(game->placeMarker(0, 200));
+    QVERIFY(game->setMarkerVisible(0, true));
+    game->lbl_Title()->show();
+    const int k = canvas->step();
+    const QRect drawn = canvas->drawnArea();
+    const auto onScreen = [&](const QPointF &stagePoint) {
+        return QPointF(drawn.topLeft()) + stagePoint * k;
+    };
+    const auto centreOf = [&](const QWidget *w) {
+        return QRectF(QRectF(w->geometry()).topLeft() * m_density, QSizeF(w->size()) * m_density)
+            .center();
+    };
+    const QPointF marker = centreOf(game->huki(0));
+    const QPointF markerWanted = onScreen(QPointF(216, 312));
+    QVERIFY2(std::abs(marker.x() - markerWanted.x()) <= m_density &&
+                 std::abs(marker.y() - markerWanted.y()) <= m_density,
+             qPrintable(QStringLiteral("marker centred at %1,%2, its stage point at %3,%4")
+                            .arg(marker.x())
+                            .arg(marker.y())
+                            .arg(markerWanted.x())
+                            .arg(markerWanted.y())));
+    const QPointF title = centreOf(game->lbl_Title());
+    const QPointF titleWanted = onScreen(QPointF(296.5, 172.5));
+    QVERIFY(std::abs(title.x() - titleWanted.x()) <= m_density &&
+            std::abs(title.y() - titleWanted.y()) <= m_density);
+
+    // The part of the marker that shows ends at the bottom of the picture.
+    QRegion visible = game->huki(0)->visibleRegion();
+    if (!game->huki(0)->mask().isEmpty())
+        visible &= game->huki(0)->mask();
+    const QRect shown = visible.boundingRect().translated(game->huki(0)->pos());
+    QVERIFY2(std::abs((shown.bottom() + 1) * m_density - (drawn.bottom() + 1)) < m_density,
+             qPrintable(QStringLiteral("the marker shows down to %1, the picture ends at %2")
+                            .arg((shown.bottom() + 1) * m_density)
+                            .arg(drawn.bottom() + 1)));
+    if (qFuzzyCompare(qreal(k), m_density)) {
+        QCOMPARE(game->huki(0)->geometry(), QRect(200, 296, 32, 32));
+        QCOMPARE(game->lbl_Title()->geometry(), QRect(184, 160, 225, 25));
+    }
 }
 
 QTEST_MAIN(TestHighDensity)

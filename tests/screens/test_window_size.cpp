@@ -1,24 +1,202 @@
 // SPDX-FileCopyrightText: 2026 The Rufunari developers
 // SPDX-License-Identifier: MIT
 
-// The window size the player chose (1, 1.5 or 2 times) is the scale the real
-// game draws every window at from its next start, on top of whatever scale the
-// desktop asks for; the progress store plays no part in it.
+// The window size the player chose (1, 1.5 or 2 times) is the scale the game
+// draws every window at, on top of whatever scale the desktop asks for. Chosen
+// in the settings menu, it applies at once to the windows up, whichever they
+// are, with the pictures drawn for the new density and a day in progress going
+// on where it was; kept in preferences.ini, it is the scale of the real game at
+// its next start. The progress store plays no part in it.
 
+#include "engine/runner.h"
+#include "progress/player_preferences.h"
+#include "screens/day_select.h"
+#include "screens/ending_window.h"
+#include "screens/hot_spot.h"
+#include "screens/screen_window.h"
+#include "screens/title_screen.h"
+#include "screens_support.h"
+#include "ui/ui_resources.h"
+#include "window/comfort_settings.h"
+#include "window/form1.h"
+#include "window/stage_view.h"
+#include "window/window_scale.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
+#include <qpa/qplatformbackingstore.h>
+#include <qpa/qplatformwindow.h>
+
+namespace {
+
+QImage premultiplied(const QImage &image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(1);
+    return out;
+}
+
+QString suffixFor(const QString &size)
+{
+    return size == u"2"     ? QStringLiteral("@2x")
+           : size == u"1.5" ? QStringLiteral("@1.5x")
+                            : QString();
+}
+
+// The window on the screen, in device pixels, and the buffer it is drawn from.
+QRect onScreen(const QWidget *window)
+{
+    return window->windowHandle()->handle()->geometry();
+}
+QSize drawingBuffer(QWidget *window)
+{
+    return window->backingStore()->handle()->toImage().size();
+}
+
+// What the real game says of its scale when it starts with the configuration
+// folder `configHome` (and the desktop asking for `desktopScale`, if given).
+QString scaleAtStart(const QString &configHome, const QString &desktopScale = {})
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("app/ibent"));
+    const QString app = dir.filePath(QStringLiteral("app"));
+    if (!QFile::copy(QStringLiteral(RUFUNARI_PROGRAM), app + QStringLiteral("/rufunari")))
+        return QStringLiteral("(the game cannot be copied)");
+    QFile event(app + QStringLiteral("/ibent/01")); // an empty day: the game ends at once
+    if (!event.open(QIODevice::WriteOnly))
+        return QStringLiteral("(no event file)");
+    event.close();
+
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("*.debug=false;qt.*=false;rufunari.screens.debug=true"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (!desktopScale.isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), desktopScale);
+    game.setProcessEnvironment(env);
+    game.start(app + QStringLiteral("/rufunari"),
+               {QStringLiteral("--event"), QStringLiteral("01")});
+    if (!game.waitForFinished(30000) || game.exitCode() != 0)
+        return QStringLiteral("(the game did not end well)");
+    return QString::fromUtf8(game.readAllStandardError());
+}
+
+// The player's way to a size: the right button on `window`, then the keys
+// through the menu to 画面の大きさ (its last entry) and down its list to the
+// size (0: 1 倍, 1: 1.5 倍, 2: 2 倍).
+void chooseSize(QWidget *window, int entry)
+{
+    const QPoint at(20, 20);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+    QCoreApplication::sendEvent(window, &right);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("comfortMenu"));
+    QTest::keyClick(menu, Qt::Key_Up);
+    QTest::keyClick(menu, Qt::Key_Right);
+    auto *sizes = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(sizes);
+    QCOMPARE(sizes->objectName(), QStringLiteral("menuSize"));
+    QCOMPARE(sizes->title(), QStringLiteral("画面の大きさ"));
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(sizes, Qt::Key_Down);
+    QTest::keyClick(sizes, Qt::Key_Return);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+// Where each window's centre is on the screen, in device pixels.
+QList<QPointF> centres(const QList<QWidget *> &windows)
+{
+    QList<QPointF> at;
+    for (const QWidget *window : windows)
+        at << QRectF(onScreen(window)).center();
+    return at;
+}
+
+// Each shown window at `factor` times its size: on the screen and in the buffer
+// it is drawn from; its centre, where `centres` says, on the same device pixel.
+void checkWindowsAt(const QList<QWidget *> &windows, qreal factor,
+                    const QList<QPointF> &wantedCentres = {})
+{
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QWidget *window = windows.at(i);
+        QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
+        const QSize wanted = (QSizeF(window->size()) * factor).toSize();
+        const QRect shown = onScreen(window);
+        QVERIFY2(std::abs(shown.width() - wanted.width()) <= 1 &&
+                     std::abs(shown.height() - wanted.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 is %2 by %3 device pixels, not %4 by %5")
+                                .arg(window->objectName())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
+        QCOMPARE(drawingBuffer(window), shown.size());
+        if (i < wantedCentres.size()) {
+            // As near as a place in whole window pixels allows, there and back.
+            const QPointF moved = QRectF(shown).center() - wantedCentres.at(i);
+            QVERIFY2(std::abs(moved.x()) <= 2 && std::abs(moved.y()) <= 2,
+                     qPrintable(QStringLiteral("%1 moved by %2,%3")
+                                    .arg(window->objectName())
+                                    .arg(moved.x())
+                                    .arg(moved.y())));
+        }
+    }
+}
+
+} // namespace
 
 class TestWindowSize : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void sizeIsTheScaleAtStart_data();
     void sizeIsTheScaleAtStart();
+    void chosenSizeAppliesAtOnce_data();
+    void chosenSizeAppliesAtOnce();
+    void dayGoesOnAcrossAChange();
+    void untouchedSizeChangesNothing();
+
+private:
+    void startFresh();
+    std::unique_ptr<ScreensFixture> m_fixture;
 };
+
+void TestWindowSize::init()
+{
+    WindowScale::apply(1);
+}
+
+void TestWindowSize::cleanup()
+{
+    m_fixture.reset();
+    WindowScale::apply(1);
+    Module1::flushComfortWrites();
+}
+
+void TestWindowSize::startFresh()
+{
+    m_fixture = std::make_unique<ScreensFixture>();
+    ComfortSettings::instance().reload();
+}
 
 void TestWindowSize::sizeIsTheScaleAtStart_data()
 {
@@ -44,38 +222,214 @@ void TestWindowSize::sizeIsTheScaleAtStart()
     QFETCH(QByteArray, preferences);
     QFETCH(QString, desktopScale);
     QFETCH(QString, drawnAt);
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("app/ibent")));
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/Rufunari")));
-    const QString app = dir.filePath(QStringLiteral("app"));
-    QVERIFY(QFile::copy(QStringLiteral(RUFUNARI_PROGRAM), app + QStringLiteral("/rufunari")));
-    QFile event(app + QStringLiteral("/ibent/01")); // an empty day: the game ends at once
-    QVERIFY(event.open(QIODevice::WriteOnly));
-    event.close();
+    QTemporaryDir config;
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Rufunari")));
     if (!preferences.isEmpty()) {
-        QFile file(dir.filePath(QStringLiteral("config/Rufunari/preferences.ini")));
+        QFile file(config.filePath(QStringLiteral("Rufunari/preferences.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(preferences);
     }
-
-    QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("*.debug=false;qt.*=false;rufunari.screens.debug=true"));
-    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    if (!desktopScale.isEmpty())
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), desktopScale);
-    game.setProcessEnvironment(env);
-    game.start(app + QStringLiteral("/rufunari"),
-               {QStringLiteral("--event"), QStringLiteral("01")});
-    QVERIFY(game.waitForFinished(30000));
-    QCOMPARE(game.exitCode(), 0);
-    const QString log = QString::fromUtf8(game.readAllStandardError());
+    const QString log = scaleAtStart(config.path(), desktopScale);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
              qPrintable(log));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("config/Rufunari/Rufunari.ini"))));
+    QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Rufunari/Rufunari.ini"))));
+}
+
+void TestWindowSize::chosenSizeAppliesAtOnce_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // a picture the window shows
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("size");
+    const struct
+    {
+        const char *window, *control, *picture;
+    } shown[] = {
+        {"Form0", "pic_title(0)", "title_default"},
+        {"Form2", "menu(0)", "day1"},
+        {"Form3", "picture", "nextday"},
+        {"Form4", "pic_end(0)", "ending_excellent"},
+        {"Form1", "huki(0)", "huki0"},
+    };
+    for (const auto &s : shown) {
+        QTest::addRow("%s at 2", s.window) << s.window << s.control << s.picture << 2 << "2";
+        QTest::addRow("%s at 1.5", s.window) << s.window << s.control << s.picture << 1 << "1.5";
+    }
+}
+
+// The window the size is chosen in, and the title screen behind it, take the
+// new size at once, each keeping its centre where it was on the screen; what they show is drawn for
+// the new density, the hand cursor too; the choice is in preferences.ini, and the real game starts
+// with it next time.
+void TestWindowSize::chosenSizeAppliesAtOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, picture);
+    QFETCH(int, entry);
+    QFETCH(QString, size);
+    startFresh();
+    QList<QWidget *> shown;
+    if (window != u"Form0") {
+        Form0::instance()->show();
+        shown << Form0::instance();
+    }
+    QWidget *form = makeWindow(window);
+    if (window == u"Form2")
+        Form2::instance()->offerDays(7);
+    if (window == u"Form4")
+        Form4::instance()->showCard(3);
+    if (window == u"Form1")
+        Form1::instance()->setMarkerVisible(0, true);
+    form->show();
+    shown << form;
+    for (QWidget *w : std::as_const(shown))
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize logical = form->size();
+    checkWindowsAt(shown, 1);
+    const QList<QPointF> before = centres(shown);
+
+    chooseSize(form, entry);
+    const qreal factor = size.toDouble();
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), factor);
+    QCOMPARE(form->size(), logical);
+    checkWindowsAt(shown, factor, before);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    auto *label = form->findChild<QLabel *>(control);
+    QVERIFY(label);
+    const QImage drawn = premultiplied(builtIn(picture + suffixFor(size)));
+    QCOMPARE(label->pixmap().devicePixelRatio(), factor);
+    QCOMPARE(premultiplied(label->pixmap().toImage()), drawn);
+    const QImage painted = premultiplied(label->grab().toImage());
+    QCOMPARE(painted, drawn.copy(QRect(QPoint(0, 0), painted.size())));
+    if (auto *spot = form->findChild<HotSpot *>()) {
+        const QPixmap hand = spot->cursor().pixmap();
+        QCOMPARE(hand.devicePixelRatio(), factor);
+        QCOMPARE(premultiplied(hand.toImage()),
+                 premultiplied(builtIn(QStringLiteral("hand") + suffixFor(size))));
+    }
+
+    if (window == u"Form1") {
+        // The stage in whole steps for the new density, its marker kept over
+        // the same point of the picture.
+        StageCanvas *stage = Form1::instance()->main()->canvas();
+        const int k = int(std::floor(factor));
+        QCOMPARE(stage->step(), k);
+        const QRect drawn = stage->drawnArea();
+        QCOMPARE(drawn.size(), QSize(600, 320) * k);
+        const QPointF marker =
+            QRectF(label->geometry()).center() * factor - QPointF(drawn.topLeft());
+        QVERIFY2((marker - QPointF(104, 312) * k).manhattanLength() <= 2 * factor,
+                 qPrintable(QStringLiteral("the marker is at %1,%2 of the picture")
+                                .arg(marker.x())
+                                .arg(marker.y())));
+    }
+
+    Module1::flushComfortWrites();
+    QCOMPARE(Module1::loadPreferences().scale(), factor);
+    QVERIFY(!QFileInfo::exists(m_fixture->storeFile()));
+    const QString configHome = QFileInfo(m_fixture->storeFolder()).path();
+    const QString log = scaleAtStart(configHome);
+    QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(size)),
+             qPrintable(log));
+
+    // And back: the plain pictures, the plain size.
+    chooseSize(form, 0);
+    checkWindowsAt(shown, 1, before);
+    QCOMPARE(premultiplied(label->pixmap().toImage()), premultiplied(builtIn(picture)));
+}
+
+// A size chosen in the middle of a day: the message stays as it was, the
+// day's log keeps what was read, the day goes on from it to its end, and the
+// progress store sees nothing of it.
+void TestWindowSize::dayGoesOnAcrossAChange()
+{
+    startFresh();
+    m_fixture->app.writeEvent(1, QStringLiteral("H03一つめ。\nH03二つめ。\nH03三つめ。\n"));
+    Form0::instance()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form0::instance()));
+
+    QStringList seen;
+    QString afterChange;
+    QString logAfterChange;
+    QMap<QString, QString> storeBefore;
+    QMap<QString, QString> storeAfter;
+    Module1::setWaitObserver([&](Module1::WaitKind kind) {
+        Form1 *game = Form1::instance();
+        if (kind != Module1::WaitKind::Message) {
+            QTimer::singleShot(0, game, [game] { game->onTimerTick(); });
+            return;
+        }
+        seen << game->lbl_Msg()->text();
+        QTimer::singleShot(0, game, [&, game] {
+            if (seen.size() == 2) {
+                storeBefore = m_fixture->storedText();
+                chooseSize(game, 2);
+                afterChange = game->lbl_Msg()->text();
+                storeAfter = m_fixture->storedText();
+                // The day's log still holds what was read before the change.
+                QTest::keyClick(game, Qt::Key_PageUp);
+                if (auto *log = QApplication::activeModalWidget()
+                                    ? QApplication::activeModalWidget()->findChild<QTextBrowser *>(
+                                          QStringLiteral("messageLogList"))
+                                    : nullptr) {
+                    logAfterChange = log->toPlainText();
+                    QTest::keyClick(log, Qt::Key_Escape);
+                }
+            }
+            QTest::mouseClick(game->main()->canvas(), Qt::LeftButton, {}, QPoint(300, 100));
+        });
+    });
+    clickHotSpot(Form0::instance()->Label1()); // はじめから: day 1
+    QTRY_VERIFY(!Module1::isRunning() && seen.size() >= 3);
+    Module1::setWaitObserver({});
+
+    QCOMPARE(seen, QStringList({QStringLiteral("一つめ。"), QStringLiteral("二つめ。"),
+                                QStringLiteral("三つめ。")}));
+    QCOMPARE(afterChange, QStringLiteral("二つめ。"));
+    QVERIFY2(logAfterChange.contains(QStringLiteral("一つめ。")) &&
+                 logAfterChange.contains(QStringLiteral("二つめ。")),
+             qPrintable(logAfterChange));
+    QCOMPARE(storeAfter, storeBefore);
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    // The day ended as any day does: the next-day page, drawn at the new size.
+    QTRY_VERIFY(visibleWindows().contains(QStringLiteral("Form3")));
+    QCOMPARE(m_fixture->storedText().value(QStringLiteral("day_Cnt")), QStringLiteral("2"));
+}
+
+// With the size never chosen, the menu offers 1 倍 as the one in use; opening
+// it, or choosing 1 倍 again, makes no window anew, writes no file and leaves
+// every window at its design size.
+void TestWindowSize::untouchedSizeChangesNothing()
+{
+    startFresh();
+    Form0 *title = Form0::instance();
+    title->show();
+    QVERIFY(QTest::qWaitForWindowExposed(title));
+    const WId native = title->winId();
+    checkWindowsAt({title}, 1);
+
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            title->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(title, &right);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    auto *one = menu->findChild<QAction *>(QStringLiteral("actionSize10"));
+    QVERIFY(one && one->isChecked());
+    menu->close();
+
+    chooseSize(title, 0);
+    Module1::flushComfortWrites();
+    QCOMPARE(title->winId(), native);
+    QVERIFY(!QFileInfo::exists(Module1::preferencesFile()));
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+    checkWindowsAt({title}, 1);
+    QCOMPARE(
+        premultiplied(
+            title->findChild<PictureLabel *>(QStringLiteral("pic_title(0)"))->pixmap().toImage()),
+        premultiplied(builtIn(QStringLiteral("title_default"))));
 }
 
 QTEST_MAIN(TestWindowSize)

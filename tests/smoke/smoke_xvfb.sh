@@ -86,6 +86,14 @@ click() {
   fi
 }
 stored() { grep -qx "$1" "$store" || { echo "--- store"; cat "$store" 2>/dev/null; fail "store lacks $1"; }; }
+# stored_soon LINE: as stored, for a write the game makes in the background.
+stored_soon() {
+  for _ in $(seq 1 $((WAIT * 10))); do
+    grep -qx "$1" "$store" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  stored "$1"
+}
 
 step "title screen"
 wait_window title 'タイトル'
@@ -124,8 +132,10 @@ message_shown
 [[ $(pixel $((gx + 590)) $((gy + 430))) == FFFFFF ]] || fail "no white message area in the game window"
 [[ $(pixel $((gx + 300)) $((gy + 100))) == 000000 ]] || fail "the empty stage is not black"
 cp "$tmp/message.png" "$tmp/first.png"
-stored 'day_Cnt=1'
-stored 't_Love21=0'
+# A new game's keys are written while the first message is up; it does not
+# wait for them.
+stored_soon 'day_Cnt=1'
+stored_soon 't_Love21=0'
 
 step "click to the second message"
 click $((gx + 300)) $((gy + 100))

@@ -45,13 +45,18 @@ Picture bitmapPicture(const QImage &image)
     return p;
 }
 
-Picture sprite()
+// The sprite as a 24-bit file gives it, or as a file of 256 colours or fewer:
+// indices and a palette.
+Picture sprite(bool palette = false)
 {
     QImage image(4, 4, QImage::Format_RGB32);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             image.setPixel(x, y, spriteColour(SpriteRows[y][x]));
-    return bitmapPicture(image);
+    Picture picture = bitmapPicture(image);
+    if (palette)
+        picture.image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    return picture;
 }
 
 // A destination whose every pixel differs, so "unchanged" means something.
@@ -124,25 +129,31 @@ void TestDrawTransparent::keyedAtNaturalSize_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("palette");
 
-    QTest::newRow("given as natural") << 4 << 4;
-    QTest::newRow("zero by zero") << 0 << 0;
+    QTest::newRow("given as natural") << 4 << 4 << false;
+    QTest::newRow("zero by zero") << 0 << 0 << false;
     // Either dimension 0 or less: both natural, the other one ignored.
-    QTest::newRow("width 0") << 0 << 9;
-    QTest::newRow("height 0") << 9 << 0;
-    QTest::newRow("negative width") << -1 << 8;
-    QTest::newRow("negative height") << 8 << -5;
+    QTest::newRow("width 0") << 0 << 9 << false;
+    QTest::newRow("height 0") << 9 << 0 << false;
+    QTest::newRow("negative width") << -1 << 8 << false;
+    QTest::newRow("negative height") << 8 << -5 << false;
+    QTest::newRow("palette picture") << 4 << 4 << true;
+    QTest::newRow("palette picture, zero by zero") << 0 << 0 << true;
 }
 
 void TestDrawTransparent::keyedAtNaturalSize()
 {
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(bool, palette);
 
     const QImage before = background(9, 9);
     QImage image = before;
     DeviceContext dc(image);
-    DrawTransparent(dc, 2, 3, width, height, sprite());
+    const Picture picture = sprite(palette);
+    QCOMPARE(picture.image.format() == QImage::Format_Indexed8, palette);
+    DrawTransparent(dc, 2, 3, width, height, picture);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
             QVERIFY2(raw(image, x, y) == expectedAt(before, x, y, 2, 3, 1),
@@ -154,13 +165,17 @@ void TestDrawTransparent::stretched()
     // A 4 x 4 sprite drawn at 8 x 8: every pixel a 2 x 2 block, the key blocks
     // transparent.
     const QImage before = background(12, 12);
-    QImage image = before;
-    DeviceContext dc(image);
-    DrawTransparent(dc, 1, 2, 8, 8, sprite());
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            QVERIFY2(raw(image, x, y) == expectedAt(before, x, y, 1, 2, 2),
-                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    for (const bool palette : {false, true}) {
+        QImage image = before;
+        DeviceContext dc(image);
+        DrawTransparent(dc, 1, 2, 8, 8, sprite(palette));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                QVERIFY2(
+                    raw(image, x, y) == expectedAt(before, x, y, 1, 2, 2),
+                    qPrintable(
+                        QStringLiteral("(%1, %2)%3").arg(x).arg(y).arg(palette ? " palette" : "")));
+    }
 }
 
 void TestDrawTransparent::shrinkingCombinesKey()

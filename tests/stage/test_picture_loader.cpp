@@ -183,49 +183,55 @@ void TestPictureLoader::bitmaps_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QImage>("expected");
+    // A BMP of 256 colours or fewer is held as its indices and palette (the GIF
+    // reader gives colours).
+    QTest::addColumn<bool>("palette");
 
     const QImage two = pattern({Navy, White});
     const QImage sixteen = pattern(sixteenColours(), 9, 6);
     const QImage many = pattern(manyColours(200), 17, 13);
     const QImage three = pattern({Red, Lime, Navy});
 
-    QTest::newRow("bmp 1 bit") << "scene01" << bmp(two, 1) << two;
-    QTest::newRow("bmp 4 bit") << "scene02" << bmp(sixteen, 4) << sixteen;
-    QTest::newRow("bmp 8 bit") << "scene03" << bmp(many, 8) << many;
-    QTest::newRow("bmp 24 bit") << "scene04" << bmp(many, 24) << many;
-    QTest::newRow("bmp 32 bit") << "scene05" << bmp(many, 32) << many;
-    QTest::newRow("bmp rle8") << "scene06" << bmp(many, 8, BmpCompression::Rle8) << many;
-    QTest::newRow("bmp rle4") << "scene07" << bmp(sixteen, 4, BmpCompression::Rle4) << sixteen;
+    QTest::newRow("bmp 1 bit") << "scene01" << bmp(two, 1) << two << true;
+    QTest::newRow("bmp 4 bit") << "scene02" << bmp(sixteen, 4) << sixteen << true;
+    QTest::newRow("bmp 8 bit") << "scene03" << bmp(many, 8) << many << true;
+    QTest::newRow("bmp 24 bit") << "scene04" << bmp(many, 24) << many << false;
+    QTest::newRow("bmp 32 bit") << "scene05" << bmp(many, 32) << many << false;
+    QTest::newRow("bmp rle8") << "scene06" << bmp(many, 8, BmpCompression::Rle8) << many << true;
+    QTest::newRow("bmp rle4") << "scene07" << bmp(sixteen, 4, BmpCompression::Rle4) << sixteen
+                              << true;
     // Files larger than one read of the loader, with the pixels further on
     // than the header's end: the decoder skips ahead, then reads on.
     const QImage large = pattern(manyColours(200), 301, 157);
     QTest::newRow("bmp 8 bit, large, pixels after a gap")
-        << "scene10" << withGapBeforePixels(bmp(large, 8), 3000) << large;
+        << "scene10" << withGapBeforePixels(bmp(large, 8), 3000) << large << true;
     QTest::newRow("bmp rle8, large, pixels after a gap")
-        << "ruf02" << withGapBeforePixels(bmp(large, 8, BmpCompression::Rle8), 3000) << large;
-    QTest::newRow("bmp 24 bit, large") << "scene11" << bmp(large, 24) << large;
+        << "ruf02" << withGapBeforePixels(bmp(large, 8, BmpCompression::Rle8), 3000) << large
+        << true;
+    QTest::newRow("bmp 24 bit, large") << "scene11" << bmp(large, 24) << large << false;
     QTest::newRow("bmp top-down") << "scene08" << bmp(three, 24, BmpCompression::None, true)
-                                  << three;
+                                  << three << false;
     // A half-transparent 32-bit file keeps its colours as stored, made opaque.
     QTest::newRow("bmp 32 bit with alpha")
-        << "ruf01" << bmp(withAlpha(three, 0x80), 32, BmpCompression::None, false, true) << three;
+        << "ruf01" << bmp(withAlpha(three, 0x80), 32, BmpCompression::None, false, true) << three
+        << false;
 
-    QTest::newRow("gif") << "view01" << gif({many}) << many;
+    QTest::newRow("gif") << "view01" << gif({many}) << many << false;
     QTest::newRow("gif interlaced")
-        << "view02" << gif({many}, {.interlaced = true, .transparent = {}}) << many;
+        << "view02" << gif({many}, {.interlaced = true, .transparent = {}}) << many << false;
     QTest::newRow("gif animated, first frame")
-        << "view03" << gif({three, solid(7, 5, Navy), solid(7, 5, Red)}) << three;
+        << "view03" << gif({three, solid(7, 5, Navy), solid(7, 5, Red)}) << three << false;
 
     // Transparent GIF pixels keep the colour the palette gives them.
     QImage keyed = pattern({Key, Lime, Navy});
     QTest::newRow("gif transparent key")
-        << "tani01" << gif({keyed}, {.interlaced = false, .transparent = Key}) << keyed;
+        << "tani01" << gif({keyed}, {.interlaced = false, .transparent = Key}) << keyed << false;
     QTest::newRow("gif transparent other colour")
-        << "tani02" << gif({keyed}, {.interlaced = false, .transparent = Lime}) << keyed;
+        << "tani02" << gif({keyed}, {.interlaced = false, .transparent = Lime}) << keyed << false;
 
     // The kind comes from the content, whatever the name says.
-    QTest::newRow("bmp named gif") << "other01.gif" << bmp(three, 24) << three;
-    QTest::newRow("gif named bmp") << "other02.bmp" << gif({three}) << three;
+    QTest::newRow("bmp named gif") << "other01.gif" << bmp(three, 24) << three << false;
+    QTest::newRow("gif named bmp") << "other02.bmp" << gif({three}) << three << false;
 }
 
 void TestPictureLoader::bitmaps()
@@ -233,15 +239,26 @@ void TestPictureLoader::bitmaps()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QImage, expected);
+    QFETCH(bool, palette);
 
     const std::optional<Picture> picture = LoadPicture(write(name, bytes));
     QVERIFY(picture);
     QCOMPARE(picture->type, Picture::Bitmap);
-    QCOMPARE(picture->image.format(), QImage::Format_RGB32);
-    QCOMPARE(picture->image.size(), expected.size());
+    const QImage &image = picture->image;
+    if (palette)
+        QVERIFY2(image.format() == QImage::Format_Indexed8 ||
+                     image.format() == QImage::Format_Mono ||
+                     image.format() == QImage::Format_MonoLSB,
+                 qPrintable(QStringLiteral("held at format %1").arg(int(image.format()))));
+    else
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.size(), expected.size());
+    // What a raster transfer reads: the pixel as stored, or its palette colour,
+    // alpha byte and all.
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x) {
-            const QRgb raw = reinterpret_cast<const QRgb *>(picture->image.constScanLine(y))[x];
+            const QRgb raw = palette ? image.color(image.pixelIndex(x, y))
+                                     : reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
             if (raw != expected.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
                                      .arg(x)

@@ -192,6 +192,34 @@ QString fieldProblem(const QString &line)
     }
 }
 
+// What stands in the three stage columns after one statement: the sprite's
+// tag (id * 100 + pose) or 0. A scene, a view shown or taken away and a title
+// card each leave the stage without characters. The scene, when given, is the
+// last one shown.
+void stepStage(const QString &line, int column[3], QString *scene = nullptr)
+{
+    switch (line.front().unicode()) {
+    case u'A':
+        if (scene && line.mid(1, 2) != QLatin1String("00"))
+            *scene = line.mid(1, 2);
+        column[0] = column[1] = column[2] = 0;
+        break;
+    case u'C':
+    case u'I':
+        column[0] = column[1] = column[2] = 0;
+        break;
+    case u'B': {
+        const int id = number(line, 2, 1);
+        const int col = number(line, 5, 1);
+        if (col >= 0 && col <= 2)
+            column[col] = id > 0 ? id * 100 + number(line, 3, 2) : 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 class TestStoryFiles : public QObject
@@ -210,6 +238,8 @@ private slots:
     void fieldsNameWhatTheStageHas_data() { addEventFiles(); }
     void stageIsRightOnEveryWayThrough();
     void stageIsRightOnEveryWayThrough_data() { addEventFiles(); }
+    void stageMatchesTheWords_data();
+    void stageMatchesTheWords();
     void textsFitTheWindow();
     void textsFitTheWindow_data() { addEventFiles(); }
 
@@ -357,11 +387,6 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
             const QString &line = lines[i];
             const QString where = QStringLiteral("ibent/%1:%2: ").arg(name).arg(i + 1);
             switch (line.front().unicode()) {
-            case u'A':
-            case u'C':
-            case u'I':
-                column[0] = column[1] = column[2] = 0;
-                break;
             case u'J':
                 for (int slot = 0; slot < 20; ++slot) {
                     const int id = number(line, 2 + 3 * slot, 1);
@@ -378,7 +403,6 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
                 if (tag && !loaded.contains(tag))
                     problems << where +
                                     QStringLiteral("sprite %1 not loaded by a J before").arg(tag);
-                column[col] = tag;
                 // Moving a character means emptying the column it stood in.
                 for (int other = 0; other < 3; ++other)
                     if (tag && other != col && column[other] / 100 == id)
@@ -413,8 +437,76 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
             default:
                 break;
             }
+            stepStage(line, column);
         }
     }
+    QStringList sorted(problems.begin(), problems.end());
+    sorted.sort();
+    QVERIFY2(sorted.isEmpty(), qPrintable(sorted.join(u'\n')));
+}
+
+void TestStoryFiles::stageMatchesTheWords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("words");
+    // The sprite wanted in columns 0, 1 and 2 beside the words (id * 100 +
+    // pose, 0 for nobody), -1 where any will do, and the scene behind them
+    // (empty: any).
+    QTest::addColumn<QList<int>>("stage");
+    QTest::addColumn<QString>("scene");
+
+    QTest::newRow("the class buzzing before the bell")
+        << "01"
+        << "ざわざわしていた" << QList<int>{0, 0, 0} << "06";
+    QTest::newRow("the class in its seats for the new girl")
+        << "01"
+        << "新しい仲間が加わります" << QList<int>{-1, -1, 301} << "01";
+
+    QTest::newRow("Hayato doubts the legend")
+        << "02"
+        << "ただの迷信じゃね" << QList<int>{-1, -1, 207} << QString();
+    QTest::newRow("Hayato's guess about the fox mask")
+        << "06"
+        << "お前なんじゃないのか" << QList<int>{-1, 217, -1} << QString();
+    QTest::newRow("she laughs by the river")
+        << "05"
+        << "彼女が笑うと" << QList<int>{-1, 102, -1} << QString();
+    // The view of the two birds took everyone off the stage; she is still there.
+    QTest::newRow("Hayato finds them on the rooftop")
+        << "08"
+        << "昼飯まだかー" << QList<int>{206, 0, 102} << QString();
+}
+
+void TestStoryFiles::stageMatchesTheWords()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, words);
+    QFETCH(QList<int>, stage);
+    QFETCH(QString, scene);
+    const QStringList lines = readOrFail(name);
+    const Structure s = analyse(lines);
+    QVERIFY(s.problems.isEmpty());
+    int shown = 0;
+    QSet<QString> problems;
+    for (const QList<int> &path : paths(s, lines)) {
+        int column[3] = {0, 0, 0};
+        QString shownScene;
+        for (int i : path) {
+            stepStage(lines[i], column, &shownScene);
+            if (!lines[i].startsWith(u'H') || !lines[i].contains(words))
+                continue;
+            ++shown;
+            for (int col = 0; col < 3; ++col)
+                if (stage[col] >= 0 && column[col] != stage[col])
+                    problems << QStringLiteral("line %1: column %2 shows %3")
+                                    .arg(i + 1)
+                                    .arg(col)
+                                    .arg(column[col]);
+            if (!scene.isEmpty() && shownScene != scene)
+                problems << QStringLiteral("line %1: scene %2").arg(i + 1).arg(shownScene);
+        }
+    }
+    QVERIFY2(shown > 0, "no way through the event shows these words");
     QStringList sorted(problems.begin(), problems.end());
     sorted.sort();
     QVERIFY2(sorted.isEmpty(), qPrintable(sorted.join(u'\n')));

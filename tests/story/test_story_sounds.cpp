@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,14 @@ void TestStorySounds::wordsHearTheSoundThatPlays_data()
                                               << "rain.wav";
     QTest::newRow("under one umbrella") << 3 << "雨の音って"
                                         << "rain.wav";
+    QTest::newRow("home through the rain") << 3 << "靴の中まで水びたし"
+                                           << "rain.wav";
+    QTest::newRow("the phone on the rainy night") << 3 << "スマホが鳴った"
+                                                  << "phone.wav";
+    QTest::newRow("rain while the phone rings") << 3 << "スマホが鳴った"
+                                                << "rain.wav";
+    QTest::newRow("the rainy night's page") << 3 << "探しものは、もしかしたら"
+                                            << "rain.wav";
     QTest::newRow("the shop's wind chime") << 4 << "風鈴がちりん"
                                            << "bell.wav";
     QTest::newRow("seen off by the chime") << 4 << "風鈴の音に見送られて"
@@ -194,6 +203,11 @@ void TestStorySounds::wordsHearTheSoundThatPlays()
     const StoryWalk::Structure s = StoryWalk::analyse(lines);
     QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join(u'\n')));
 
+    // One sound plays at a time, so two that go on together are one sound.
+    static const QHash<QString, QStringList> kHeldIn = {
+        {QStringLiteral("phone.wav"), {QStringLiteral("phone_rain.wav")}},
+        {QStringLiteral("rain.wav"), {QStringLiteral("phone_rain.wav")}},
+    };
     int heard = 0;
     QStringList problems;
     for (const QList<int> &path : StoryWalk::paths(s, lines)) {
@@ -203,7 +217,7 @@ void TestStorySounds::wordsHearTheSoundThatPlays()
                 playing = lines[i].mid(1);
             else if (lines[i].startsWith(u'H') && lines[i].contains(words)) {
                 ++heard;
-                if (playing != sound)
+                if (playing != sound && !kHeldIn.value(sound).contains(playing))
                     problems << QStringLiteral("line %1 under %2").arg(i + 1).arg(playing);
             }
         }

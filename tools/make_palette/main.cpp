@@ -27,16 +27,6 @@ int fail(const QString &message)
     return PictureTool::fail("make_palette", message);
 }
 
-bool parseColor(const QString &text, QRgb &out)
-{
-    bool ok = false;
-    const uint v = text.toUInt(&ok, 16);
-    if (!ok || text.size() != 6)
-        return false;
-    out = v;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,21 +37,20 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     std::optional<QRgb> key;
     QList<QRgb> keep;
-    for (int i = 0; i < args.size();) {
-        const bool isKey = args[i] == QLatin1String("--key");
-        if ((isKey || args[i] == QLatin1String("--keep")) && i + 1 < args.size()) {
-            QRgb c;
-            if (!parseColor(args[i + 1], c))
-                return fail(QStringLiteral("bad colour %1").arg(args[i + 1]));
-            if (isKey)
-                key = c;
-            else
-                keep.append(c);
-            args.remove(i, 2);
-        } else {
-            ++i;
-        }
-    }
+    const auto takeColour = [&](const QString &name, const QString &value) {
+        const std::optional<QRgb> colour = PictureTool::readColour(value);
+        if (!colour)
+            return QStringLiteral("bad colour %1").arg(value);
+        if (name == QLatin1String("--key"))
+            key = colour;
+        else
+            keep.append(*colour);
+        return QString();
+    };
+    const QString wrong = PictureTool::takeOptions(
+        args, {QStringLiteral("--key"), QStringLiteral("--keep")}, takeColour);
+    if (!wrong.isEmpty())
+        return fail(wrong);
     bool sized = false;
     const int size = args.size() >= 2 ? args[1].toInt(&sized) : 0;
     if (!key || args.size() < 3 || !sized)

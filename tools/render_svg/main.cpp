@@ -34,21 +34,12 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace {
-
-bool parseColor(const QString &text, QRgb &out)
-{
-    bool ok = false;
-    const uint v = text.toUInt(&ok, 16);
-    if (!ok || text.size() != 6)
-        return false;
-    out = 0xFF000000u | v;
-    return true;
-}
 
 int fail(const QString &message)
 {
@@ -75,10 +66,10 @@ std::optional<QList<QRgb>> readPalette(const QString &path)
         const QString line = QString::fromLatin1(file.readLine()).trimmed();
         if (line.isEmpty())
             continue;
-        QRgb c;
-        if (!parseColor(line, c))
+        const std::optional<QRgb> c = PictureTool::readColour(line);
+        if (!c)
             return std::nullopt;
-        colours.append(c & 0xFFFFFFu);
+        colours.append(*c & 0xFFFFFFu);
     }
     if (colours.isEmpty())
         return std::nullopt;
@@ -99,34 +90,32 @@ int main(int argc, char **argv)
     std::optional<QRgb> outline;
     int colours = 0;
     QString paletteFile;
-    for (int i = 0; i < args.size();) {
-        if (args[i] == QLatin1String("--colours") && i + 1 < args.size()) {
-            colours = args[i + 1].toInt();
-            if (colours < 2 || colours > 256)
-                return fail(QStringLiteral("--colours takes 2 to 256, not %1").arg(args[i + 1]));
-            args.remove(i, 2);
-            continue;
-        }
-        if (args[i] == QLatin1String("--palette") && i + 1 < args.size()) {
-            paletteFile = args[i + 1];
-            args.remove(i, 2);
-            continue;
-        }
-        std::optional<QRgb> *option = args[i] == QLatin1String("--key")          ? &key
-                                      : args[i] == QLatin1String("--background") ? &background
-                                      : args[i] == QLatin1String("--tint")       ? &tint
-                                      : args[i] == QLatin1String("--outline")    ? &outline
-                                                                                 : nullptr;
-        if (option && i + 1 < args.size()) {
-            QRgb c;
-            if (!parseColor(args[i + 1], c))
-                return fail(QStringLiteral("bad colour %1").arg(args[i + 1]));
-            *option = c;
-            args.remove(i, 2);
-        } else {
-            ++i;
-        }
-    }
+    const QHash<QString, std::optional<QRgb> *> colourOptions{
+        {QStringLiteral("--key"), &key},
+        {QStringLiteral("--background"), &background},
+        {QStringLiteral("--tint"), &tint},
+        {QStringLiteral("--outline"), &outline}};
+    const QString wrong = PictureTool::takeOptions(
+        args,
+        colourOptions.keys() +
+            QStringList{QStringLiteral("--colours"), QStringLiteral("--palette")},
+        [&](const QString &name, const QString &value) {
+            if (name == QLatin1String("--colours")) {
+                colours = value.toInt();
+                if (colours < 2 || colours > 256)
+                    return QStringLiteral("--colours takes 2 to 256, not %1").arg(value);
+            } else if (name == QLatin1String("--palette")) {
+                paletteFile = value;
+            } else {
+                const std::optional<QRgb> colour = PictureTool::readColour(value);
+                if (!colour)
+                    return QStringLiteral("bad colour %1").arg(value);
+                *colourOptions.value(name) = colour;
+            }
+            return QString();
+        });
+    if (!wrong.isEmpty())
+        return fail(wrong);
     if (args.size() != 5)
         return fail(QStringLiteral(
             "usage: render_svg INPUT.svg OUTPUT bmp|jpg|png WIDTH HEIGHT [--key RRGGBB] "
