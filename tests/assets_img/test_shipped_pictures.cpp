@@ -59,7 +59,8 @@ QList<NightPair> nightPairs()
         for (int i = 0; i < days.size(); ++i)
             pairs.append({days[i], nights[i]});
     };
-    add("ruf", 1, 19, 20);   // uniform, yukata, her own clothes
+    add("ruf", 1, 20, 20);   // uniform, yukata, her own clothes
+    add("ruf", 41, 45, 20);  // her letter in her hands
     add("tani", 1, 7, 20);   // gakuran
     add("tani", 11, 17, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
@@ -79,7 +80,7 @@ QList<Expected> expectedPictures()
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
-    add(numbered("ruf", {{1, 19}}), Family::Sprite);
+    add(numbered("ruf", {{1, 20}, {41, 45}}), Family::Sprite);
     add(numbered("tani", {{1, 7}, {11, 17}, {31, 36}}), Family::Sprite);
     add(numbered("other", {{1, 4}}), Family::Sprite);
     for (const NightPair &pair : nightPairs())
@@ -92,8 +93,8 @@ const QList<Expected> kPictures = expectedPictures();
 // Poses that must share one head, so switching between them does not jump:
 // every outfit of one character, by day and (apart) by night.
 const QList<QStringList> kCharacters = {
-    numbered("ruf", {{1, 19}}),
-    numbered("ruf", {{21, 39}}),
+    numbered("ruf", {{1, 20}, {41, 45}}),
+    numbered("ruf", {{21, 40}, {61, 65}}),
     numbered("tani", {{1, 7}, {11, 17}, {31, 36}}),
     numbered("tani", {{21, 27}, {41, 46}, {51, 57}}),
     numbered("other", {{1, 2}}),

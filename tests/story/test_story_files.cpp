@@ -471,6 +471,25 @@ void TestStoryFiles::stageMatchesTheWords_data()
     QTest::newRow("she laughs by the river")
         << "05"
         << "彼女が笑うと" << QList<int>{-1, 102, -1} << QString();
+    // What the words say she holds is in her hands.
+    QTest::newRow("the library's thick old book")
+        << "03"
+        << "分厚い本を抜き出した" << QList<int>{-1, 120, -1} << QString();
+    QTest::newRow("the letter found in the storehouse")
+        << "06"
+        << "渡せないままだった" << QList<int>{-1, 141, -1} << QString();
+    QTest::newRow("the letter put away in her pocket")
+        << "06"
+        << "胸のポケットにしまった" << QList<int>{-1, 113, -1} << QString();
+    QTest::newRow("the letter brought to the festival")
+        << "07"
+        << "きのうの手紙" << QList<int>{-1, 164, -1} << QString();
+    QTest::newRow("the letter given on the bridge")
+        << "07"
+        << "十年おくれの、手紙" << QList<int>{-1, 163, -1} << QString();
+    QTest::newRow("the letter given on the rooftop")
+        << "08"
+        << "渡しそびれてた" << QList<int>{-1, 145, -1} << QString();
     // The view of the two birds took everyone off the stage; she is still there.
     QTest::newRow("Hayato finds them on the rooftop")
         << "08"
