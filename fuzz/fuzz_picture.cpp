@@ -23,14 +23,28 @@ namespace {
 
 QString g_img;
 
+bool palettePicture(const QImage &image)
+{
+    return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+           image.format() == QImage::Format_MonoLSB;
+}
+
 void checkPicture(const std::optional<Picture> &picture)
 {
     if (!picture)
         return;
     switch (picture->type) {
     case Picture::Bitmap:
-        if (picture->image.isNull() || picture->image.format() != QImage::Format_RGB32)
-            Fuzz::fail("a bitmap picture that is not an RGB32 image");
+        if (picture->image.isNull())
+            Fuzz::fail("a bitmap picture without an image");
+        if (picture->image.format() == QImage::Format_RGB32)
+            break;
+        if (!palettePicture(picture->image))
+            Fuzz::fail("a bitmap picture neither RGB32 nor a palette picture");
+        for (const QRgb colour : picture->image.colorTable()) {
+            if (qAlpha(colour) != 0xFF)
+                Fuzz::fail("a palette picture with a colour that is not opaque");
+        }
         break;
     case Picture::Icon:
         if (picture->image.isNull() || picture->iconImages.isEmpty() ||
