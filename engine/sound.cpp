@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
+#include <QEvent>
+#include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 // Only a player module that is not the game's own is worth a warning; a missing
 // one is the package installed without its recommendations (QT_LOGGING_RULES
@@ -42,6 +45,10 @@ QStringList moduleCandidates()
 // says so once and plays on.
 void SoundPlayer::open(const QStringList &candidates)
 {
+    {
+        std::unique_lock lock(m_mutex);
+        m_gate.wait_for(lock, m_openingHold, [this] { return m_gateOpen; });
+    }
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
@@ -103,11 +110,68 @@ void SoundPlayer::play(const QString &path)
         m_pending = path.toUtf8();
         if (m_opener.joinable())
             m_opener.join(); // one that found nothing, before a reset
+        holdOpeningForTheFrame();
         m_opener = std::thread(&SoundPlayer::open, this, moduleCandidates());
         break;
     case Module::Missing:
         break;
     }
+}
+
+namespace {
+
+// Sees the next frame of any window drawn: a widget's paint event comes while
+// the main thread draws a window (on its expose or an update), and the call
+// it leaves then runs once the whole window is drawn and sent.
+class NextFrame : public QObject
+{
+public:
+    explicit NextFrame(std::function<void()> drawn) : m_drawn(std::move(drawn)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint) {
+            m_seen = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_drawn();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_drawn;
+    bool m_seen = false;
+};
+
+} // namespace
+
+// Loading the audio libraries maps a dozen files, and while it does the main
+// thread's own page faults and library loads wait: the frame the first sound
+// came with (a new window, as often as not) would be late by as much. So the
+// opening waits for that frame to be drawn, or the opening hold, whichever
+// comes first. Asked for from another thread, or without an application, it
+// opens at once.
+void SoundPlayer::holdOpeningForTheFrame()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) {
+        m_gateOpen = true;
+        return;
+    }
+    m_gateOpen = false;
+    auto *watch = new NextFrame([this] {
+        const std::lock_guard lock(m_mutex);
+        m_gateOpen = true;
+        m_gate.notify_all();
+    });
+    watch->setParent(app);
+    app->installEventFilter(watch);
 }
 
 void SoundPlayer::stopLocked()
@@ -143,6 +207,12 @@ bool SoundPlayer::loaded() const
 {
     const std::lock_guard lock(m_mutex);
     return m_module == Module::Open;
+}
+
+void SoundPlayer::setOpeningHold(std::chrono::milliseconds most)
+{
+    const std::lock_guard lock(m_mutex);
+    m_openingHold = most;
 }
 
 void SoundPlayer::reset()

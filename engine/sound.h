@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,6 +30,9 @@ class SoundPlayer
 public:
     /// The loudest volume, the one sounds play at until a player lowers it.
     static constexpr int FullVolume = 100;
+    /// How long the first opening waits for a frame unless told otherwise: the
+    /// first sound is still heard within 20 ms of its statement.
+    static constexpr std::chrono::milliseconds OpeningHeldAtMost{12};
 
     SoundPlayer() = default;
     ~SoundPlayer();
@@ -37,7 +42,9 @@ public:
     /// Starts playing the file at `path` without waiting for it, stopping the
     /// sound still playing. Starts opening the player module the first time; a
     /// sound asked for while it opens plays once it is open, unless a later
-    /// sound or a stop came first.
+    /// sound or a stop came first. Asked from the main thread of a program with
+    /// an event loop, the opening waits until the next window has been drawn,
+    /// for at most the opening hold.
     void play(const QString &path);
     /// Stops whatever is playing; a player never opened has nothing to stop.
     void stop();
@@ -47,6 +54,9 @@ public:
     int volume() const;
     /// Whether the module is open (not merely being opened).
     bool loaded() const;
+    /// The longest the opening waits for the frame the first sound came with
+    /// (see play()); OpeningHeldAtMost unless a test needs another.
+    void setOpeningHold(std::chrono::milliseconds most);
     /// Back to the program-start state apart from the module, which a process
     /// opens once: nothing playing, full volume, and a module that was not
     /// found is looked for again at the next sound. Waits for a module being
@@ -60,10 +70,15 @@ private:
     enum class Module { Unopened, Opening, Open, Missing };
 
     void open(const QStringList &candidates);
+    void holdOpeningForTheFrame();
     void stopLocked();
 
     mutable std::mutex m_mutex;
     std::thread m_opener;
+    /// Opened by the frame the first sound came with, or by the hold running out.
+    std::condition_variable m_gate;
+    bool m_gateOpen = true;
+    std::chrono::milliseconds m_openingHold = OpeningHeldAtMost;
     Module m_module = Module::Unopened;
     /// The sound asked for while the module opens.
     std::optional<QByteArray> m_pending;

@@ -13,6 +13,7 @@
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -41,8 +42,11 @@ void installGameFlow()
         QObject::connect(title, &Form0::introductionsClicked, title, &playIntroductions);
         QObject::connect(title, &Form0::quitClicked, title, &quitGame);
         QObject::connect(title, &ScreenWindow::desktopClosed, title, &quitGame);
-        // The game window's fonts are set up while the title waits for a click.
-        QObject::connect(title, &ScreenWindow::firstDrawn, title, &Form1::prepareFonts);
+        // The game window is made while the title waits for a click, once the
+        // title's first picture is on its way to the screen: a timer comes
+        // only after the event loop has sent what it drew.
+        QObject::connect(title, &ScreenWindow::firstDrawn, title,
+                         [title] { QTimer::singleShot(1, title, &Form1::makeAhead); });
     });
     Form2::whenMade([](Form2 *daySelect) {
         QObject::connect(daySelect, &Form2::dayClicked, daySelect, &playSelectedDay);

@@ -228,16 +228,18 @@ constexpr qreal TitlePoints = 18;
 
 } // namespace
 
-void Form1::prepareFonts()
+void Form1::makeAhead()
 {
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    // Measuring a text loads the font file and sets up its glyphs at that size;
-    // kana, kanji and Latin letters come from different parts of the file.
-    for (const qreal points : {MessagePoints, PromptPoints, AnswerPoints, TitlePoints})
-        QFontMetrics(gameFont(points)).horizontalAdvance(QStringLiteral("あア日本語Next、。「」"));
+    static bool fontsLoaded = false;
+    if (!fontsLoaded) {
+        fontsLoaded = true;
+        // Measuring a text loads the font file and sets up its glyphs at that
+        // size; kana, kanji and Latin letters come from different parts of it.
+        for (const qreal points : {MessagePoints, PromptPoints, AnswerPoints, TitlePoints})
+            QFontMetrics(gameFont(points))
+                .horizontalAdvance(QStringLiteral("あア日本語Next、。「」"));
+    }
+    instance();
 }
 
 Form1::Form1()

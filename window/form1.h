@@ -35,11 +35,12 @@ class Form1 : public QWidget,
 public:
     ~Form1() override;
 
-    /// Loads the fonts of the window's texts at their sizes, so that making the
-    /// window and drawing its first message do not wait for them. Setting up
-    /// the fonts is the largest part of making the window; the title screen has
-    /// it done while it waits for a click.
-    static void prepareFonts();
+    /// Makes the window, hidden and in its design state, and loads the fonts of
+    /// its texts at their sizes, so that the first message of a game waits for
+    /// neither (together they are a third of the time from the click to that
+    /// message). The title screen has it done while it waits for a click; a
+    /// window that exists already is left as it is.
+    static void makeAhead();
 
     // GameWindowPort
     void setMessage(const QString &text) override;

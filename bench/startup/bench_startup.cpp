@@ -21,9 +21,11 @@
 //   rss            resident memory at the title and at the first message, each
 //                  read once the program has been idle for a while
 //   idle cpu       processor time while the program waits for a click
-//   E -> server    PlaySound to the first samples handed to the sound server,
-//                  for a process's first sound and for later ones (sound_latency,
-//                  run RUNS times)
+//   E -> server    the first sound statement to the first samples handed to the
+//                  sound server, in the game (RUNS more runs with first_write
+//                  preloaded, which notes both), and PlaySound to the first
+//                  samples for a process's first sound and later ones without a
+//                  window (sound_latency, run RUNS times)
 //
 // "On the screen" means: the watched part of the screen holds exactly what it
 // holds once the program has settled, taken from an unmeasured first run. The
@@ -478,6 +480,8 @@ struct Figures
     double title = 0;   // ms from start
     double message = 0; // ms from the click
     double sound = 0;   // ms from the next click, through the first sound, to the next message
+    double firstSamples = -1; // ms from the first E to its first samples at the server (timed runs)
+    double clickToE = -1;     // ms from the click to the first E (timed runs)
     double rssTitle = 0;
     double rssMessage = 0;
     double cpuTitle = 0;
@@ -581,12 +585,21 @@ struct Bench
         return f;
     }
 
-    Figures runGame()
+    // With `timeSound`, the game runs with first_write preloaded, which notes
+    // when the first samples reach the server; those runs give that figure
+    // alone, as the preloaded library is not the game's own.
+    Figures runGame(bool timeSound = false)
     {
         const fs::path home = freshHome();
         GameFolder folder(home, gameExe, shipped);
         Figures f;
-        Child game = spawn(folder.executable(), {}, environment(home));
+        std::vector<std::string> env = environment(home);
+        const fs::path firstWrite = home / "first_write";
+        if (timeSound) {
+            env.push_back(std::string("LD_PRELOAD=") + FIRST_WRITE);
+            env.push_back("RUFUNARI_BENCH_FIRST_WRITE=" + firstWrite.string());
+        }
+        Child game = spawn(folder.executable(), {}, env);
         const auto title = display.waitFor(TitleArea, titleReference, game);
         if (!title)
             die("the game did not show its title");
@@ -608,6 +621,20 @@ struct Bench
             die("the game did not show its first message");
         f.message = ms(*message - clicked);
         std::this_thread::sleep_for(500ms);
+        if (timeSound) {
+            std::istringstream noted(readFile(firstWrite.string()));
+            std::optional<Clock::time_point> e, written;
+            std::string what;
+            long long ns;
+            while (noted >> what >> ns)
+                (what == "E" ? e : written) = Clock::time_point{std::chrono::nanoseconds(ns)};
+            if (e)
+                f.clickToE = ms(*e - clicked);
+            if (e && written)
+                f.firstSamples = ms(*written - *e);
+            stop(game);
+            return f;
+        }
         f.cpuMessage = idleCpuPercent(game.pid, 1s);
         f.rssMessage = rssMiB(game.pid);
         keepMemoryMap(game.pid, "message");
@@ -665,6 +692,20 @@ int main(int argc, char **argv)
                     g.cpuTitle, g.cpuMessage);
         std::fflush(stdout);
     }
+    // The first sound in play: click -> E -> the first samples at the server.
+    std::vector<double> firstSamples;
+    std::vector<double> clickToE;
+    std::vector<double> timedMessage;
+    if (bench.server.running()) {
+        for (int i = 0; i < runs; ++i) {
+            const Figures f = bench.runGame(true);
+            timedMessage.push_back(f.message);
+            if (f.firstSamples >= 0) {
+                firstSamples.push_back(f.firstSamples);
+                clickToE.push_back(f.clickToE);
+            }
+        }
+    }
     Latency latency;
     if (bench.server.running()) {
         for (int i = 0; i < runs; ++i)
@@ -717,6 +758,18 @@ int main(int argc, char **argv)
     std::printf("ALSA library (the fallback where no server runs) after both sounds: %s\n",
                 alsa ? "loaded" : "not loaded");
     std::printf("click -> a later sound -> next message drawn: %.1f ms\n", sound);
+    if (!firstSamples.empty()) {
+        const double first = median(firstSamples);
+        std::printf("E -> first samples at the server, the game's first sound in play (%zu runs "
+                    "of their own): %.2f ms (max %.2f; goal 20 ms: %s); E %.1f ms after the "
+                    "click, the message drawn %.1f ms after it\n",
+                    firstSamples.size(), first,
+                    *std::max_element(firstSamples.begin(), firstSamples.end()),
+                    verdict(first < 20), median(clickToE), median(timedMessage));
+    } else if (bench.server.running()) {
+        std::printf("E -> first samples, the game's first sound in play: none reached the "
+                    "server\n");
+    }
     if (!latency.first.empty()) {
         const double first = median(latency.first);
         const double same = median(latency.same);
@@ -724,7 +777,9 @@ int main(int argc, char **argv)
         std::printf(
             "E -> first samples handed to the sound server (%zu first sounds, %zu later):\n",
             latency.first.size(), latency.same.size() + latency.other.size());
-        std::printf("  first sound of the game: %.2f ms (max %.2f; goal 20 ms: %s)\n", first,
+        std::printf("  first sound, no window drawn after it (the opening waits as long as "
+                    "it may): %.2f ms (max %.2f; goal 20 ms: %s)\n",
+                    first,
                     *std::max_element(latency.first.begin(), latency.first.end()),
                     verdict(first < 20));
         std::printf("  later sound, same format: %.2f ms (goal 5 ms: %s)\n", same,

@@ -14,12 +14,18 @@
 // format as the one before (the stream is kept) and of another rate (a new
 // stream), each while the one before still plays. Prints one line a sound:
 // "first MS", "same MS", "other MS"; "none" when nothing reached the server.
-// bench_startup runs it, with a server of its own.
+// Each sound is asked for from the main thread with its event loop running.
+// This program draws no window, so the first sound's opening waits the whole
+// time it may wait for one: "first" is the longest a first sound can take
+// here (bench_startup times the game's own, in play). bench_startup runs it,
+// with a server of its own.
 
 #include "engine/app_folder.h"
 #include "engine/sound.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <pulse/stream.h>
 
@@ -95,11 +101,26 @@ double measure(const char *name)
         const std::lock_guard lock(g_mutex);
         before = g_starts;
     }
-    const Clock::time_point asked = Clock::now();
-    Module1::PlaySound(QString::fromLatin1(name));
-    std::unique_lock lock(g_mutex);
-    if (!g_written.wait_for(lock, std::chrono::seconds(2), [&] { return g_starts != before; }))
+    Clock::time_point asked;
+    bool written = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        asked = Clock::now();
+        Module1::PlaySound(QString::fromLatin1(name));
+    });
+    std::thread waiter([&] {
+        {
+            std::unique_lock lock(g_mutex);
+            written = g_written.wait_for(lock, std::chrono::seconds(2),
+                                         [&] { return g_starts != before; });
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    waiter.join();
+    if (!written)
         return -1;
+    const std::lock_guard lock(g_mutex);
     return std::chrono::duration<double, std::milli>(g_lastStart - asked).count();
 }
 

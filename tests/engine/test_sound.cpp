@@ -6,10 +6,14 @@
 #include "engine/sound.h"
 #include "support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
+
+#include <chrono>
 
 namespace {
 
@@ -92,11 +96,19 @@ void TestSound::audioStackOpensAtTheFirstSoundWithAFile()
     QVERIFY(!audioMapped());
 
     // The first sound that has a file opens it in the background, and the run
-    // goes straight on.
+    // goes straight on; the opening waits until the main thread has drawn the
+    // next window (a paint event handled), however long its loop runs before.
+    soundPlayer().setOpeningHold(std::chrono::minutes(1));
     app.writeEvent(2, QStringLiteral("Equiet.wav\nG1"));
     QCOMPARE(RunEvent(2), RunResult::Completed);
+    QTest::qWait(300);
+    QVERIFY2(!soundPlayerLoaded() && !audioMapped(), "opened before any window was drawn");
+    QObject drawn;
+    QEvent paint(QEvent::Paint);
+    QCoreApplication::sendEvent(&drawn, &paint);
     QTRY_VERIFY(soundPlayerLoaded());
     QVERIFY(audioMapped());
+    soundPlayer().setOpeningHold(SoundPlayer::OpeningHeldAtMost);
     PlaySound(QStringLiteral("quiet.wav"));
     stopSound();
 }

@@ -35,6 +35,7 @@ private slots:
     void startUpShowsTheLastEnding_data();
     void startUpShowsTheLastEnding();
     void newGamePlaysDayOne();
+    void gameWindowIsMadeWhileTheTitleWaits();
     void introductions();
     void versionBox();
     void quit_data();
@@ -154,6 +155,35 @@ void TestTitleScreen::newGamePlaysDayOne()
     QCOMPARE(progress().game_Rank, qint16(0));
 }
 
+void TestTitleScreen::gameWindowIsMadeWhileTheTitleWaits()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    QVERIFY(!Form1::exists());
+    Form0::showWindow();
+    QPointer<Form0> title = Form0::instance();
+    // Once the title is drawn: made, but neither shown nor known to the
+    // desktop (no native window, so nothing a screen reader could find).
+    QTRY_VERIFY(Form1::exists());
+    QPointer<Form1> made = Form1::instance();
+    QVERIFY(!made->isVisible());
+    QVERIFY(!made->testAttribute(Qt::WA_WState_Created));
+    QVERIFY(title->isVisible() && title->isActiveWindow());
+
+    // The new game plays in the window made ahead, from its design state.
+    AutoPlayer player({0});
+    QPointer<Form1> shown;
+    player.setInterceptor([&] {
+        if (Form1::instance()->isVisible())
+            shown = Form1::instance();
+        return true;
+    });
+    clickHotSpot(title->Label1());
+    QCOMPARE(player.messages, QStringList{"day 1"});
+    QVERIFY(made);
+    QCOMPARE(shown, made);
+}
+
 void TestTitleScreen::introductions()
 {
     ScreensFixture fixture;
@@ -211,7 +241,7 @@ void TestTitleScreen::versionBox()
     QCOMPARE(box.buttonCount, 1);
     QVERIFY(box.modal);
     QCOMPARE(visibleWindows(), windowsBefore);
-    QVERIFY(!Form1::exists());
+    QVERIFY(!Form1::exists() || !Form1::instance()->isVisible());
     QVERIFY(!QFile::exists(fixture.storeFile()));
 }
 
