@@ -32,7 +32,7 @@ public:
     static constexpr int FullVolume = 100;
     /// How long the first opening waits for a frame unless told otherwise: the
     /// first sound is still heard within 20 ms of its statement.
-    static constexpr std::chrono::milliseconds OpeningHeldAtMost{12};
+    static constexpr std::chrono::milliseconds OpeningHeldAtMost{8};
 
     SoundPlayer() = default;
     ~SoundPlayer();
