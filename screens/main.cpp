@@ -27,6 +27,7 @@
 #include <langinfo.h>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace {
 
@@ -136,11 +137,80 @@ int refuseOptions(const QCommandLineParser &parser)
     return BadOptions;
 }
 
-// --help, --version and a command line the game's parser refuses are answered
-// before any window system is looked for, so they work in a terminal over ssh
-// and in a package build, where there is no display to open. A refused command
-// line that may hold one of Qt's own options is told once the application has
-// taken them off; a start that plays makes no application here.
+// What a command line the game's parser took asks for: an author's event, a
+// story folder of the author's own. Needs no display.
+struct GameStart
+{
+    std::optional<AuthorEvent> authorEvent;
+    std::optional<QString> story;
+};
+
+// The game start a parsed command line asks for, or the exit status of one the
+// game refuses, told on the error stream.
+std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
+                                           const GameOptions &options, int argc, char *argv[])
+{
+    if (!parser.positionalArguments().isEmpty()) {
+        printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
+                              .arg(parser.positionalArguments().first()));
+        return BadOptions;
+    }
+    GameStart start;
+    if (parser.isSet(options.event)) {
+        const AuthorEventOptions read = readAuthorEvent(
+            parser.value(options.event), parser.value(options.score), parser.values(options.flag));
+        if (!read.start) {
+            printLine(stderr, QStringLiteral("rufunari: %1").arg(read.error));
+            return BadOptions;
+        }
+        start.authorEvent = read.start;
+        start.authorEvent->watch = parser.isSet(options.watch);
+        if (parser.isSet(options.line)) {
+            const std::optional<int> startLine = readStartLine(parser.value(options.line));
+            if (!startLine) {
+                printLine(stderr,
+                          QStringLiteral("rufunari: --line %1: the line is a whole number from 1")
+                              .arg(parser.value(options.line)));
+                return BadOptions;
+            }
+            start.authorEvent->line = *startLine;
+        }
+    } else if (parser.isSet(options.score) || parser.isSet(options.flag) ||
+               parser.isSet(options.watch) || parser.isSet(options.line)) {
+        printLine(stderr,
+                  QStringLiteral("rufunari: --score, --flag, --watch and --line go with --event"));
+        return BadOptions;
+    }
+    if (parser.isSet(options.story)) {
+        // The folder as the bytes it was given: a name in code page 932 still
+        // names the folder.
+        const QString given = parser.value(options.story);
+        QByteArray native = QFile::encodeName(given);
+        for (int i = 1; i < argc; ++i) {
+            QByteArray raw(argv[i]);
+            if (raw.startsWith("--story="))
+                raw = raw.mid(8);
+            if (QString::fromLocal8Bit(raw) == given) {
+                native = raw;
+                break;
+            }
+        }
+        const StoryFolderOption folder = readStoryFolder(given, native);
+        if (!folder.error.isEmpty()) {
+            printLine(stderr, QStringLiteral("rufunari: %1").arg(folder.error));
+            return BadOptions;
+        }
+        start.story = folder.folder;
+    }
+    return start;
+}
+
+// --help, --version and a command line the game refuses are answered before
+// any window system is looked for, so they work in a terminal over ssh and in
+// a package build, where there is no display to open. A command line that may
+// hold one of Qt's own options is read once the application has taken them
+// off (a value of theirs would look like a stray argument); a start that plays
+// makes no application here.
 std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 {
     bool qtOptions = false;
@@ -153,12 +223,18 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
     const GameOptions gameOptions(parser);
     if (!parser.parse(arguments))
         return qtOptions ? std::nullopt : std::optional<int>(refuseOptions(parser));
-    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        // The help names the program as it was started.
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+        return answerHelpOrVersion(parser);
+    }
+    if (qtOptions)
         return std::nullopt;
-    // The help names the program as it was started.
-    QCoreApplication core(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    return answerHelpOrVersion(parser);
+    const std::variant<GameStart, int> start = readGameStart(parser, gameOptions, argc, argv);
+    if (const int *refused = std::get_if<int>(&start))
+        return *refused;
+    return std::nullopt;
 }
 
 } // namespace
@@ -183,77 +259,25 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);
-    const QCommandLineOption &event = gameOptions.event;
-    const QCommandLineOption &score = gameOptions.score;
-    const QCommandLineOption &flag = gameOptions.flag;
-    const QCommandLineOption &story = gameOptions.story;
-    const QCommandLineOption &watch = gameOptions.watch;
-    const QCommandLineOption &line = gameOptions.line;
     if (!parser.parse(QCoreApplication::arguments()))
         return refuseOptions(parser);
     if (const std::optional<int> answered = answerHelpOrVersion(parser))
         return *answered;
-    if (!parser.positionalArguments().isEmpty()) {
-        printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
-                              .arg(parser.positionalArguments().first()));
-        return BadOptions;
-    }
-    std::optional<AuthorEvent> authorEvent;
-    if (parser.isSet(event)) {
-        const AuthorEventOptions options =
-            readAuthorEvent(parser.value(event), parser.value(score), parser.values(flag));
-        if (!options.start) {
-            printLine(stderr, QStringLiteral("rufunari: %1").arg(options.error));
-            return BadOptions;
-        }
-        authorEvent = options.start;
-        authorEvent->watch = parser.isSet(watch);
-        if (parser.isSet(line)) {
-            const std::optional<int> startLine = readStartLine(parser.value(line));
-            if (!startLine) {
-                printLine(stderr,
-                          QStringLiteral("rufunari: --line %1: the line is a whole number from 1")
-                              .arg(parser.value(line)));
-                return BadOptions;
-            }
-            authorEvent->line = *startLine;
-        }
-    } else if (parser.isSet(score) || parser.isSet(flag) || parser.isSet(watch) ||
-               parser.isSet(line)) {
-        printLine(stderr,
-                  QStringLiteral("rufunari: --score, --flag, --watch and --line go with --event"));
-        return BadOptions;
-    }
-    if (parser.isSet(story)) {
-        // The folder as the bytes it was given: a name in code page 932 still
-        // names the folder.
-        const QString given = parser.value(story);
-        QByteArray native = QFile::encodeName(given);
-        for (int i = 1; i < argc; ++i) {
-            QByteArray raw(argv[i]);
-            if (raw.startsWith("--story="))
-                raw = raw.mid(8);
-            if (QString::fromLocal8Bit(raw) == given) {
-                native = raw;
-                break;
-            }
-        }
-        const StoryFolderOption folder = readStoryFolder(given, native);
-        if (!folder.error.isEmpty()) {
-            printLine(stderr, QStringLiteral("rufunari: %1").arg(folder.error));
-            return BadOptions;
-        }
-        useStoryFolder(folder.folder);
-    }
+    const std::variant<GameStart, int> read = readGameStart(parser, gameOptions, argc, argv);
+    if (const int *refused = std::get_if<int>(&read))
+        return *refused;
+    const GameStart &start = std::get<GameStart>(read);
+    if (start.story)
+        useStoryFolder(*start.story);
 
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
     QApplication::setQuitOnLastWindowClosed(false);
     // The player's sound settings and what they have read, before any sound.
     ComfortSettings::instance();
-    if (authorEvent) {
+    if (start.authorEvent) {
         // Played from the event loop, as a click would start it.
-        QTimer::singleShot(0, [start = *authorEvent] { playAuthorEvent(start); });
+        QTimer::singleShot(0, [event = *start.authorEvent] { playAuthorEvent(event); });
     } else {
         // A new game stores eight keys, each synced to disk by itself; the first
         // message does not wait for them.

@@ -3,7 +3,7 @@
 
 // The game's command line where no window can be opened: a terminal over ssh, a
 // package build. Asking for the help or the version needs no display, and
-// neither does being told that an option is unknown or lacks its value.
+// neither does being told that the command line is refused.
 
 #include <QProcess>
 #include <QTest>
@@ -78,6 +78,23 @@ void TestCommandLine::answersWithoutDisplay_data()
     QTest::newRow("--line without its number, after other options")
         << QStringList{"--event", "01", "--watch", "--line"} << 2 << ""
         << "rufunari: Missing value after '--line'.\n";
+    // What the game itself refuses once the parser has read the options.
+    QTest::newRow("a stray argument") << QStringList{"day1"} << 2 << ""
+                                      << "rufunari: unexpected argument \"day1\"\n";
+    QTest::newRow("--score without --event")
+        << QStringList{"--score", "3"} << 2 << ""
+        << "rufunari: --score, --flag, --watch and --line go with --event\n";
+    QTest::newRow("an event out of range") << QStringList{"--event", "99"} << 2 << ""
+                                           << "rufunari: --event 99: the event number is 00 to 10\n";
+    QTest::newRow("a flag without its value")
+        << QStringList{"--event", "01", "--flag", "12"} << 2 << ""
+        << "rufunari: --flag 12: a flag is given as F=V, flag F and value V each 0 to 9\n";
+    QTest::newRow("a line that is no number")
+        << QStringList{"--event", "01", "--line", "x"} << 2 << ""
+        << "rufunari: --line x: the line is a whole number from 1\n";
+    QTest::newRow("a story folder without ibent")
+        << QStringList{"--story", "/nonexistent"} << 2 << ""
+        << "rufunari: --story /nonexistent: no story folder with an ibent folder in it\n";
 }
 
 void TestCommandLine::answersWithoutDisplay()
