@@ -8,10 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
-#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
