@@ -23,15 +23,19 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace {
 
 constexpr int BadOptions = 2;
+constexpr int NoDisplay = 1;
 
 void printLine(std::FILE *to, const QString &text)
 {
@@ -237,6 +241,49 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
     return std::nullopt;
 }
 
+// Qt ends the program with abort() when it finds no window system to open: a
+// start over ssh, a display that went away, a mistyped -display. The player is
+// told so in the game's words instead, after Qt's own warning that names the
+// display it tried, and the program ends with a status rather than a core dump.
+// Qt's word that its platform plugin "could not be loaded" is held back until
+// the application is made, and dropped when the display is what failed: the
+// plugin is there, and reinstalling does not bring a display. Only while the
+// application is being made: a fatal message later is a fault of the program
+// and still aborts.
+QtMessageHandler g_qtMessages = nullptr;
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QString message;
+};
+QList<HeldMessage> g_heldPluginMessages;
+
+void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        printLine(stderr, QStringLiteral("rufunari: no display to open the game's window on"));
+        std::fflush(stderr);
+        std::_Exit(NoDisplay);
+    }
+    if (context.category && std::strcmp(context.category, "qt.qpa.plugin") == 0) {
+        g_heldPluginMessages.append({type, message});
+        return;
+    }
+    g_qtMessages(type, context, message);
+}
+
+std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
+{
+    g_qtMessages = qInstallMessageHandler(refuseWithoutDisplay);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
+    const QMessageLogContext pluginContext(nullptr, 0, nullptr, "qt.qpa.plugin");
+    for (const HeldMessage &held : std::exchange(g_heldPluginMessages, {}))
+        g_qtMessages(held.type, pluginContext, held.message);
+    return app;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -244,7 +291,7 @@ int main(int argc, char *argv[])
     Module1::hideRuntimeFolderWarning();
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = openApplication(argc, argv);
     // The size the player chose is the scale every window is drawn at, times
     // the desktop's own, with the game's pictures drawn for that density and
     // the stage in whole stage pixels, as on a high-density screen. Set before
@@ -255,7 +302,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
     qCDebug(lcScreens).noquote()
-        << QStringLiteral("windows drawn at %1 device pixels a pixel").arg(app.devicePixelRatio());
+        << QStringLiteral("windows drawn at %1 device pixels a pixel").arg(app->devicePixelRatio());
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);

@@ -3,7 +3,8 @@
 
 // The game's command line where no window can be opened: a terminal over ssh, a
 // package build. Asking for the help or the version needs no display, and
-// neither does being told that the command line is refused.
+// neither does being told that the command line is refused; asking to play is
+// told that there is no display.
 
 #include <QProcess>
 #include <QTest>
@@ -48,6 +49,8 @@ class TestCommandLine : public QObject
 private slots:
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void playingWithoutDisplayIsRefused_data();
+    void playingWithoutDisplayIsRefused();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -84,8 +87,9 @@ void TestCommandLine::answersWithoutDisplay_data()
     QTest::newRow("--score without --event")
         << QStringList{"--score", "3"} << 2 << ""
         << "rufunari: --score, --flag, --watch and --line go with --event\n";
-    QTest::newRow("an event out of range") << QStringList{"--event", "99"} << 2 << ""
-                                           << "rufunari: --event 99: the event number is 00 to 10\n";
+    QTest::newRow("an event out of range")
+        << QStringList{"--event", "99"} << 2 << ""
+        << "rufunari: --event 99: the event number is 00 to 10\n";
     QTest::newRow("a flag without its value")
         << QStringList{"--event", "01", "--flag", "12"} << 2 << ""
         << "rufunari: --flag 12: a flag is given as F=V, flag F and value V each 0 to 9\n";
@@ -119,6 +123,35 @@ void TestCommandLine::answersWithoutDisplay()
     QCOMPARE(withWindow.status, started.status);
     QCOMPARE(withWindow.out, started.out);
     QCOMPARE(withWindow.err, started.err);
+}
+
+void TestCommandLine::playingWithoutDisplayIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display"); // as Qt's warning names it
+
+    QTest::newRow("none set") << QStringList{} << "";
+    QTest::newRow("one that does not answer") << QStringList{"-display", ":9999"} << ":9999";
+    // The display is what fails first: the stray option is never read.
+    QTest::newRow("beside an unknown option")
+        << QStringList{"-display", ":9999", "--bogus"} << ":9999";
+    QTest::newRow("an author's event") << QStringList{"--event", "01"} << "";
+}
+
+// A game started where no window can be opened ends by itself with a status and
+// says why, rather than aborting with Qt's advice to reinstall it.
+void TestCommandLine::playingWithoutDisplayIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+
+    const Started started = startGame(arguments);
+    QVERIFY2(started.ended, qPrintable(started.err));
+    QCOMPARE(started.status, 1);
+    QCOMPARE(started.out, QString());
+    QCOMPARE(started.err, QStringLiteral("qt.qpa.xcb: could not connect to display %1\n"
+                                         "rufunari: no display to open the game's window on\n")
+                              .arg(display));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
