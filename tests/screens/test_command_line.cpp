@@ -51,6 +51,7 @@ private slots:
     void answersWithoutDisplay();
     void playingWithoutDisplayIsRefused_data();
     void playingWithoutDisplayIsRefused();
+    void pluginWarningsStayWhereAWindowOpens();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -152,6 +153,21 @@ void TestCommandLine::playingWithoutDisplayIsRefused()
     QCOMPARE(started.err, QStringLiteral("qt.qpa.xcb: could not connect to display %1\n"
                                          "rufunari: no display to open the game's window on\n")
                               .arg(display));
+}
+
+// Qt's word on a platform it could not find is held while the application is
+// made; where another platform of the list opened, it is still told.
+void TestCommandLine::pluginWarningsStayWhereAWindowOpens()
+{
+    const Started started =
+        startGame({QStringLiteral("-platform"), QStringLiteral("nosuch;offscreen"),
+                   QStringLiteral("--bogus")});
+    QVERIFY2(started.ended, qPrintable(started.err));
+    QCOMPARE(started.status, 2);
+    QCOMPARE(
+        started.err,
+        QStringLiteral("qt.qpa.plugin: Could not find the Qt platform plugin \"nosuch\" in \"\"\n"
+                       "rufunari: Unknown option 'bogus'.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
