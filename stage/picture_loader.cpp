@@ -327,6 +327,23 @@ private:
     qint64 m_readTo = 0;
 };
 
+// The decoder a picture file needs, told from its first bytes as the decoders
+// themselves tell it. Asking Qt to find out instead loads every image plugin it
+// has (SVG among them) to put the question to each.
+QByteArray formatOf(const QByteArray &d)
+{
+    if (d.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    if (d.startsWith("GIF87a") || d.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (d.startsWith("\xFF\xD8"))
+        return QByteArrayLiteral("jpeg");
+    // An icon directory: reserved 0, then type 1 (icon) or 2 (cursor).
+    if (d.size() >= 4 && d[0] == 0 && d[1] == 0 && (d[2] == 1 || d[2] == 2) && d[3] == 0)
+        return QByteArrayLiteral("ico");
+    return {};
+}
+
 } // namespace
 
 std::optional<Picture> LoadPicture(const QString &path)
@@ -341,9 +358,14 @@ std::optional<Picture> LoadPicture(const QString &path)
 
     PictureBytes device(data);
     device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
+    const QByteArray format = formatOf(data);
+    if (format.isEmpty())
+        return std::nullopt;
+    QImageReader reader(&device, format);
+    // Only the decoder named, and only if it takes the file.
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead())
+        return std::nullopt;
     // The size the header claims is checked before anything is decoded: a file
     // of a few bytes can claim millions of rows.
     if (reader.size().isValid() && !usableSize(reader.size()))
@@ -353,4 +375,15 @@ std::optional<Picture> LoadPicture(const QString &path)
     if (format == "ico")
         return loadIcon(reader);
     return loadBitmap(reader);
+}
+
+void PrepareSceneDecoder()
+{
+    // A reader made for the format loads its decoder, even with nothing to read.
+    const QByteArray none;
+    PictureBytes nothing(none);
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader reader(&nothing, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.canRead();
 }

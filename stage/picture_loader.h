@@ -27,3 +27,8 @@ constexpr qint64 MaxPictureFileBytes = 4 * MaxPicturePixels + 1024 * 1024;
 /// one that is not a regular file (a FIFO, a device), another kind, a truncated
 /// or damaged one, or one larger than the limits above gives nothing.
 std::optional<Picture> LoadPicture(const QString &path);
+
+/// Loads the JPEG decoder, which every scene of the shipped story needs, so the
+/// first scene of a day does not wait for it. The others load with the first
+/// picture of their kind.
+void PrepareSceneDecoder();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QSet>
@@ -16,20 +17,35 @@
 
 Q_LOGGING_CATEGORY(lcUi, "rufunari.ui")
 
+namespace {
+
+// A built-in picture, named as the PNG it is. Left to find the format out, the
+// reader would load every image plugin there is to ask each one.
+QPixmap readPng(const QString &file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
 namespace UiResources {
 
 QIcon programIcon()
 {
-    // Made once and shared by every window. Each size is named by its file and
-    // read only when something asks for that size.
+    // Made once and shared by every window. A window hands every size it has
+    // to the desktop, so all of them are read at once.
     static const QIcon icon = [] {
         QIcon sizes;
         // Looked up by name: listing the resource folder would read every
         // picture in it, and with them most of the executable.
         for (const int side : {16, 22, 24, 32, 48, 64}) {
             const QString file = QStringLiteral(":/ui/icon%1.png").arg(side);
-            if (side <= windowIconSize && QFileInfo::exists(file))
-                sizes.addFile(file, QSize(side, side));
+            if (side > windowIconSize || !QFileInfo::exists(file))
+                continue;
+            if (const QPixmap pixmap = readPng(file); !pixmap.isNull())
+                sizes.addPixmap(pixmap);
         }
         if (sizes.isNull())
             qCWarning(lcUi) << "no program icon is built in";
@@ -136,9 +152,10 @@ QPixmap picture(const QString &name)
         return *known;
 
     const QString path = QStringLiteral(":/ui/%1.png").arg(name);
-    QPixmap pixmap(QStringLiteral(":/ui/%1%2.png").arg(name, QLatin1String(pick->suffix)));
+    QPixmap pixmap =
+        readPng(QStringLiteral(":/ui/%1%2.png").arg(name, QLatin1String(pick->suffix)));
     if (pixmap.isNull() && pick->ratio != 1)
-        pixmap = QPixmap(path);
+        pixmap = readPng(path);
     else
         pixmap.setDevicePixelRatio(pick->ratio);
     if (pixmap.isNull()) {

@@ -4,6 +4,7 @@
 #include "window/form1.h"
 
 #include "engine/runner_input.h"
+#include "stage/picture_loader.h"
 #include "ui/game_font.h"
 #include "ui/ui_resources.h"
 #include "window/click_tracker.h"
@@ -238,6 +239,7 @@ void Form1::makeAhead()
         for (const qreal points : {MessagePoints, PromptPoints, AnswerPoints, TitlePoints})
             QFontMetrics(gameFont(points))
                 .horizontalAdvance(QStringLiteral("あア日本語Next、。「」"));
+        PrepareSceneDecoder();
     }
     instance();
 }

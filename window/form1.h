@@ -36,10 +36,10 @@ public:
     ~Form1() override;
 
     /// Makes the window, hidden and in its design state, and loads the fonts of
-    /// its texts at their sizes, so that the first message of a game waits for
-    /// neither (together they are a third of the time from the click to that
-    /// message). The title screen has it done while it waits for a click; a
-    /// window that exists already is left as it is.
+    /// its texts at their sizes and the decoder of the scenes, so that the first
+    /// message of a game waits for none of them (together they are a third of
+    /// the time from the click to that message). The title screen has it done
+    /// while it waits for a click; a window that exists already is left as it is.
     static void makeAhead();
 
     // GameWindowPort

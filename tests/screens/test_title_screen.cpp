@@ -32,6 +32,9 @@ class TestTitleScreen : public QObject
     Q_OBJECT
 
 private slots:
+    // First: reading a picture without naming its format loads every image
+    // plugin, and the later tests do.
+    void titleLoadsOnlyTheSceneDecoder();
     void startUpShowsTheLastEnding_data();
     void startUpShowsTheLastEnding();
     void newGamePlaysDayOne();
@@ -46,6 +49,28 @@ private slots:
     void unwritableStoreIsToldOnce();
     void storeWarningLeavesTheWritesGoing();
 };
+
+// The title and the game window made behind it draw only built-in PNG pictures,
+// which Qt reads itself. The one image plugin loaded is the JPEG decoder, ahead
+// of the first scene; SVG, GIF and the others stay out.
+void TestTitleScreen::titleLoadsOnlyTheSceneDecoder()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    Form0::showWindow();
+    QTRY_VERIFY(Form1::exists());
+    QVERIFY(!Form0::instance()->pic_title(0)->pixmap().isNull());
+
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QStringList plugins;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.contains("/imageformats/"))
+            plugins.append(QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1)));
+    plugins.removeDuplicates();
+    QVERIFY2(plugins.size() == 1 && plugins.first().contains(QLatin1String("qjpeg")),
+             qPrintable(plugins.join(u' ')));
+}
 
 void TestTitleScreen::startUpShowsTheLastEnding_data()
 {

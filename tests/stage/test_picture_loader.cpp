@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,8 @@ class TestPictureLoader : public QObject
     Q_OBJECT
 
 private slots:
+    // First: writing a fixture through Qt (JPEG, PNG) loads every image plugin.
+    void onlyTheNeededDecodersAreLoaded();
     void bitmaps_data();
     void bitmaps();
     void jpegs_data();
@@ -440,6 +443,59 @@ void TestPictureLoader::iconLimits()
     QVERIFY(picture);
     QCOMPARE(picture->type, Picture::Icon);
     QCOMPARE(picture->iconImages.size(), images);
+}
+
+// The image plugins this process has mapped, by file name.
+QStringList mappedImagePlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    QStringList plugins;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        if (at < 0)
+            continue;
+        const QString file = QString::fromUtf8(line.mid(at + 14));
+        if (!plugins.contains(file))
+            plugins.append(file);
+    }
+    return plugins;
+}
+
+// Every kind is read by its own decoder alone; the others Qt has (SVG, TIFF,
+// WebP...) cost memory and stay out, even for a file no decoder takes. The
+// fixtures are written here byte by byte; JPEG has only Qt's writer, which would
+// load them all itself.
+void TestPictureLoader::onlyTheNeededDecodersAreLoaded()
+{
+    const QDir pluginDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/imageformats"));
+    QStringList others;
+    for (const QString &file : pluginDir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+        if (!file.contains(QLatin1String("qgif")) && !file.contains(QLatin1String("qico")) &&
+            !file.contains(QLatin1String("qjpeg")))
+            others.append(file);
+    }
+    if (others.isEmpty())
+        QSKIP("no image plugin beyond the ones the game reads with is installed");
+
+    const QImage three = pattern({Red, Lime, Navy});
+    QVERIFY(LoadPicture(write(QStringLiteral("a"), bmp(three, 24))));
+    QVERIFY(LoadPicture(write(QStringLiteral("b"), gif({three}))));
+    QVERIFY(LoadPicture(write(QStringLiteral("c"), ico({iconImage(16, Red)}))));
+    QVERIFY(!LoadPicture(
+        write(QStringLiteral("d"), QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                              "width=\"4\" height=\"4\"/>"))));
+
+    const QStringList mapped = mappedImagePlugins();
+    // The maps do show plugins: the GIF and icon decoders have to be there.
+    QVERIFY2(mapped.filter(QStringLiteral("qgif")).size() == 1 &&
+                 mapped.filter(QStringLiteral("qico")).size() == 1,
+             qPrintable(mapped.join(u' ')));
+    for (const QString &other : others)
+        QVERIFY2(mapped.filter(other).isEmpty(),
+                 qPrintable(QStringLiteral("%1 was loaded").arg(other)));
 }
 
 QTEST_MAIN(TestPictureLoader)
