@@ -53,6 +53,10 @@ public:
     /// How long skip shows each read message.
     static constexpr int SkipStepMs = 40;
 
+signals:
+    /// A message was picked in the log: the wait it was shown at.
+    void messagePicked(int wait);
+
 private:
     bool skipping() const;
     bool answersUp() const;
@@ -64,6 +68,8 @@ private:
 
     Form1 *m_window;
     QList<LoggedMessage> m_messages;
+    /// The runner's wait each logged message was shown at, to go back to it.
+    QList<int> m_messageWaits;
     QString m_current;
     bool m_currentRead = false;
     bool m_waiting = false;
