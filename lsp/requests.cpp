@@ -122,15 +122,16 @@ std::optional<StoryPlace> storyPlace(const QString &path)
     const QFileInfo info(path);
     if (info.dir().dirName() != QLatin1String("ibent"))
         return std::nullopt;
-    QDir folder = info.dir();
-    folder.cdUp();
+    // By name, not by QDir::cdUp, which stays put when the folder above is not on
+    // disk yet (a story being written from a new editor buffer).
+    const QString folder = QFileInfo(info.absolutePath()).absolutePath();
     const QString name = QStringLiteral("ibent/") + info.fileName();
     for (int number = 0; number < Checker::EventCount; ++number) {
         const QString eventName = Module1::eventFileName(qint16(number));
         if (name == eventName)
-            return StoryPlace{folder.absolutePath(), number, eventName, false};
+            return StoryPlace{folder, number, eventName, false};
         if (name == EventSource::sourceNameOf(eventName))
-            return StoryPlace{folder.absolutePath(), number, name, true};
+            return StoryPlace{folder, number, name, true};
     }
     return std::nullopt;
 }
