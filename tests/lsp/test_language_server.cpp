@@ -144,6 +144,8 @@ private slots:
     void completion();
     void definition_data();
     void definition();
+    void soundNamesAsTheGameReadsThem_data();
+    void soundNamesAsTheGameReadsThem();
     void splitsLinesAsTheGameDoes();
     void realServerOverPipes();
 };
@@ -658,6 +660,55 @@ void TestLanguageServer::definition()
     }
     QCOMPARE(result.toObject().value("uri").toString(),
              uriOfPath(QDir(folder.path()).filePath(file)));
+}
+
+void TestLanguageServer::soundNamesAsTheGameReadsThem_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reads"); // the file hover names and definition opens; empty: none
+
+    // ibent/01 is there, one step out of snd/: a name that leads to it plays nothing.
+    QTest::newRow("a .. step") << "E../ibent/01"
+                               << "";
+    QTest::newRow("a .. step with backslashes") << "E..\\ibent\\01"
+                                                << "";
+    QTest::newRow("two steps out") << "E../../x"
+                                   << "";
+    QTest::newRow("an absolute path") << "E/etc/hostname"
+                                      << "";
+    QTest::newRow("a backslash is a folder") << "Esub\\bell.wav"
+                                             << "snd/sub/bell.wav";
+}
+
+void TestLanguageServer::soundNamesAsTheGameReadsThem()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, reads);
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeFile("snd/sub/bell.wav", QByteArray());
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, line + u'\n'));
+
+    const QString hover = server.handle(request(7, "textDocument/hover", at(uri, 0, 1)))[0]
+                              .value("result")
+                              .toObject()
+                              .value("contents")
+                              .toObject()
+                              .value("value")
+                              .toString();
+    const QJsonValue definition =
+        server.handle(request(8, "textDocument/definition", at(uri, 0, 3)))[0].value("result");
+    if (reads.isEmpty()) {
+        QVERIFY2(!hover.contains("Reads"), qPrintable(hover));
+        QVERIFY2(hover.contains("leaves `snd/`: the game plays nothing"), qPrintable(hover));
+        QVERIFY2(definition.isNull(), qPrintable(definition.toObject().value("uri").toString()));
+    } else {
+        QVERIFY2(hover.contains(QStringLiteral("Reads `%1`.").arg(reads)), qPrintable(hover));
+        QCOMPARE(definition.toObject().value("uri").toString(),
+                 uriOfPath(QDir(folder.path()).filePath(reads)));
+    }
 }
 
 void TestLanguageServer::splitsLinesAsTheGameDoes()
