@@ -6,6 +6,7 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/hot_spot.h"
+#include "window/window_scale.h"
 #include "stage/stage_state.h"
 
 #include <QLabel>
@@ -67,6 +68,7 @@ Form0::Form0() : ScreenWindow(QSize(221, 301))
     connect(m_label[2], &HotSpot::clicked, this, &Form0::introductionsClicked);
     connect(m_label[3], &HotSpot::clicked, this, &Form0::quitClicked);
     connect(m_label[4], &HotSpot::clicked, this, &Form0::onVersion);
+    WindowScale::follow(this);
 }
 
 void Form0::made()
