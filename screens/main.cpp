@@ -302,8 +302,8 @@ int main(int argc, char *argv[])
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    qCDebug(lcScreens).noquote()
-        << QStringLiteral("windows drawn at %1 device pixels a pixel").arg(app->devicePixelRatio() * WindowScale::chosen());
+    qCDebug(lcScreens).noquote() << QStringLiteral("windows drawn at %1 device pixels a pixel")
+                                        .arg(app->devicePixelRatio() * WindowScale::chosen());
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);

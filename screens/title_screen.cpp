@@ -6,8 +6,8 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/hot_spot.h"
-#include "window/window_scale.h"
 #include "stage/stage_state.h"
+#include "window/window_scale.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -180,7 +180,8 @@ QPixmap picture(const QString &name, qreal scale)
     // twice the density, shown at twice the size on a plain screen, is drawn
     // pixel for pixel at a ratio of 1.
     const qreal ratio = pick->ratio * screens / wanted;
-    const QString key = name + QLatin1String(pick->suffix) + QLatin1Char('/') + QString::number(ratio);
+    const QString key =
+        name + QLatin1String(pick->suffix) + QLatin1Char('/') + QString::number(ratio);
     if (const auto known = made.constFind(key); known != made.constEnd())
         return *known;
 

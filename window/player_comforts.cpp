@@ -4,11 +4,11 @@
 #include "window/player_comforts.h"
 
 #include "engine/runner.h"
+#include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
 #include "window/form1.h"
 #include "window/stage_view.h"
 #include "window/window_scale.h"
-#include "ui/ui_resources.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -158,9 +158,9 @@ void PlayerComforts::updateIndicator()
         m_indicator->adjustSize();
     // Measured at the window's scale, placed in stage pixels.
     const QSize onStage = (QSizeF(m_indicator->size()) / WindowScale::of(m_window)).toSize();
-    m_window->main()->canvas()->placeOverlay(
-        m_indicator, QRect(QPoint(600 - onStage.width() - 6, 6), onStage),
-        Qt::AlignTop | Qt::AlignRight);
+    m_window->main()->canvas()->placeOverlay(m_indicator,
+                                             QRect(QPoint(600 - onStage.width() - 6, 6), onStage),
+                                             Qt::AlignTop | Qt::AlignRight);
     m_indicator->setVisible(!text.isEmpty());
     m_indicator->raise();
 }

@@ -148,8 +148,8 @@ QMargins frameMargins(const QWidget *window)
         return marginsOf(window);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget *w : windows) {
-        if (w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
-            !w->isFullScreen() && designOf(w))
+        if (w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) && !w->isFullScreen() &&
+            designOf(w))
             return marginsOf(w);
     }
     return {};
@@ -298,7 +298,8 @@ void follow(QWidget *window)
         c.fixedSize = w->minimumSize() == w->maximumSize();
         if (w->testAttribute(Qt::WA_SetFont) && (w->font().resolveMask() & QFont::SizeResolved))
             c.font = w->font();
-        if (auto *frame = qobject_cast<QFrame *>(w); frame && frame->frameShape() != QFrame::NoFrame) {
+        if (auto *frame = qobject_cast<QFrame *>(w);
+            frame && frame->frameShape() != QFrame::NoFrame) {
             c.lineWidth = frame->lineWidth();
             c.midLineWidth = frame->midLineWidth();
         }

@@ -221,23 +221,28 @@ void TestWindowSize::sizeIsTheScaleAtStart_data()
     QTest::addColumn<QString>("screen");         // empty: the test's own
     QTest::addColumn<QString>("drawnAt");
     const QString laptop = QStringLiteral(RUFUNARI_LAPTOP_SCREEN);
-    QTest::newRow("no preferences") << QByteArray() << "" << ""
+    QTest::newRow("no preferences") << QByteArray() << ""
+                                    << ""
                                     << "1";
-    QTest::newRow("1") << QByteArray("size=1\n") << "" << ""
+    QTest::newRow("1") << QByteArray("size=1\n") << ""
+                       << ""
                        << "1";
-    QTest::newRow("1.5") << QByteArray("size=1.5\n") << "" << ""
+    QTest::newRow("1.5") << QByteArray("size=1.5\n") << ""
+                         << ""
                          << "1.5";
-    QTest::newRow("2") << QByteArray("size=2\n") << "" << ""
+    QTest::newRow("2") << QByteArray("size=2\n") << ""
+                       << ""
                        << "2";
-    QTest::newRow("2 on a desktop at 1.5") << QByteArray("size=2\n") << "1.5" << ""
+    QTest::newRow("2 on a desktop at 1.5") << QByteArray("size=2\n") << "1.5"
+                                           << ""
                                            << "3";
-    QTest::newRow("a size not offered") << QByteArray("size=7\n") << "" << ""
+    QTest::newRow("a size not offered") << QByteArray("size=7\n") << ""
+                                        << ""
                                         << "1";
     // 1208 by 898 is taller than the laptop's screen; 1.5 fits.
-    QTest::newRow("2 on a 1280 by 800 screen") << QByteArray("size=2\n") << "" << laptop
-                                               << "1.5";
-    QTest::newRow("1.5 on a 1280 by 800 screen") << QByteArray("size=1.5\n") << "" << laptop
-                                                 << "1.5";
+    QTest::newRow("2 on a 1280 by 800 screen") << QByteArray("size=2\n") << "" << laptop << "1.5";
+    QTest::newRow("1.5 on a 1280 by 800 screen")
+        << QByteArray("size=1.5\n") << "" << laptop << "1.5";
 }
 
 void TestWindowSize::sizeIsTheScaleAtStart()
