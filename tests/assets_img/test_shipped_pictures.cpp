@@ -61,7 +61,7 @@ QList<NightPair> nightPairs()
     };
     add("ruf", 1, 20, 20);   // uniform, yukata, her own clothes
     add("ruf", 41, 45, 20);  // her letter in her hands
-    add("tani", 1, 7, 20);   // gakuran
+    add("tani", 1, 7, 20);   // summer uniform
     add("tani", 11, 17, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
     add("other", 3, 4, 20);  // the old lady of the bookshop
