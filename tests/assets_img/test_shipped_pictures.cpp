@@ -76,7 +76,7 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 30}}), Family::Scene);
+    add(numbered("scene", {{1, 33}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});
