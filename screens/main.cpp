@@ -293,17 +293,18 @@ int main(int argc, char *argv[])
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     const std::unique_ptr<QApplication> app = openApplication(argc, argv);
-    // The size the player chose is the scale every window is drawn at, times
-    // the desktop's own, with the game's pictures drawn for that density and
-    // the stage in whole stage pixels, as on a high-density screen. Set before
-    // any window is made; the settings menu changes it while the game plays.
+    // The size the player chose is the scale the game draws every window at,
+    // on top of the desktop's own, with the game's pictures drawn for that
+    // density and the stage in whole stage pixels, as on a high-density
+    // screen. Set before any window is made; the settings menu changes it
+    // while the game plays.
     WindowScale::apply(Module1::loadPreferences().scale());
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    qCDebug(lcScreens).noquote()
-        << QStringLiteral("windows drawn at %1 device pixels a pixel").arg(app->devicePixelRatio());
+    qCDebug(lcScreens).noquote() << QStringLiteral("windows drawn at %1 device pixels a pixel")
+                                        .arg(app->devicePixelRatio() * WindowScale::chosen());
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);
