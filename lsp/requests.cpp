@@ -6,6 +6,7 @@
 #include "checker/rules.h"
 #include "checker/story.h"
 #include "engine/script_file.h"
+#include "engine/sound.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
 #include "tools/encode_events/event_source.h"
@@ -92,8 +93,9 @@ QList<NamedFile> namedFiles(const StatementLayout &layout, const QString &line)
     }
     case Command::Sound:
         Module1::decodeFields(layout, line, values);
-        if (!values.text.isEmpty())
-            files.append({layout.fields.front(), QStringLiteral("snd/") + values.text});
+        // As the game reads it: a name that leaves snd/ names no file at all.
+        if (const std::optional<QString> file = Module1::soundFile(values.text))
+            files.append({layout.fields.front(), *file});
         break;
     case Command::SpriteSet:
         Module1::walkSpriteSet(line, values, [&](const Module1::SpriteLoad &load) {
@@ -122,15 +124,16 @@ std::optional<StoryPlace> storyPlace(const QString &path)
     const QFileInfo info(path);
     if (info.dir().dirName() != QLatin1String("ibent"))
         return std::nullopt;
-    QDir folder = info.dir();
-    folder.cdUp();
+    // By name, not by QDir::cdUp, which stays put when the folder above is not on
+    // disk yet (a story being written from a new editor buffer).
+    const QString folder = QFileInfo(info.absolutePath()).absolutePath();
     const QString name = QStringLiteral("ibent/") + info.fileName();
     for (int number = 0; number < Checker::EventCount; ++number) {
         const QString eventName = Module1::eventFileName(qint16(number));
         if (name == eventName)
-            return StoryPlace{folder.absolutePath(), number, eventName, false};
+            return StoryPlace{folder, number, eventName, false};
         if (name == EventSource::sourceNameOf(eventName))
-            return StoryPlace{folder.absolutePath(), number, name, true};
+            return StoryPlace{folder, number, name, true};
     }
     return std::nullopt;
 }
@@ -212,6 +215,15 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
                                          ? QString()
                                          : QStringLiteral(", which is missing"));
     }
+    if (layout->command == Command::Sound) {
+        Module1::WorkingValues values;
+        Module1::decodeFields(*layout, line, values);
+        if (!values.text.isEmpty() && !Module1::soundFile(values.text)) {
+            text += QStringLiteral("\nThe sound name `%1` leaves `snd/`: the game plays nothing "
+                                   "and only stops the sound still playing.")
+                        .arg(values.text);
+        }
+    }
     return text;
 }
 
@@ -272,7 +284,12 @@ std::optional<QString> definitionPath(const QString &line, int character, const 
     const StatementLayout *layout = Module1::statementLayoutOf(line);
     if (!layout)
         return std::nullopt;
-    const QList<NamedFile> files = namedFiles(*layout, line);
+    QList<NamedFile> files = namedFiles(*layout, line);
+    // A statement reads nothing outside img/ and snd/, so it leads nowhere else.
+    files.removeIf([](const NamedFile &named) {
+        const QString clean = QDir::cleanPath(named.file);
+        return !clean.startsWith(QLatin1String("img/")) && !clean.startsWith(QLatin1String("snd/"));
+    });
     for (const NamedFile &named : files) {
         if (inField(named.field, character) && fileThere(folder, named.file))
             return QDir(folder).filePath(named.file);

@@ -4,7 +4,7 @@
 #include "screens/hot_spot.h"
 
 #include "engine/runner.h"
-#include "screens/screen_window.h"
+#include "screens/screens_log.h"
 #include "ui/ui_resources.h"
 
 #include <QAccessibleWidget>

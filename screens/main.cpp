@@ -12,6 +12,7 @@
 #include "screens/author_event.h"
 #include "screens/game_flow.h"
 #include "screens/screen_window.h"
+#include "screens/screens_log.h"
 #include "screens/title_screen.h"
 #include "window/comfort_settings.h"
 #include "window/window_scale.h"

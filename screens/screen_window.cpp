@@ -5,6 +5,7 @@
 
 #include "progress/progress_store.h"
 #include "screens/hot_spot.h"
+#include "screens/screens_log.h"
 #include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
 
@@ -19,10 +20,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-
-// Which window shows, and why a click was refused, are traces for whoever asks
-// with QT_LOGGING_RULES (rufunari.screens.debug=true), not a player's terminal.
-Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens", QtWarningMsg)
 
 namespace {
 

@@ -67,10 +67,8 @@ Form0::Form0() : ScreenWindow(QSize(221, 301))
     connect(m_label[2], &HotSpot::clicked, this, &Form0::introductionsClicked);
     connect(m_label[3], &HotSpot::clicked, this, &Form0::quitClicked);
     connect(m_label[4], &HotSpot::clicked, this, &Form0::onVersion);
-}
 
-void Form0::made()
-{
+    // The load step, whenever the title screen is made.
     stageState().key_Color = qRgb(255, 0, 128);
     LoadProgress();
     applyTitlePicture();

@@ -357,7 +357,9 @@ Form1::Form1()
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Form1::onTimerTick);
 
-    m_comforts = new PlayerComforts(this);
+    m_comforts = new PlayerComforts({this, m_main->canvas(), m_talk, m_timer}, this);
+    connect(m_comforts, &PlayerComforts::stageClickWanted, this, &Form1::onStageClicked);
+    connect(m_comforts, &PlayerComforts::answerWanted, this, &Form1::onAnswerClicked);
     centreOnScreen();
 }
 
