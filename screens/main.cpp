@@ -317,14 +317,14 @@ int main(int argc, char *argv[])
         useStoryFolder(*start.story);
     else if (start.authorEvent)
         useStoryFolder(Module1::appFolder());
-    // The size the player chose is the scale every window is drawn at, times
-    // the desktop's own, with the game's pictures drawn for that density and
-    // the stage in whole stage pixels, as on a high-density screen. Set before
-    // any window is made, from the preferences of the story that plays; the
-    // settings menu changes it while the game plays.
+    // The size the player chose is the scale the game draws every window at,
+    // on top of the desktop's own, with the game's pictures drawn for that
+    // density and the stage in whole stage pixels, as on a high-density
+    // screen. Set before any window is made, from the preferences of the story
+    // that plays; the settings menu changes it while the game plays.
     WindowScale::apply(Module1::loadPreferences().scale());
-    qCDebug(lcScreens).noquote()
-        << QStringLiteral("windows drawn at %1 device pixels a pixel").arg(app->devicePixelRatio());
+    qCDebug(lcScreens).noquote() << QStringLiteral("windows drawn at %1 device pixels a pixel")
+                                        .arg(app->devicePixelRatio() * WindowScale::chosen());
 
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.

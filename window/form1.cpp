@@ -334,8 +334,9 @@ Form1::Form1()
         marker->hide();
     }
     const auto takeMarkerPictures = [this] {
-        m_huki[0]->setPixmap(UiResources::picture(QStringLiteral("huki0")));
-        m_huki[1]->setPixmap(UiResources::picture(QStringLiteral("huki1")));
+        const qreal scale = WindowScale::of(this);
+        m_huki[0]->setPixmap(UiResources::picture(QStringLiteral("huki0"), scale));
+        m_huki[1]->setPixmap(UiResources::picture(QStringLiteral("huki1"), scale));
     };
     takeMarkerPictures();
     UiResources::onDensityChange(this, takeMarkerPictures);
@@ -360,6 +361,7 @@ Form1::Form1()
     m_comforts = new PlayerComforts({this, m_main->canvas(), m_talk, m_timer}, this);
     connect(m_comforts, &PlayerComforts::stageClickWanted, this, &Form1::onStageClicked);
     connect(m_comforts, &PlayerComforts::answerWanted, this, &Form1::onAnswerClicked);
+    WindowScale::follow(this);
     centreOnScreen();
 }
 
@@ -425,9 +427,8 @@ void Form1::onTimerTick()
 
 void Form1::hideEvent(QHideEvent *event)
 {
-    // Hidden by the screens when its event is over; not when minimised, nor
-    // for the moment it takes to make the window again at a new size.
-    if (!event->spontaneous() && !WindowScale::isChanging())
+    // Hidden by the screens when its event is over; not when minimised.
+    if (!event->spontaneous())
         m_comforts->eventEnded();
     QWidget::hideEvent(event);
 }

@@ -14,6 +14,7 @@
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
@@ -37,8 +38,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
-#include <qpa/qplatformbackingstore.h>
-#include <qpa/qplatformwindow.h>
 
 namespace {
 
@@ -59,11 +58,14 @@ QString suffixFor(const QString &size)
 // The window on the screen, in device pixels, and the buffer it is drawn from.
 QRect onScreen(const QWidget *window)
 {
-    return window->windowHandle()->handle()->geometry();
+    const QWindow *handle = window->windowHandle();
+    const qreal density = handle->devicePixelRatio();
+    return QRect((QPointF(handle->geometry().topLeft()) * density).toPoint(),
+                 (QSizeF(handle->geometry().size()) * density).toSize());
 }
 QSize drawingBuffer(QWidget *window)
 {
-    return window->backingStore()->handle()->toImage().size();
+    return (QSizeF(window->backingStore()->size()) * window->devicePixelRatioF()).toSize();
 }
 
 // A copy of the game in <root>/app, and a story folder of an author's in
@@ -85,15 +87,19 @@ bool makeGame(const QString &root)
 
 // What the real game in <root>/app says of its scale when it starts with the
 // configuration folder `configHome` (and the desktop asking for
-// `desktopScale`, if given). With no arguments it is the game from its title
-// screen, ended once it has said it; an author's run ends by itself.
+// `desktopScale`, if given, on `screen`, a platform configuration, if given).
+// With no arguments it is the game from its title screen, ended once it has
+// said it; an author's run ends by itself.
 QString scaleAtStart(const QString &root, const QString &configHome,
-                     const QString &desktopScale = {}, const QStringList &arguments = {})
+                     const QString &desktopScale = {}, const QString &screen = {},
+                     const QStringList &arguments = {})
 {
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On the test's own screen, or on `screen` (a platform configuration).
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               screen.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : screen);
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                QStringLiteral("*.debug=false;qt.*=false;rufunari.screens.debug=true"));
     env.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -116,12 +122,13 @@ QString scaleAtStart(const QString &root, const QString &configHome,
     return QString::fromUtf8(log + game.readAllStandardError());
 }
 
-QString scaleOfAFreshCopy(const QString &configHome, const QString &desktopScale = {})
+QString scaleOfAFreshCopy(const QString &configHome, const QString &desktopScale = {},
+                          const QString &screen = {})
 {
     QTemporaryDir dir;
     if (!makeGame(dir.path()))
         return QStringLiteral("(the game cannot be copied)");
-    return scaleAtStart(dir.path(), configHome, desktopScale);
+    return scaleAtStart(dir.path(), configHome, desktopScale, screen);
 }
 
 // The player's way to a size: the right button on `window`, then the keys
@@ -156,15 +163,25 @@ QList<QPointF> centres(const QList<QWidget *> &windows)
     return at;
 }
 
-// Each shown window at `factor` times its size: on the screen and in the buffer
-// it is drawn from; its centre, where `centres` says, on the same device pixel.
-void checkWindowsAt(const QList<QWidget *> &windows, qreal factor,
+// The windows' design sizes: the ones they have at 1 倍.
+QList<QSize> designSizes(const QList<QWidget *> &windows)
+{
+    QList<QSize> sizes;
+    for (const QWidget *window : windows)
+        sizes << window->size();
+    return sizes;
+}
+
+// Each shown window at `factor` times its design size: on the screen and in the
+// buffer it is drawn from; its centre, where `centres` says, on the same device
+// pixel.
+void checkWindowsAt(const QList<QWidget *> &windows, const QList<QSize> &design, qreal factor,
                     const QList<QPointF> &wantedCentres = {})
 {
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QWidget *window = windows.at(i);
         QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
-        const QSize wanted = (QSizeF(window->size()) * factor).toSize();
+        const QSize wanted = (QSizeF(design.at(i)) * factor * window->devicePixelRatioF()).toSize();
         const QRect shown = onScreen(window);
         QVERIFY2(std::abs(shown.width() - wanted.width()) <= 1 &&
                      std::abs(shown.height() - wanted.height()) <= 1,
@@ -174,7 +191,8 @@ void checkWindowsAt(const QList<QWidget *> &windows, qreal factor,
                                 .arg(shown.height())
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
-        QCOMPARE(drawingBuffer(window), shown.size());
+        // Sized anew when the window is next drawn.
+        QTRY_COMPARE(drawingBuffer(window), shown.size());
         if (i < wantedCentres.size()) {
             // As near as a place in whole window pixels allows, there and back.
             const QPointF moved = QRectF(shown).center() - wantedCentres.at(i);
@@ -232,25 +250,38 @@ void TestWindowSize::sizeIsTheScaleAtStart_data()
 {
     QTest::addColumn<QByteArray>("preferences"); // empty: no file
     QTest::addColumn<QString>("desktopScale");   // empty: none
+    QTest::addColumn<QString>("screen");         // empty: the test's own
     QTest::addColumn<QString>("drawnAt");
+    const QString laptop = QStringLiteral(RUFUNARI_LAPTOP_SCREEN);
     QTest::newRow("no preferences") << QByteArray() << ""
+                                    << ""
                                     << "1";
     QTest::newRow("1") << QByteArray("size=1\n") << ""
+                       << ""
                        << "1";
     QTest::newRow("1.5") << QByteArray("size=1.5\n") << ""
+                         << ""
                          << "1.5";
     QTest::newRow("2") << QByteArray("size=2\n") << ""
+                       << ""
                        << "2";
     QTest::newRow("2 on a desktop at 1.5") << QByteArray("size=2\n") << "1.5"
+                                           << ""
                                            << "3";
     QTest::newRow("a size not offered") << QByteArray("size=7\n") << ""
+                                        << ""
                                         << "1";
+    // 1208 by 898 is taller than the laptop's screen; 1.5 fits.
+    QTest::newRow("2 on a 1280 by 800 screen") << QByteArray("size=2\n") << "" << laptop << "1.5";
+    QTest::newRow("1.5 on a 1280 by 800 screen")
+        << QByteArray("size=1.5\n") << "" << laptop << "1.5";
 }
 
 void TestWindowSize::sizeIsTheScaleAtStart()
 {
     QFETCH(QByteArray, preferences);
     QFETCH(QString, desktopScale);
+    QFETCH(QString, screen);
     QFETCH(QString, drawnAt);
     QTemporaryDir config;
     QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Rufunari")));
@@ -259,7 +290,7 @@ void TestWindowSize::sizeIsTheScaleAtStart()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(preferences);
     }
-    const QString log = scaleOfAFreshCopy(config.path(), desktopScale);
+    const QString log = scaleOfAFreshCopy(config.path(), desktopScale, screen);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
              qPrintable(log));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Rufunari/Rufunari.ini"))));
@@ -301,7 +332,7 @@ void TestWindowSize::authorRunTakesItsStorysSize()
         qputenv("XDG_CONFIG_HOME", before);
         writeFile(storyConfig + QStringLiteral("/Rufunari/preferences.ini"), storyPreferences);
     }
-    const QString log = scaleAtStart(root.path(), configHome, {}, arguments);
+    const QString log = scaleAtStart(root.path(), configHome, {}, {}, arguments);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
              qPrintable(log));
 }
@@ -357,27 +388,31 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
     shown << form;
     for (QWidget *w : std::as_const(shown))
         QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QSize logical = form->size();
-    checkWindowsAt(shown, 1);
+    const QList<QSize> design = designSizes(shown);
+    checkWindowsAt(shown, design, 1);
     const QList<QPointF> before = centres(shown);
+    auto *label = form->findChild<QLabel *>(control);
+    QVERIFY(label);
+    const QSize room = label->size();
 
     chooseSize(form, entry);
     const qreal factor = size.toDouble();
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), factor);
-    QCOMPARE(form->size(), logical);
-    checkWindowsAt(shown, factor, before);
+    const qreal density = form->devicePixelRatioF();
+    checkWindowsAt(shown, design, factor, before);
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    auto *label = form->findChild<QLabel *>(control);
-    QVERIFY(label);
+    // The picture drawn for the density, pixel for pixel, in its room at the
+    // new size.
     const QImage drawn = premultiplied(builtIn(picture + suffixFor(size)));
-    QCOMPARE(label->pixmap().devicePixelRatio(), factor);
     QCOMPARE(premultiplied(label->pixmap().toImage()), drawn);
+    QVERIFY(std::abs(label->width() * density - room.width() * factor) <= 1 &&
+            std::abs(label->height() * density - room.height() * factor) <= 1);
     const QImage painted = premultiplied(label->grab().toImage());
     QCOMPARE(painted, drawn.copy(QRect(QPoint(0, 0), painted.size())));
     if (auto *spot = form->findChild<HotSpot *>()) {
         const QPixmap hand = spot->cursor().pixmap();
-        QCOMPARE(hand.devicePixelRatio(), factor);
+        QCOMPARE((hand.deviceIndependentSize() * density).toSize(),
+                 (QSizeF(32, 32) * factor).toSize());
         QCOMPARE(premultiplied(hand.toImage()),
                  premultiplied(builtIn(QStringLiteral("hand") + suffixFor(size))));
     }
@@ -391,7 +426,7 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
         const QRect drawn = stage->drawnArea();
         QCOMPARE(drawn.size(), QSize(600, 320) * k);
         const QPointF marker =
-            QRectF(label->geometry()).center() * factor - QPointF(drawn.topLeft());
+            QRectF(label->geometry()).center() * density - QPointF(drawn.topLeft());
         QVERIFY2((marker - QPointF(104, 312) * k).manhattanLength() <= 2 * factor,
                  qPrintable(QStringLiteral("the marker is at %1,%2 of the picture")
                                 .arg(marker.x())
@@ -408,7 +443,7 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
 
     // And back: the plain pictures, the plain size.
     chooseSize(form, 0);
-    checkWindowsAt(shown, 1, before);
+    checkWindowsAt(shown, design, 1, before);
     QCOMPARE(premultiplied(label->pixmap().toImage()), premultiplied(builtIn(picture)));
 }
 
@@ -464,9 +499,9 @@ void TestWindowSize::dayGoesOnAcrossAChange()
                  logAfterChange.contains(QStringLiteral("二つめ。")),
              qPrintable(logAfterChange));
     QCOMPARE(storeAfter, storeBefore);
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     // The day ended as any day does: the next-day page, drawn at the new size.
     QTRY_VERIFY(visibleWindows().contains(QStringLiteral("Form3")));
+    checkWindowsAt({Form3::instance()}, {QSize(227, 307)}, 2);
     QCOMPARE(m_fixture->storedText().value(QStringLiteral("day_Cnt")), QStringLiteral("2"));
 }
 
@@ -480,7 +515,8 @@ void TestWindowSize::untouchedSizeChangesNothing()
     title->show();
     QVERIFY(QTest::qWaitForWindowExposed(title));
     const WId native = title->winId();
-    checkWindowsAt({title}, 1);
+    const QList<QSize> design = designSizes({title});
+    checkWindowsAt({title}, design, 1);
 
     QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20),
                             title->mapToGlobal(QPoint(20, 20)));
@@ -495,8 +531,7 @@ void TestWindowSize::untouchedSizeChangesNothing()
     Module1::flushComfortWrites();
     QCOMPARE(title->winId(), native);
     QVERIFY(!QFileInfo::exists(Module1::preferencesFile()));
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-    checkWindowsAt({title}, 1);
+    checkWindowsAt({title}, design, 1);
     QCOMPARE(
         premultiplied(
             title->findChild<PictureLabel *>(QStringLiteral("pic_title(0)"))->pixmap().toImage()),
