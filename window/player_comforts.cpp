@@ -4,8 +4,10 @@
 #include "window/player_comforts.h"
 
 #include "engine/runner.h"
+#include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
 #include "window/stage_view.h"
+#include "window/window_scale.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -51,6 +53,7 @@ PlayerComforts::PlayerComforts(const ComfortControls &controls, QObject *parent)
     m_indicator->setMargin(3);
     m_indicator->hide();
     updateIndicator();
+    UiResources::onDensityChange(m_indicator, [this] { updateIndicator(); });
 }
 
 int PlayerComforts::autoDelay(int characters)
@@ -153,9 +156,12 @@ void PlayerComforts::updateIndicator()
     // load a face of it the game window never shows.
     if (!text.isEmpty())
         m_indicator->adjustSize();
-    m_controls.stage->placeOverlay(
-        m_indicator, QRect(QPoint(600 - m_indicator->width() - 6, 6), m_indicator->size()),
-        Qt::AlignTop | Qt::AlignRight);
+    // Measured at the window's scale, placed in stage pixels.
+    const QSize onStage =
+        (QSizeF(m_indicator->size()) / WindowScale::of(m_controls.window)).toSize();
+    m_controls.stage->placeOverlay(m_indicator,
+                                   QRect(QPoint(600 - onStage.width() - 6, 6), onStage),
+                                   Qt::AlignTop | Qt::AlignRight);
     m_indicator->setVisible(!text.isEmpty());
     m_indicator->raise();
 }
@@ -164,7 +170,8 @@ void PlayerComforts::markAnswer(int index)
 {
     m_marked = index;
     QPushButton *button = m_controls.answers[index];
-    m_mark->setGeometry(button->geometry().adjusted(-2, -2, 2, 2));
+    const int around = qRound(2 * WindowScale::of(m_controls.window));
+    m_mark->setGeometry(button->geometry().adjusted(-around, -around, around, around));
     m_mark->show();
     m_mark->raise();
     // The reader hears the answer the keys now stand on.
