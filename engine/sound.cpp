@@ -246,6 +246,12 @@ SoundPlayer &soundPlayer()
 
 std::optional<QString> soundPath(const QString &name)
 {
+    const std::optional<QString> file = soundFile(name);
+    return file ? std::optional<QString>(appPath(*file)) : std::nullopt;
+}
+
+std::optional<QString> soundFile(const QString &name)
+{
     QString relative = name;
     relative.replace(u'\\', u'/');
     if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.startsWith(u'/'))
@@ -255,7 +261,7 @@ std::optional<QString> soundPath(const QString &name)
         if (part == QLatin1String(".."))
             return std::nullopt;
     }
-    return appPath(QStringLiteral("snd/") + relative);
+    return QStringLiteral("snd/") + relative;
 }
 
 void PlaySound(const QString &name)

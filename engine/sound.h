@@ -15,9 +15,12 @@
 
 namespace Module1 {
 
-/// The file a sound name stands for: snd/ of the application folder and the name
-/// as written (a backslash counts as a folder separator). Nothing when the name
-/// would leave snd/ (an absolute path, a ".." step) or is empty.
+/// The file a sound name stands for, relative to the application folder: snd/ and
+/// the name as written (a backslash counts as a folder separator). Nothing when
+/// the name would leave snd/ (an absolute path, a ".." step) or is empty; such a
+/// name plays nothing.
+std::optional<QString> soundFile(const QString &name);
+/// soundFile in the application folder.
 std::optional<QString> soundPath(const QString &name);
 
 /// Another folder to look for the player module in, after the executable's own.

@@ -96,20 +96,36 @@ bool inputWaiting(QIODevice &in, int waitMs = 0)
 
 QList<QJsonObject> LanguageServer::handle(const QJsonObject &message)
 {
-    const QString method = message.value("method").toString();
-    const QJsonObject params = message.value("params").toObject();
-    if (message.contains("id")) {
-        const QJsonValue id = message.value("id");
-        if (method.isEmpty()) // a response to nothing this server asked
-            return {};
-        return request(method, id, params);
+    const QJsonValue methodValue = message.value("method");
+    const QJsonValue id = message.value("id");
+    // A response to nothing this server asked is dropped.
+    if (!message.contains("method") && (message.contains("result") || message.contains("error")))
+        return {};
+    // An id the client could not match, or a method that is no name, is no
+    // request; the client hears so under the id it gave, when it gave one it can
+    // match, so it does not wait for an answer that never comes.
+    const bool idReadable = id.isString() || id.isDouble() || id.isNull() || id.isUndefined();
+    if (!methodValue.isString() || !idReadable) {
+        return {errorResponse(idReadable && !id.isUndefined() ? id : QJsonValue(QJsonValue::Null),
+                              ErrorCode::InvalidRequest,
+                              QStringLiteral("a message needs a method that is a string and an "
+                                             "id that is a number or a string"))};
     }
+    const QString method = methodValue.toString();
+    const QJsonObject params = message.value("params").toObject();
+    if (message.contains("id"))
+        return request(method, id, params);
     return notificationFromClient(method, params);
 }
 
 QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonValue &id,
                                            const QJsonObject &params)
 {
+    // After shutdown only exit is awaited: the client has said it sends nothing else.
+    if (m_shutdown) {
+        return {errorResponse(id, ErrorCode::InvalidRequest,
+                              QStringLiteral("%1 came after shutdown").arg(method))};
+    }
     if (method == QLatin1String("initialize")) {
         m_initialized = true;
         return {response(id, QJsonObject{

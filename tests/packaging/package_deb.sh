@@ -82,10 +82,8 @@ echo "Installed-Size: rufunari $(field "$deb" Installed-Size) KiB, rufunari-data
 for needed in libqt6widgets6 libc6 fonts-ipafont-gothic; do
   [[ $depends == *"$needed"* ]] || fail "Depends does not name $needed"
 done
-# The window size set while playing goes through Qt's private scaling code:
-# the game holds only with the very Qt it was built with.
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//')
-[[ $depends == *"qt6-base-abi (= $qt_version)"* ]] || fail "Depends does not name qt6-base-abi (= $qt_version)"
+# The game uses Qt's public API only: no tie to the very Qt it was built with.
+[[ $depends != *qt6-base-abi* ]] || fail "Depends names qt6-base-abi: $depends"
 # What only the sound player links is recommended, never required.
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
