@@ -311,21 +311,10 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
 // The window as a new one: the next play starts where the first one started.
 void AuthorSession::freshWindow()
 {
-    Form1 *game = Form1::instance();
-    game->layers() = StageLayers();
     Module1::StageState &stage = Module1::stageState();
     stage.view_On = 0;
     stage.view_Type = 0;
-    game->setMessage(QString());
-    for (int i = 0; i < 2; ++i) {
-        game->setMarkerVisible(i, false);
-        game->setAnswerVisible(i, false);
-    }
-    game->setNextVisible(false);
-    game->setTitleVisible(false);
-    game->setTimerEnabled(false);
-    game->setTimerInterval(0);
-    game->main()->update();
+    Form1::instance()->startAsNew();
 }
 
 void AuthorSession::play()
