@@ -120,14 +120,15 @@ QJsonObject notification(const QString &method, const QJsonObject &params)
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
 }
 
-QJsonObject position(int line, int character)
+QJsonObject documentPosition(int line, int character)
 {
     return {{"line", line}, {"character", character}};
 }
 
 QJsonObject range(int line, int startCharacter, int endLine, int endCharacter)
 {
-    return {{"start", position(line, startCharacter)}, {"end", position(endLine, endCharacter)}};
+    return {{"start", documentPosition(line, startCharacter)},
+            {"end", documentPosition(endLine, endCharacter)}};
 }
 
 QString pathOfUri(const QString &uri)

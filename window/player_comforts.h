@@ -9,23 +9,41 @@
 #include <QPointer>
 #include <QTimer>
 
-class Form1;
+#include <array>
+
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QWheelEvent;
+class StageCanvas;
+
+/// The game window's controls the comforts look at and draw over, lent for as
+/// long as the comforts live (the window owns both).
+struct ComfortControls
+{
+    /// The game window: the answer mark and the log are its children.
+    QWidget *window = nullptr;
+    /// The stage, where the skip and auto indicator stands.
+    StageCanvas *stage = nullptr;
+    std::array<QPushButton *, 2> answers{};
+    /// The window's wait timer, held while the log is up.
+    QTimer *waitTimer = nullptr;
+};
 
 /// The game window's comforts on its input side: answer keys, the message log,
 /// skip and auto. They answer the runner's waits only through the window's own
 /// input handlers, the ones a click calls, so the event cannot tell a key or an
-/// automatic step from the mouse. With none asked for, none of them does a
-/// thing: no key but Space acts, no timer runs, nothing is drawn.
+/// automatic step from the mouse: they ask for a click or an answer by a
+/// signal, and the window connects those to its handlers. With none asked
+/// for, none of them does a thing: no key but Space acts, no timer runs,
+/// nothing is drawn.
 class PlayerComforts : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlayerComforts(Form1 *window);
+    PlayerComforts(const ComfortControls &controls, QObject *parent);
 
     // What the runner has just set on the window.
     void messageShown(const QString &text);
@@ -53,6 +71,12 @@ public:
     /// How long skip shows each read message.
     static constexpr int SkipStepMs = 40;
 
+signals:
+    /// Exactly what a click on the stage would do now.
+    void stageClickWanted();
+    /// Exactly what a click on answer `index` would do now.
+    void answerWanted(int index);
+
 private:
     bool skipping() const;
     bool answersUp() const;
@@ -62,7 +86,7 @@ private:
     void updateIndicator();
     void logClosed();
 
-    Form1 *m_window;
+    ComfortControls m_controls;
     QList<LoggedMessage> m_messages;
     QString m_current;
     bool m_currentRead = false;

@@ -40,7 +40,7 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{1, 27}, {31, 37}});
+const QStringList kMaskedViews = numbered("view", {{1, 28}, {31, 37}});
 // Opaque views: none is left; a view is an object drawn on nothing.
 
 // A day sprite and the same figure at night.
@@ -76,7 +76,7 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 30}}), Family::Scene);
+    add(numbered("scene", {{1, 33}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});

@@ -7,6 +7,7 @@
 // or a device, a writer stopped with writes queued. In every case the old store
 // stays whole, a write that did not reach the disk is told, and the game goes on.
 
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "progress/safe_file.h"
@@ -25,12 +26,15 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -80,6 +84,13 @@ Copy runCopy(const QString &program, const QStringList &arguments, int timeoutMs
 }
 
 // A tmpfs of `kib` kilobytes mounted at a folder of its own for one test.
+// This test program's own file, to start copies of it.
+QString &ownPath()
+{
+    static QString path;
+    return path;
+}
+
 class SmallDisk
 {
 public:
@@ -121,6 +132,8 @@ private slots:
     void storeLinkedElsewhere_data();
     void storeLinkedElsewhere();
     void stoppedWriterFinishesItsQueue();
+    void oversizedFile_data();
+    void oversizedFile();
 };
 
 void TestStoreFaults::init()
@@ -209,7 +222,7 @@ void TestStoreFaults::lockOfAKilledCopyInASandbox()
     StoreFixture store;
     writeFile(store.file(), kOldStore);
     const QString lockFile = store.file() + QStringLiteral(".lock");
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString self = ownPath();
 
     QProcess killed;
     killed.start(unshare, sandbox + QStringList{self} + lockHolderArguments(lockFile));
@@ -278,7 +291,7 @@ void TestStoreFaults::lockThatCannotBeRemoved()
             QSKIP("this user writes into read-only folders and chattr is not available");
     }
 
-    const Copy copy = runCopy(QCoreApplication::applicationFilePath(),
+    const Copy copy = runCopy(ownPath(),
                               {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
     QVERIFY2(copy.finished, "the copy never ended");
     QCOMPARE(copy.status, 1);
@@ -393,6 +406,144 @@ void TestStoreFaults::stoppedWriterFinishesItsQueue()
 
 namespace {
 
+// The most memory this process has held so far, in KiB.
+long peakKib()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The warnings logged while it lives; the rest goes where it went before.
+class Warnings
+{
+public:
+    Warnings() { s_said.clear(), s_before = qInstallMessageHandler(&Warnings::keep); }
+    ~Warnings() { qInstallMessageHandler(s_before); }
+    QStringList said() const { return s_said; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_said << text;
+        else if (s_before)
+            s_before(type, context, text);
+    }
+    static inline QStringList s_said;
+    static inline QtMessageHandler s_before = nullptr;
+};
+
+enum class SmallFile { Store, Preferences, ReadMessages };
+
+} // namespace
+
+void TestStoreFaults::oversizedFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("size");
+
+    const qint64 gib = qint64(1) << 30;
+    for (const auto &[name, kind] :
+         {std::pair{"store", SmallFile::Store}, std::pair{"preferences", SmallFile::Preferences},
+          std::pair{"read messages", SmallFile::ReadMessages}}) {
+        QTest::addRow("%s, 1 GiB", name) << int(kind) << gib;
+        QTest::addRow("%s, a byte too many", name) << int(kind) << kSmallFileMostBytes + 1;
+        // At the limit the file is still read, and written.
+        QTest::addRow("%s, at the limit", name) << int(kind) << kSmallFileMostBytes;
+    }
+}
+
+// A file of the player's a gigabyte long (sparse: it costs the disk nothing,
+// and would cost as much memory read whole). Its size is known before a byte
+// is read: the game starts with the defaults at once, says which file and
+// why, spends no memory on it, and writes nothing over it.
+void TestStoreFaults::oversizedFile()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, size);
+    const bool refused = size > kSmallFileMostBytes;
+
+    StoreFixture store;
+    QByteArray head;
+    QString file;
+    switch (SmallFile(kind)) {
+    case SmallFile::Store:
+        file = store.file();
+        head = kOldStore;
+        break;
+    case SmallFile::Preferences:
+        file = preferencesFile();
+        head = "[preferences]\nvolume=30\n";
+        break;
+    case SmallFile::ReadMessages:
+        file = readMessagesFile();
+        head = ReadMessages::key(QStringLiteral("ibent/01"), QStringLiteral("a")) + '\n';
+        break;
+    }
+    // Kept apart from what follows: a NUL-filled rest is damage the readers drop.
+    writeFile(file, head + '\n');
+    QVERIFY(QFile::resize(file, size));
+
+    const long before = peakKib();
+    QStringList told;
+    setStoreFailureObserver([&](const QString &f) { told << f; });
+    Warnings warnings;
+    bool readBack = false;
+    bool written = false;
+    switch (SmallFile(kind)) {
+    case SmallFile::Store:
+        LoadProgress();
+        readBack = progress().day_Cnt == 5;
+        saveProgressValue(QStringLiteral("t_Love"), 2);
+        written = !storeWriteFailed();
+        QCOMPARE(told, written ? QStringList() : QStringList{file});
+        break;
+    case SmallFile::Preferences: {
+        readBack = loadPreferences().volume == 30;
+        Preferences p;
+        p.volume = 70;
+        written = savePreferences(p);
+        break;
+    }
+    case SmallFile::ReadMessages: {
+        ReadMessages read = ReadMessages::load();
+        readBack = read.count() == 1;
+        read.markRead(QStringLiteral("ibent/01"), QStringLiteral("b"));
+        saveReadMessages(read);
+        flushComfortWrites();
+        written = QFileInfo(file).size() != size;
+        break;
+    }
+    }
+    const long grew = peakKib() - before;
+    QCOMPARE(readBack, !refused);
+    QCOMPARE(written, !refused);
+    if (!refused)
+        return;
+    qInfo("refusing a file of %lld bytes took %ld KiB", size, grew);
+    QVERIFY2(grew < 64 * 1024, qPrintable(QStringLiteral("%1 KiB spent").arg(grew)));
+    // Left as it was, with nothing beside it.
+    QCOMPARE(QFileInfo(file).size(), size);
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.read(head.size()), head);
+    QCOMPARE(namesIn(QFileInfo(file).absolutePath()), QStringList{QFileInfo(file).fileName()});
+    // Said with the file's name and its size, at the read (and at the write,
+    // unless that writer has told a failure already).
+    const QString name = QFileInfo(file).fileName();
+    const QString sized = QString::number(size) + QStringLiteral(" bytes");
+    QStringList about;
+    for (const QString &line : warnings.said()) {
+        if (line.contains(name) && line.contains(sized))
+            about << line;
+    }
+    QVERIFY2(about.size() >= (SmallFile(kind) == SmallFile::ReadMessages ? 1 : 2),
+             qPrintable(warnings.said().join(u'\n')));
+}
+
+namespace {
+
 // A copy of the game that stores one key as the game does, from its writing
 // thread, and quits the way the game does: 0 when the key reached the disk, 1
 // when the write was told as failed.
@@ -413,6 +564,11 @@ int writeStore(const QString &configFolder)
 
 int main(int argc, char **argv)
 {
+    // Taken before the mount namespace is left: in a chroot, /proc/self/exe of
+    // a process in a namespace of its own names the file as seen from outside
+    // the chroot, and the copies this test starts would not be found.
+    if (char self[PATH_MAX]; ::realpath("/proc/self/exe", self))
+        ownPath() = QString::fromLocal8Bit(self);
     if (const std::optional<int> held = holdLockWhenAsked(argc, argv))
         return *held;
     if (argc == 3 && std::strcmp(argv[1], "--write-store") == 0) {
