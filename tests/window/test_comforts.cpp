@@ -510,30 +510,34 @@ void TestComforts::volumeKeysStopAtTheEnds()
 void TestComforts::skipShortensPausesAndTitleCards_data()
 {
     QTest::addColumn<bool>("skip");
-    QTest::newRow("skipping") << true;
-    QTest::newRow("not skipping") << false;
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("title");
+    QTest::newRow("skipping") << true << PlayerComforts::SkipStepMs << PlayerComforts::SkipStepMs;
+    QTest::newRow("not skipping") << false << 1000 << 2000;
 }
 
-// A pause of a second and a title card (two seconds) go by at the skip's own
-// step while skip is on, and take their whole time while it is off.
+// A pause of a second and a title card (two seconds) are timed at the skip's
+// own step while skip is on, and take their whole time while it is off.
 void TestComforts::skipShortensPausesAndTitleCards()
 {
     QFETCH(bool, skip);
+    QFETCH(int, pause);
+    QFETCH(int, title);
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("D1\nI二日目\nH09おわり。\n"));
     ComfortSettings::instance().setSkipMode(skip);
-    // Both waits are left to their timers.
-    Hand hand({nothing, nothing});
+    // The game's own timer is due after that long; it is ticked at once.
+    const auto timedAt = [](int interval) -> Hand::Step {
+        return [interval](Form1 *form) {
+            QTimer *timer = form->Timer1();
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->interval(), interval);
+            QMetaObject::invokeMethod(timer, "timeout");
+        };
+    };
+    Hand hand({timedAt(pause), timedAt(title)});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(hand.seen, (QStringList{"(pause)", "(title)", "おわり。"}));
-    const qint64 pause = hand.at[1] - hand.at[0];
-    const qint64 title = hand.at[2] - hand.at[1];
-    const QString took = QStringLiteral("pause %1 ms, title card %2 ms").arg(pause).arg(title);
-    if (skip) {
-        QVERIFY2(pause < 500 && title < 500, qPrintable(took));
-    } else {
-        QVERIFY2(pause >= 950 && title >= 1950, qPrintable(took));
-    }
 }
 
 QTEST_MAIN(TestComforts)
