@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 // Only a player module that is not the game's own is worth a warning; a missing
 // one is the package installed without its recommendations (QT_LOGGING_RULES
@@ -26,20 +27,29 @@ namespace Module1 {
 
 namespace {
 
+QStringList &extraModuleFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 QStringList moduleCandidates()
 {
     const QString file = QStringLiteral(RUFUNARI_SOUND_MODULE);
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QDir(executableFolder()).filePath(file);
-#ifdef RUFUNARI_SOUND_MODULE_BUILD_DIR
-    // Tests and tools run from the build tree, away from the game's folder.
-    candidates << QDir(QStringLiteral(RUFUNARI_SOUND_MODULE_BUILD_DIR)).filePath(file);
-#endif
+    for (const QString &folder : std::as_const(extraModuleFolders()))
+        candidates << QDir(folder).filePath(file);
     return candidates;
 }
 
 } // namespace
+
+void addSoundModuleFolder(const QString &folder)
+{
+    extraModuleFolders() << folder;
+}
 
 // Runs on a thread of its own. A game without its player module is silent; it
 // says so once and plays on.
@@ -236,6 +246,12 @@ SoundPlayer &soundPlayer()
 
 std::optional<QString> soundPath(const QString &name)
 {
+    const std::optional<QString> file = soundFile(name);
+    return file ? std::optional<QString>(appPath(*file)) : std::nullopt;
+}
+
+std::optional<QString> soundFile(const QString &name)
+{
     QString relative = name;
     relative.replace(u'\\', u'/');
     if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.startsWith(u'/'))
@@ -245,7 +261,7 @@ std::optional<QString> soundPath(const QString &name)
         if (part == QLatin1String(".."))
             return std::nullopt;
     }
-    return appPath(QStringLiteral("snd/") + relative);
+    return QStringLiteral("snd/") + relative;
 }
 
 void PlaySound(const QString &name)

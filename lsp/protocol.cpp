@@ -42,9 +42,10 @@ std::optional<QByteArray> readHeaderLine(QIODevice &in)
 bool readExactly(QIODevice &in, qint64 size, QByteArray &body)
 {
     body.clear();
-    body.reserve(size);
+    // Grown by what comes, not by what the header claims: a header that lies
+    // costs nothing.
     while (body.size() < size) {
-        const QByteArray part = in.read(size - body.size());
+        const QByteArray part = in.read(qMin<qint64>(size - body.size(), 1024 * 1024));
         // A file or a pipe read blocks and comes back empty only at its end; a
         // socket-like device says by waitForReadyRead whether more will come.
         if (part.isEmpty() && !in.waitForReadyRead(-1))
@@ -119,14 +120,15 @@ QJsonObject notification(const QString &method, const QJsonObject &params)
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
 }
 
-QJsonObject position(int line, int character)
+QJsonObject documentPosition(int line, int character)
 {
     return {{"line", line}, {"character", character}};
 }
 
 QJsonObject range(int line, int startCharacter, int endLine, int endCharacter)
 {
-    return {{"start", position(line, startCharacter)}, {"end", position(endLine, endCharacter)}};
+    return {{"start", documentPosition(line, startCharacter)},
+            {"end", documentPosition(endLine, endCharacter)}};
 }
 
 QString pathOfUri(const QString &uri)

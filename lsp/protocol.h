@@ -53,7 +53,7 @@ QJsonObject notification(const QString &method, const QJsonObject &params);
 
 /// A position in a document: zero-based line and character (UTF-16 code units,
 /// which is what a QString index counts).
-QJsonObject position(int line, int character);
+QJsonObject documentPosition(int line, int character);
 QJsonObject range(int line, int startCharacter, int endLine, int endCharacter);
 
 /// The local path a file: URI names; empty for any other scheme.

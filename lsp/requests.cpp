@@ -6,6 +6,8 @@
 #include "checker/rules.h"
 #include "checker/story.h"
 #include "engine/script_file.h"
+#include "engine/sound.h"
+#include "engine/statement_files.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
 #include "tools/encode_events/event_source.h"
@@ -61,51 +63,12 @@ bool inField(const FieldLayout &field, int character)
     return column >= field.column && (field.width == 0 || column < field.column + field.width);
 }
 
-// The files a statement reads, each with the field that names it: the scene of
-// A, the view (and for view type 1 its mask) of C, the sound of E, and for J the
-// sprite of every slot.
-struct NamedFile
+// The files a statement reads, each with the field that asks for it, as the
+// game reads them; every line is read from fresh working values.
+QList<Module1::StatementFile> namedFiles(const QString &line)
 {
-    FieldLayout field;
-    QString file;
-};
-
-QList<NamedFile> namedFiles(const StatementLayout &layout, const QString &line)
-{
-    QList<NamedFile> files;
     Module1::WorkingValues values;
-    switch (layout.command) {
-    case Command::Scene:
-    case Command::View: {
-        Module1::decodeFields(layout, line, values);
-        if (values.text.size() < 2 || Module1::isEmptyPictureName(values.text))
-            break;
-        const FieldLayout &name = layout.fields.front();
-        if (layout.command == Command::Scene) {
-            files.append({name, Module1::scenePictureFile(values.text)});
-        } else {
-            files.append({name, Module1::viewPictureFile(values.text)});
-            if (values.number == 1)
-                files.append({layout.fields[1], Module1::viewMaskFile(values.text)});
-        }
-        break;
-    }
-    case Command::Sound:
-        Module1::decodeFields(layout, line, values);
-        if (!values.text.isEmpty())
-            files.append({layout.fields.front(), QStringLiteral("snd/") + values.text});
-        break;
-    case Command::SpriteSet:
-        Module1::walkSpriteSet(line, values, [&](const Module1::SpriteLoad &load) {
-            FieldLayout both = Module1::spriteCharacterField(load.slot);
-            both.width = 3;
-            files.append({both, load.file});
-        });
-        break;
-    default:
-        break;
-    }
-    return files;
+    return Module1::statementFiles(line, values);
 }
 
 QString markdownCell(QString text)
@@ -122,15 +85,16 @@ std::optional<StoryPlace> storyPlace(const QString &path)
     const QFileInfo info(path);
     if (info.dir().dirName() != QLatin1String("ibent"))
         return std::nullopt;
-    QDir folder = info.dir();
-    folder.cdUp();
+    // By name, not by QDir::cdUp, which stays put when the folder above is not on
+    // disk yet (a story being written from a new editor buffer).
+    const QString folder = QFileInfo(info.absolutePath()).absolutePath();
     const QString name = QStringLiteral("ibent/") + info.fileName();
     for (int number = 0; number < Checker::EventCount; ++number) {
         const QString eventName = Module1::eventFileName(qint16(number));
         if (name == eventName)
-            return StoryPlace{folder.absolutePath(), number, eventName, false};
+            return StoryPlace{folder, number, eventName, false};
         if (name == EventSource::sourceNameOf(eventName))
-            return StoryPlace{folder.absolutePath(), number, name, true};
+            return StoryPlace{folder, number, name, true};
     }
     return std::nullopt;
 }
@@ -206,11 +170,20 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
                                      : QStringLiteral("cannot be read: the value before stays"));
         }
     }
-    for (const NamedFile &named : namedFiles(*layout, line)) {
+    for (const Module1::StatementFile &named : namedFiles(line)) {
         text += QStringLiteral("\nReads `%1`%2.")
                     .arg(named.file, fileThere(folder, named.file)
                                          ? QString()
                                          : QStringLiteral(", which is missing"));
+    }
+    if (layout->command == Command::Sound) {
+        Module1::WorkingValues values;
+        Module1::decodeFields(*layout, line, values);
+        if (!values.text.isEmpty() && !Module1::soundFile(values.text)) {
+            text += QStringLiteral("\nThe sound name `%1` leaves `snd/`: the game plays nothing "
+                                   "and only stops the sound still playing.")
+                        .arg(values.text);
+        }
     }
     return text;
 }
@@ -219,14 +192,11 @@ QJsonArray completionItems(const QString &line, int character, const QString &fo
 {
     QJsonArray items;
     if (character == 0) {
-        for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-            const StatementLayout *layout = Module1::statementLayout(QChar(letter));
-            if (!layout)
-                continue;
-            items.append(QJsonObject{{"label", QString(QChar(letter))},
+        for (const StatementLayout &layout : Module1::statementTable()) {
+            items.append(QJsonObject{{"label", QString(layout.letter())},
                                      {"kind", KeywordItem},
-                                     {"detail", QString::fromLatin1(layout->name)},
-                                     {"documentation", QString::fromLatin1(layout->description)}});
+                                     {"detail", QString::fromLatin1(layout.name)},
+                                     {"documentation", QString::fromLatin1(layout.description)}});
         }
         return items;
     }
@@ -272,8 +242,13 @@ std::optional<QString> definitionPath(const QString &line, int character, const 
     const StatementLayout *layout = Module1::statementLayoutOf(line);
     if (!layout)
         return std::nullopt;
-    const QList<NamedFile> files = namedFiles(*layout, line);
-    for (const NamedFile &named : files) {
+    QList<Module1::StatementFile> files = namedFiles(line);
+    // A statement reads nothing outside img/ and snd/, so it leads nowhere else.
+    files.removeIf([](const Module1::StatementFile &named) {
+        const QString clean = QDir::cleanPath(named.file);
+        return !clean.startsWith(QLatin1String("img/")) && !clean.startsWith(QLatin1String("snd/"));
+    });
+    for (const Module1::StatementFile &named : files) {
         if (inField(named.field, character) && fileThere(folder, named.file))
             return QDir(folder).filePath(named.file);
     }

@@ -4,6 +4,7 @@
 #include "screens/day_select.h"
 
 #include "screens/hot_spot.h"
+#include "window/window_scale.h"
 
 #include <QLabel>
 
@@ -84,4 +85,5 @@ Form2::Form2() : ScreenWindow(QSize(442, 301))
                            QStringLiteral("表紙へもどる"));
     m_label1->setObjectName(QStringLiteral("Label1"));
     connect(m_label1, &HotSpot::clicked, this, &Form2::backToTitleClicked);
+    WindowScale::follow(this);
 }

@@ -4,6 +4,7 @@
 #include "screens/ending_window.h"
 
 #include "screens/hot_spot.h"
+#include "window/window_scale.h"
 
 #include <QLabel>
 
@@ -28,4 +29,5 @@ Form4::Form4() : ScreenWindow(QSize(221, 301))
                            QStringLiteral("表紙へもどる"));
     m_label2->setObjectName(QStringLiteral("Label2"));
     connect(m_label2, &HotSpot::clicked, this, &Form4::backToTitleClicked);
+    WindowScale::follow(this);
 }

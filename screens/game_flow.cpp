@@ -10,6 +10,7 @@
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/next_day_dialog.h"
+#include "screens/screens_log.h"
 #include "screens/title_screen.h"
 #include "window/day_stops.h"
 #include "window/form1.h"

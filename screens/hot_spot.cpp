@@ -4,8 +4,9 @@
 #include "screens/hot_spot.h"
 
 #include "engine/runner.h"
-#include "screens/screen_window.h"
+#include "screens/screens_log.h"
 #include "ui/ui_resources.h"
+#include "window/window_scale.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -106,6 +107,7 @@ void HotSpot::paintEvent(QPaintEvent *event)
     // In the blue of the game window's next-prompt, inside the hot spot, so it
     // frames the option drawn under it.
     QPainter p(this);
-    p.setPen(QPen(QColor(33, 94, 218), 2));
-    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    const qreal scale = WindowScale::of(this);
+    p.setPen(QPen(QColor(33, 94, 218), 2 * scale));
+    p.drawRect(QRectF(rect()).adjusted(scale, scale, -scale, -scale));
 }

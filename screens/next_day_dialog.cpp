@@ -4,6 +4,7 @@
 #include "screens/next_day_dialog.h"
 
 #include "screens/hot_spot.h"
+#include "window/window_scale.h"
 
 #include <QLabel>
 
@@ -22,4 +23,5 @@ Form3::Form3() : ScreenWindow(QSize(221, 301))
     m_label2->setObjectName(QStringLiteral("Label2"));
     connect(m_label1, &HotSpot::clicked, this, &Form3::nextDayClicked);
     connect(m_label2, &HotSpot::clicked, this, &Form3::backToTitleClicked);
+    WindowScale::follow(this);
 }

@@ -5,8 +5,10 @@
 
 #include "progress/progress_store.h"
 #include "screens/hot_spot.h"
+#include "screens/screens_log.h"
 #include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
+#include "window/window_scale.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -19,10 +21,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-
-// Which window shows, and why a click was refused, are traces for whoever asks
-// with QT_LOGGING_RULES (rufunari.screens.debug=true), not a player's terminal.
-Q_LOGGING_CATEGORY(lcScreens, "rufunari.screens", QtWarningMsg)
 
 namespace {
 
@@ -160,16 +158,16 @@ void ScreenWindow::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, QColor(kFrameFace));
-    auto bevel = [&p](const QRect &box, QRgb topLeft, QRgb bottomRight) {
-        p.setPen(QColor(topLeft));
-        p.drawLine(box.topLeft(), box.topRight());
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.setPen(QColor(bottomRight));
-        p.drawLine(box.bottomLeft(), box.bottomRight());
-        p.drawLine(box.topRight(), box.bottomRight());
+    // Each ring of the bevel a design pixel wide, at the window's scale.
+    const int t = std::max(1, qRound(WindowScale::of(this)));
+    auto bevel = [&p, t](const QRect &box, QRgb topLeft, QRgb bottomRight) {
+        p.fillRect(QRect(box.left(), box.top(), box.width(), t), QColor(topLeft));
+        p.fillRect(QRect(box.left(), box.top(), t, box.height()), QColor(topLeft));
+        p.fillRect(QRect(box.left(), box.bottom() + 1 - t, box.width(), t), QColor(bottomRight));
+        p.fillRect(QRect(box.right() + 1 - t, box.top(), t, box.height()), QColor(bottomRight));
     };
     bevel(r, kFrameFace, kFrameDark);
-    bevel(r.adjusted(1, 1, -1, -1), kFrameLight, kFrameShadow);
+    bevel(r.adjusted(t, t, -t, -t), kFrameLight, kFrameShadow);
 }
 
 void ScreenWindow::closeEvent(QCloseEvent *event)

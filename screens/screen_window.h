@@ -4,12 +4,9 @@
 #pragma once
 
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QWidget>
 
 class HotSpot;
-
-Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 
 /// An image control holding one built-in picture, read when the control is
 /// first shown: a hidden title cover or ending card costs nothing until it is

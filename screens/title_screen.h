@@ -48,9 +48,9 @@ protected:
     void escapePressed() override;
 
 private:
+    /// Makes the screen and runs the load step: the progress is read and the
+    /// cover chosen by its rank.
     Form0();
-    /// The load step, run whenever the title screen is made.
-    void made();
     void applyTitlePicture();
     void onVersion();
 

@@ -7,7 +7,11 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace RufunariSound {
@@ -70,7 +74,22 @@ void quiet(const char *, int, const char *, int, const char *, ...) {}
 // at most this long.
 constexpr unsigned QueuedMicroseconds = 200000;
 
+// As long as the sound server is given: a device that has not opened in a
+// second is held by something that may never answer.
+constexpr auto GiveUpAfter = std::chrono::seconds(1);
+
 } // namespace
+
+// An opening on a thread of its own, shared by the player and that thread, so
+// either can be the last to let it go.
+struct AlsaOutput::Opening
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    snd_pcm_t *pcm = nullptr;
+};
 
 AlsaOutput::~AlsaOutput()
 {
@@ -88,6 +107,12 @@ bool AlsaOutput::start(const Format &format)
 {
     if (!alsa())
         return false;
+    if (m_stuck) {
+        const std::lock_guard lock(m_stuck->mutex);
+        if (!m_stuck->finished)
+            return false;
+    }
+    m_stuck.reset();
     alsa()->snd_lib_error_set_handler(quiet);
     if (m_pcm && format == m_format) {
         alsa()->snd_pcm_drop(m_pcm);
@@ -95,20 +120,52 @@ bool AlsaOutput::start(const Format &format)
             return true;
     }
     close();
-    // Non-blocking throughout: a device another program holds is refused at
-    // once instead of waited for, and writes never sleep.
-    if (alsa()->snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-        m_pcm = nullptr;
+    m_pcm = open(format);
+    if (!m_pcm)
         return false;
-    }
-    if (alsa()->snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                   unsigned(format.channels), unsigned(format.rate), 1,
-                                   QueuedMicroseconds) < 0) {
-        close();
-        return false;
-    }
     m_format = format;
     return true;
+}
+
+// Non-blocking throughout: a device another program holds is refused at once
+// instead of waited for, and writes never sleep. Yet the opening itself can
+// wait without a bound inside a plug-in (the sound server's, on a server that
+// takes the connection and never answers), so it runs on a thread of its own
+// that the player stops waiting for; a sound that cannot start is silence.
+snd_pcm_t *AlsaOutput::open(const Format &format)
+{
+    auto opening = std::make_shared<Opening>();
+    std::thread([opening, format] {
+        snd_pcm_t *pcm = nullptr;
+        if (alsa()->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+            pcm = nullptr;
+        if (pcm &&
+            alsa()->snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                       unsigned(format.channels), unsigned(format.rate), 1,
+                                       QueuedMicroseconds) < 0) {
+            alsa()->snd_pcm_close(pcm);
+            pcm = nullptr;
+        }
+        const std::lock_guard lock(opening->mutex);
+        if (opening->abandoned && pcm)
+            alsa()->snd_pcm_close(pcm);
+        else
+            opening->pcm = pcm;
+        opening->finished = true;
+        opening->done.notify_all();
+    }).detach();
+
+    const auto deadline = std::chrono::steady_clock::now() + GiveUpAfter;
+    std::unique_lock lock(opening->mutex);
+    // Short steps, so the program ending is seen at once.
+    while (!opening->finished && !m_quitting && std::chrono::steady_clock::now() < deadline)
+        opening->done.wait_for(lock, std::chrono::milliseconds(10));
+    if (!opening->finished) {
+        opening->abandoned = true;
+        m_stuck = opening;
+        return nullptr;
+    }
+    return opening->pcm;
 }
 
 std::size_t AlsaOutput::writable()

@@ -34,7 +34,7 @@ void forget(pa_operation *operation)
 
 } // namespace
 
-PulseOutput::PulseOutput() = default;
+PulseOutput::PulseOutput(const std::atomic<bool> &quitting) : m_quitting(quitting) {}
 
 PulseOutput::~PulseOutput()
 {
@@ -81,6 +81,10 @@ bool PulseOutput::waitFor(bool (*done)(PulseOutput &))
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + GiveUpAfter;
     while (!done(*this)) {
+        // The wake descriptor is one of the loop's events: the program ending
+        // ends the poll below at once.
+        if (m_quitting)
+            return false;
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         if (left.count() <= 0 || pa_mainloop_prepare(m_loop, int(left.count())) < 0 ||

@@ -5,6 +5,8 @@
 
 #include "output.h"
 
+#include <atomic>
+
 typedef struct pa_mainloop pa_mainloop;
 typedef struct pa_context pa_context;
 typedef struct pa_stream pa_stream;
@@ -19,7 +21,8 @@ namespace RufunariSound {
 class PulseOutput final : public Output
 {
 public:
-    PulseOutput();
+    /// Every wait for the server ends as soon as `quitting` is set.
+    explicit PulseOutput(const std::atomic<bool> &quitting);
     ~PulseOutput() override;
 
     /// Connects unless connected; never starts a server. False at once when
@@ -40,6 +43,7 @@ private:
     void dropStream();
     void dropContext();
 
+    const std::atomic<bool> &m_quitting;
     pa_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;

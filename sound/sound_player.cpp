@@ -48,13 +48,27 @@ public:
 
     ~Player()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
+        if (m_thread.joinable()) {
+            tellToEnd();
+            m_thread.join();
         }
-        wake();
-        m_thread.join();
         ::close(m_wake);
+    }
+
+    /// Tells the thread to end and waits for it at most `most`. False when it
+    /// is still inside a call of an audio library that has not returned (a
+    /// device held by a server that never answers): the player must then be
+    /// left as it is, as its thread may still come back to it.
+    bool end(std::chrono::milliseconds most)
+    {
+        tellToEnd();
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_settled.wait_for(lock, most, [this] { return m_ended; }))
+                return false;
+        }
+        m_thread.join();
+        return true;
     }
 
     /// A new sound, or with an empty path none: what the player does next.
@@ -81,6 +95,16 @@ public:
     }
 
 private:
+    void tellToEnd()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_quitting = true;
+        wake();
+    }
+
     void wake()
     {
         const std::uint64_t one = 1;
@@ -125,6 +149,9 @@ private:
         }
         if (m_output)
             m_output->stop();
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_settled.notify_all();
     }
 
     bool pending()
@@ -198,6 +225,8 @@ private:
 
     const int m_wake;
     std::atomic<int> m_volume{100};
+    /// Set once the program ends: every wait on a server or device gives up.
+    std::atomic<bool> m_quitting{false};
 
     std::mutex m_mutex;
     std::condition_variable m_settled;
@@ -207,10 +236,11 @@ private:
     unsigned m_handled = 0;
     const char *m_where = "";
     bool m_quit = false;
+    bool m_ended = false;
 
     // The thread's own.
-    PulseOutput m_pulse;
-    AlsaOutput m_alsa;
+    PulseOutput m_pulse{m_quitting};
+    AlsaOutput m_alsa{m_quitting};
     Output *m_output = nullptr;
     std::unique_ptr<WaveFile> m_file;
     std::vector<float> m_buffer;
@@ -218,19 +248,40 @@ private:
     std::thread m_thread;
 };
 
+// How long the program's end waits for the player's thread. It ends at once
+// unless an audio library holds it in a call that never returns; the game
+// then ends without it, within a second of its last window.
+constexpr auto QuitWaitsAtMost = std::chrono::milliseconds(300);
+
+// The program's player, ended with the program.
+struct ProgramPlayer
+{
+    std::unique_ptr<Player> player;
+
+    ~ProgramPlayer()
+    {
+        // A player whose thread is held is left to the process's end: freeing
+        // it would pull its state from under that thread.
+        if (player && !player->end(QuitWaitsAtMost))
+            abandoned = player.release();
+    }
+
+    Player *abandoned = nullptr;
+};
+
 std::mutex g_mutex;
-std::unique_ptr<Player> g_player;
+ProgramPlayer g_player;
 int g_volume = 100;
 
 // The thread starts with the first sound; a game that plays none has none.
 Player &player()
 {
     std::lock_guard lock(g_mutex);
-    if (!g_player) {
-        g_player = std::make_unique<Player>();
-        g_player->setVolume(g_volume);
+    if (!g_player.player) {
+        g_player.player = std::make_unique<Player>();
+        g_player.player->setVolume(g_volume);
     }
-    return *g_player;
+    return *g_player.player;
 }
 
 } // namespace
@@ -247,16 +298,16 @@ RUFUNARI_SOUND_EXPORT void rufunariSoundPlay(const char *utf8Path)
 RUFUNARI_SOUND_EXPORT void rufunariSoundStop()
 {
     std::lock_guard lock(g_mutex);
-    if (g_player)
-        g_player->request({});
+    if (g_player.player)
+        g_player.player->request({});
 }
 
 RUFUNARI_SOUND_EXPORT void rufunariSoundSetVolume(int volume)
 {
     std::lock_guard lock(g_mutex);
     g_volume = std::clamp(volume, 0, 100);
-    if (g_player)
-        g_player->setVolume(g_volume);
+    if (g_player.player)
+        g_player.player->setVolume(g_volume);
 }
 
 /// For tests and diagnostics: waits up to `timeoutMs` until the player has dealt
@@ -268,7 +319,7 @@ RUFUNARI_SOUND_EXPORT const char *rufunariSoundSettle(int timeoutMs)
     Player *p;
     {
         std::lock_guard lock(g_mutex);
-        p = g_player.get();
+        p = g_player.player.get();
     }
     return p ? p->settle(std::chrono::milliseconds(timeoutMs)) : nullptr;
 }

@@ -103,12 +103,18 @@ QCursor handCursor()
     // The X11 backend hands the hot spot to the server as it is, in the
     // picture's own pixels, while the others take it in window pixels.
     const qreal scale =
-        QGuiApplication::platformName() == QLatin1String("xcb") ? hand.devicePixelRatio() : 1;
+        windowScale() *
+        (QGuiApplication::platformName() == QLatin1String("xcb") ? hand.devicePixelRatio() : 1);
     made = QCursor(hand, qRound(handHotSpot.x() * scale), qRound(handHotSpot.y() * scale));
     return *made;
 }
 
-qreal screenDensity()
+namespace {
+
+qreal g_windowScale = 1;
+
+// The largest device pixel ratio of the screens, 1 without a screen.
+qreal screensDensity()
 {
     qreal density = 1;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -119,7 +125,29 @@ qreal screenDensity()
     return density;
 }
 
+} // namespace
+
+qreal windowScale()
+{
+    return g_windowScale;
+}
+
+void setWindowScale(qreal scale)
+{
+    g_windowScale = scale > 0 ? scale : 1;
+}
+
+qreal screenDensity()
+{
+    return screensDensity() * g_windowScale;
+}
+
 QPixmap picture(const QString &name)
+{
+    return picture(name, g_windowScale);
+}
+
+QPixmap picture(const QString &name, qreal scale)
 {
     // The drawing rendered for the density of the screen, or the next denser
     // one; past the densest there is, Qt enlarges that. Its device pixel ratio
@@ -130,7 +158,8 @@ QPixmap picture(const QString &name)
         const char *suffix;
     };
     constexpr Density densities[] = {{1, ""}, {1.5, "@1.5x"}, {2, "@2x"}};
-    const qreal wanted = screenDensity();
+    const qreal screens = screensDensity();
+    const qreal wanted = screens * scale;
     const Density *pick = &densities[std::size(densities) - 1];
     for (const Density &d : densities) {
         if (d.ratio >= wanted - 0.01) {
@@ -147,17 +176,24 @@ QPixmap picture(const QString &name)
         return true;
     }();
     Q_UNUSED(dropped);
-    const QString key = name + QLatin1String(pick->suffix);
+    // Qt draws a pixmap at its own ratio to the screen's: a picture drawn for
+    // twice the density, shown at twice the size on a plain screen, is drawn
+    // pixel for pixel at a ratio of 1.
+    const qreal ratio = pick->ratio * screens / wanted;
+    const QString key =
+        name + QLatin1String(pick->suffix) + QLatin1Char('/') + QString::number(ratio);
     if (const auto known = made.constFind(key); known != made.constEnd())
         return *known;
 
     const QString path = QStringLiteral(":/ui/%1.png").arg(name);
     QPixmap pixmap =
         readPng(QStringLiteral(":/ui/%1%2.png").arg(name, QLatin1String(pick->suffix)));
-    if (pixmap.isNull() && pick->ratio != 1)
+    if (pixmap.isNull() && pick->ratio != 1) {
         pixmap = readPng(path);
-    else
-        pixmap.setDevicePixelRatio(pick->ratio);
+        pixmap.setDevicePixelRatio(screens / wanted);
+    } else {
+        pixmap.setDevicePixelRatio(ratio);
+    }
     if (pixmap.isNull()) {
         // Once per picture: windows are made again and again.
         static QSet<QString> reported;

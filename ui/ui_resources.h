@@ -29,20 +29,30 @@ QIcon programIcon();
 /// The largest icon size a window carries.
 inline constexpr int windowIconSize = 64;
 
-/// The 32 by 32 pointing hand shown over every hot spot. When the picture is
+/// The pointing hand shown over every hot spot, 32 by 32 times windowScale(). When the picture is
 /// missing, the platform's own pointing hand stands in, so a hot spot still
 /// looks clickable.
 QCursor handCursor();
 
+/// The scale the game draws its windows at, on top of the screen's own
+/// density: the window size the player chose (1, 1.5 or 2). The windows
+/// themselves are sized by WindowScale; the pictures and the hand cursor
+/// are drawn for it.
+qreal windowScale();
+void setWindowScale(qreal scale);
+
 /// The built-in picture :/ui/<name>.png, as drawn for the density of the
-/// screens: on a screen of 1.5 or 2 device pixels per pixel, <name>@1.5x.png or
-/// <name>@2x.png with that device pixel ratio, so it takes the same room and its
-/// lettering stays sharp. A picture that cannot be read gives a null pixmap (the
-/// control then shows nothing) and one warning in the log.
+/// screens times `scale` (the window's scale, windowScale() when not given):
+/// at 1.5 or 2 device pixels per design pixel, <name>@1.5x.png or
+/// <name>@2x.png, with the device pixel ratio that gives it the room of the
+/// plain picture times `scale`, so its lettering stays sharp. A picture that
+/// cannot be read gives a null pixmap (the control then shows nothing) and one
+/// warning in the log.
 QPixmap picture(const QString &name);
+QPixmap picture(const QString &name, qreal scale);
 
 /// The density the built-in pictures are chosen for: the largest device pixel
-/// ratio of the screens, 1 without a screen.
+/// ratio of the screens (1 without a screen) times windowScale().
 qreal screenDensity();
 
 /// Tells of a new density of the windows; see onDensityChange.

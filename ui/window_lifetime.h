@@ -22,9 +22,7 @@ enum class Unload {
 /// use makes it anew. A window class derives from WindowLifetime<itself> and
 /// gets instance(), exists(), showWindow(), hideWindow() and unload().
 ///
-/// A window class may have a private `void made()`, run on every new window
-/// before anything else sees it (the title screen's load step); it then makes
-/// WindowLifetime a friend.
+/// A window class with a private constructor makes WindowLifetime a friend.
 template <typename Window, Unload how = Unload::Later> class WindowLifetime
 {
 public:
@@ -33,8 +31,6 @@ public:
     {
         if (!s_window) {
             s_window = new Window;
-            if constexpr (requires(Window & w) { w.made(); })
-                s_window->made();
             if (s_whenMade)
                 s_whenMade(s_window);
         }

@@ -4,6 +4,7 @@
 #include "window/message_log.h"
 
 #include "ui/game_font.h"
+#include "window/window_scale.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -43,7 +44,8 @@ MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow
     m_list = new QTextBrowser(this);
     m_list->setObjectName(QStringLiteral("messageLogList"));
     m_list->setAccessibleName(windowTitle());
-    m_list->setFont(UiResources::gameFont(12));
+    const qreal scale = WindowScale::of(gameWindow);
+    m_list->setFont(UiResources::gameFont(12 * scale));
     m_list->setOpenLinks(false);
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -61,7 +63,7 @@ MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow
     QTextCharFormat textFormat;
     textFormat.setForeground(Qt::black);
     QTextBlockFormat messageFormat;
-    messageFormat.setBottomMargin(10);
+    messageFormat.setBottomMargin(10 * scale);
     bool first = true;
     for (const LoggedMessage &m : messages) {
         if (!first)

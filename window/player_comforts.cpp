@@ -4,9 +4,10 @@
 #include "window/player_comforts.h"
 
 #include "engine/runner.h"
+#include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
-#include "window/form1.h"
 #include "window/stage_view.h"
+#include "window/window_scale.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -17,7 +18,8 @@
 
 #include <algorithm>
 
-PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window)
+PlayerComforts::PlayerComforts(const ComfortControls &controls, QObject *parent)
+    : QObject(parent), m_controls(controls)
 {
     m_step.setSingleShot(true);
     m_step.setTimerType(Qt::PreciseTimer);
@@ -29,7 +31,7 @@ PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window
 
     // The answer the keyboard marks: a frame in the prompt's colour around it,
     // made only when a key first marks one.
-    m_mark = new QFrame(window);
+    m_mark = new QFrame(m_controls.window);
     m_mark->setObjectName(QStringLiteral("answerMark"));
     m_mark->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_mark->setLineWidth(2);
@@ -40,7 +42,7 @@ PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window
     m_mark->hide();
 
     // "スキップ" or "オート" in the stage's upper right corner while either runs.
-    m_indicator = new QLabel(window->main()->canvas());
+    m_indicator = new QLabel(m_controls.stage);
     m_indicator->setObjectName(QStringLiteral("comfortIndicator"));
     m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_indicator->setAutoFillBackground(true);
@@ -51,6 +53,7 @@ PlayerComforts::PlayerComforts(Form1 *window) : QObject(window), m_window(window
     m_indicator->setMargin(3);
     m_indicator->hide();
     updateIndicator();
+    UiResources::onDensityChange(m_indicator, [this] { updateIndicator(); });
 }
 
 int PlayerComforts::autoDelay(int characters)
@@ -65,7 +68,7 @@ bool PlayerComforts::skipping() const
 
 bool PlayerComforts::answersUp() const
 {
-    return !m_window->btn_Talk(0)->isHidden() && !m_window->btn_Talk(1)->isHidden();
+    return !m_controls.answers[0]->isHidden() && !m_controls.answers[1]->isHidden();
 }
 
 void PlayerComforts::messageShown(const QString &text)
@@ -140,7 +143,7 @@ void PlayerComforts::step()
 {
     // Exactly what a click on the stage does.
     if (m_waiting && !m_log)
-        m_window->onStageClicked();
+        emit stageClickWanted();
 }
 
 void PlayerComforts::updateIndicator()
@@ -156,9 +159,12 @@ void PlayerComforts::updateIndicator()
     // load a face of it the game window never shows.
     if (!text.isEmpty())
         m_indicator->adjustSize();
-    m_window->main()->canvas()->placeOverlay(
-        m_indicator, QRect(QPoint(600 - m_indicator->width() - 6, 6), m_indicator->size()),
-        Qt::AlignTop | Qt::AlignRight);
+    // Measured at the window's scale, placed in stage pixels.
+    const QSize onStage =
+        (QSizeF(m_indicator->size()) / WindowScale::of(m_controls.window)).toSize();
+    m_controls.stage->placeOverlay(m_indicator,
+                                   QRect(QPoint(600 - onStage.width() - 6, 6), onStage),
+                                   Qt::AlignTop | Qt::AlignRight);
     m_indicator->setVisible(!text.isEmpty());
     m_indicator->raise();
 }
@@ -166,12 +172,13 @@ void PlayerComforts::updateIndicator()
 void PlayerComforts::markAnswer(int index)
 {
     m_marked = index;
-    QPushButton *button = m_window->btn_Talk(index);
-    m_mark->setGeometry(button->geometry().adjusted(-2, -2, 2, 2));
+    QPushButton *button = m_controls.answers[index];
+    const int around = qRound(2 * WindowScale::of(m_controls.window));
+    m_mark->setGeometry(button->geometry().adjusted(-around, -around, around, around));
     m_mark->show();
     m_mark->raise();
     // The reader hears the answer the keys now stand on.
-    m_window->main()->canvas()->setAccessibleName(button->text());
+    m_controls.stage->setAccessibleName(button->text());
 }
 
 bool PlayerComforts::keyPressed(QKeyEvent *event)
@@ -190,7 +197,7 @@ bool PlayerComforts::keyPressed(QKeyEvent *event)
         switch (key) {
         case Qt::Key_1:
         case Qt::Key_2:
-            m_window->onAnswerClicked(key == Qt::Key_1 ? 0 : 1);
+            emit answerWanted(key == Qt::Key_1 ? 0 : 1);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -201,7 +208,7 @@ bool PlayerComforts::keyPressed(QKeyEvent *event)
             // Return takes the marked answer; with none marked it does nothing,
             // as everywhere else in the window.
             if (m_marked >= 0)
-                m_window->onAnswerClicked(m_marked);
+                emit answerWanted(m_marked);
             return true;
         default:
             break;
@@ -260,10 +267,10 @@ void PlayerComforts::openLog()
     }
     m_step.stop();
     // The event waits while the log is up: a pause or title card holds its time.
-    QTimer *timer = m_window->Timer1();
+    QTimer *timer = m_controls.waitTimer;
     m_timerLeft = timer->isActive() ? std::max(0, timer->remainingTime()) : -1;
     timer->stop();
-    m_log = new MessageLog(m_messages, m_window);
+    m_log = new MessageLog(m_messages, m_controls.window);
     connect(m_log, &MessageLog::closed, this, &PlayerComforts::logClosed);
     connect(m_log, &MessageLog::messagePicked, this, [this](int index) {
         if (index >= 0 && index < m_messageWaits.size())
@@ -279,8 +286,8 @@ void PlayerComforts::logClosed()
 {
     m_log = nullptr;
     if (m_timerLeft >= 0)
-        m_window->Timer1()->start(m_timerLeft);
+        m_controls.waitTimer->start(m_timerLeft);
     m_timerLeft = -1;
-    m_window->activateWindow();
+    m_controls.window->activateWindow();
     schedule();
 }

@@ -9,23 +9,41 @@
 #include <QPointer>
 #include <QTimer>
 
-class Form1;
+#include <array>
+
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QWheelEvent;
+class StageCanvas;
+
+/// The game window's controls the comforts look at and draw over, lent for as
+/// long as the comforts live (the window owns both).
+struct ComfortControls
+{
+    /// The game window: the answer mark and the log are its children.
+    QWidget *window = nullptr;
+    /// The stage, where the skip and auto indicator stands.
+    StageCanvas *stage = nullptr;
+    std::array<QPushButton *, 2> answers{};
+    /// The window's wait timer, held while the log is up.
+    QTimer *waitTimer = nullptr;
+};
 
 /// The game window's comforts on its input side: answer keys, the message log,
 /// skip and auto. They answer the runner's waits only through the window's own
 /// input handlers, the ones a click calls, so the event cannot tell a key or an
-/// automatic step from the mouse. With none asked for, none of them does a
-/// thing: no key but Space acts, no timer runs, nothing is drawn.
+/// automatic step from the mouse: they ask for a click or an answer by a
+/// signal, and the window connects those to its handlers. With none asked
+/// for, none of them does a thing: no key but Space acts, no timer runs,
+/// nothing is drawn.
 class PlayerComforts : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlayerComforts(Form1 *window);
+    PlayerComforts(const ComfortControls &controls, QObject *parent);
 
     // What the runner has just set on the window.
     void messageShown(const QString &text);
@@ -47,6 +65,9 @@ public:
     /// The answer the keyboard marks, -1 for none.
     int markedAnswer() const { return m_marked; }
     QLabel *indicator() const { return m_indicator; }
+    /// The timer of the next automatic step (a read message passed by skip, a
+    /// message auto moves on from): running only while one is due.
+    const QTimer &stepTimer() const { return m_step; }
 
     /// The pause auto mode leaves after a message of `characters` characters.
     static int autoDelay(int characters);
@@ -56,6 +77,10 @@ public:
 signals:
     /// A message was picked in the log: the wait it was shown at.
     void messagePicked(int wait);
+    /// Exactly what a click on the stage would do now.
+    void stageClickWanted();
+    /// Exactly what a click on answer `index` would do now.
+    void answerWanted(int index);
 
 private:
     bool skipping() const;
@@ -66,7 +91,7 @@ private:
     void updateIndicator();
     void logClosed();
 
-    Form1 *m_window;
+    ComfortControls m_controls;
     QList<LoggedMessage> m_messages;
     /// The runner's wait each logged message was shown at, to go back to it.
     QList<int> m_messageWaits;

@@ -5,6 +5,7 @@
 
 #include "stage/picture_surface.h"
 #include "ui/ui_resources.h"
+#include "window/window_scale.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -66,6 +67,7 @@ void StageCanvas::placeOverlay(QWidget *overlay, const QRect &onStage, Qt::Align
     auto known = std::find_if(m_overlays.begin(), m_overlays.end(),
                               [overlay](const Overlay &o) { return o.widget == overlay; });
     if (known == m_overlays.end()) {
+        WindowScale::markPlaced(overlay);
         m_overlays.append({overlay, onStage, anchor});
         known = m_overlays.end() - 1;
     } else {
@@ -89,15 +91,18 @@ void StageCanvas::layOut(const Overlay &overlay) const
     if (!overlay.widget)
         return;
     const qreal density = devicePixelRatioF();
+    // Window pixels a stage pixel takes at the size the window is drawn at.
+    const qreal scale = WindowScale::of(this);
     const int k = step();
     const QRect drawn = drawnArea();
-    if (drawn.topLeft().isNull() && qFuzzyCompare(qreal(k), density)) {
+    if (drawn.topLeft().isNull() && qFuzzyCompare(qreal(k), density * scale)) {
         // The stage fills the canvas: stage pixels are the window's pixels.
-        overlay.widget->setGeometry(overlay.onStage);
+        overlay.widget->setGeometry(WindowScale::scaled(overlay.onStage, scale));
         overlay.widget->clearMask();
         return;
     }
     const QRect &r = overlay.onStage;
+    const QSize size = WindowScale::scaled(QRect(QPoint(), r.size()), scale).size();
     const qreal across = overlay.anchor & Qt::AlignLeft    ? 0
                          : overlay.anchor & Qt::AlignRight ? 1
                                                            : 0.5;
@@ -106,8 +111,8 @@ void StageCanvas::layOut(const Overlay &overlay) const
                                                           : 0.5;
     const QPointF onStage(r.x() + across * r.width(), r.y() + down * r.height());
     const QPointF inCanvas = (QPointF(drawn.topLeft()) + onStage * k) / density;
-    const QPoint at = (inCanvas - QPointF(across * r.width(), down * r.height())).toPoint();
-    overlay.widget->setGeometry(QRect(at, r.size()));
+    const QPoint at = (inCanvas - QPointF(across * size.width(), down * size.height())).toPoint();
+    overlay.widget->setGeometry(QRect(at, size));
     // Cut to the picture, as the canvas's edge cuts it where the stage fills it.
     const QRect picture(QPoint(qCeil(drawn.left() / density), qCeil(drawn.top() / density)),
                         QPoint(qFloor((drawn.right() + 1) / density) - 1,

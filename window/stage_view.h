@@ -34,7 +34,8 @@ public:
     QRect drawnArea() const;
 
     /// Keeps `overlay`, a child of the canvas, at `onStage` (in stage pixels)
-    /// over the stage. Where the stage fills the canvas, that is its geometry;
+    /// over the stage, at the size the window is drawn at (WindowScale::of).
+    /// Where the stage fills the canvas, that is its geometry;
     /// where it does not, its `anchor` point stays on the same point of the
     /// stage's picture, at the size the windows give it, and it is cut to the
     /// picture.

@@ -5,90 +5,171 @@
 
 #include "ui/ui_resources.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QBackingStore>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-// Qt has no public way to change the scale of a program that is running: it
-// reads QT_SCALE_FACTOR once, when the application is made. Its own scaling
-// code takes a new scale at any time, though, and from then on lays out and
-// draws everything at it; only the native windows already made keep their old
-// size in device pixels, and each window's drawing buffer too. So the shown
-// windows are hidden, their native windows let go and made again at the new
-// scale when they are shown, and every drawing buffer is sized anew. Resizing
-// the native windows in place was tried first: on X11 a shrunk window kept
-// its old picture in the device pixels the new one leaves undrawn, and parts
-// of the game window were not drawn again at all.
-//
-// This private header, used here and nowhere else, ties the game to the Qt
-// it was built with, which the Debian package says in its dependencies
-// (qt6-base-abi).
-#include <QtGui/private/qhighdpiscaling_p.h>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// Qt reads the scale of a program once, when the application is made, and has
+// no public way to change it afterwards. So the game scales its windows
+// itself: each is made at its design size, and its size, the places of its
+// controls, their fonts and frames are the design's times the scale, while Qt
+// goes on drawing at the desktop's own density. The pictures are the ones
+// drawn for the density that makes (UiResources), and the stage, which draws
+// itself in whole device pixels, follows its canvas's size.
 
 namespace WindowScale {
 
-qreal desktopScale()
-{
-    // Read as Qt reads it when the application is made.
-    bool ok = false;
-    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok && factor > 0 ? factor : 1;
-}
-
 namespace {
 
-// The scale the windows are drawn at now: the desktop's until apply().
-qreal &currentFactor()
+// What follow() found in a control at the design size.
+struct Control
 {
-    static qreal factor = desktopScale();
-    return factor;
+    QPointer<QWidget> widget;
+    QRect geometry;
+    bool fixedSize = false;
+    std::optional<QFont> font;
+    int lineWidth = -1;
+    int midLineWidth = 0;
+    int margin = -1; // a label's
+    std::optional<QMargins> layoutMargins;
+    int layoutSpacing = -1;
+};
+
+// A followed window's design, kept with the window and gone with it.
+class Design : public QObject
+{
+public:
+    explicit Design(QWidget *window) : QObject(window) {}
+
+    QSize size;
+    QList<Control> controls;
+    qreal ownScale = 0; // 0: the one chosen
+    QPoint offset;
+};
+
+Design *designOf(const QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    // Told by its type: it has no meta-object of its own for findChild.
+    for (QObject *child : window->children()) {
+        if (auto *design = dynamic_cast<Design *>(child))
+            return design;
+    }
+    return nullptr;
 }
 
-QtMessageHandler g_forward = nullptr;
-bool g_changing = false;
+// The size asked for, and the application's font as the desktop gives it.
+qreal g_asked = 1;
+std::optional<QFont> g_designFont;
 
-// Qt warns that a scale set while windows exist leaves them as they are;
-// bringToScale() takes care of them.
-void withoutLateScaleWarning(QtMsgType type, const QMessageLogContext &context,
-                             const QString &message)
+// The game window's design size: the largest window of the game.
+constexpr QSize kGameWindow(604, 449);
+constexpr qreal kSizes[] = {2, 1.5, 1};
+
+QFont scaledFont(QFont font, qreal scale)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QHighDpiScaling::setFactor")))
-        return;
-    g_forward(type, context, message);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * scale)));
+    return font;
 }
 
-void setFactor(qreal factor)
+QFont designFont()
 {
-    g_forward = qInstallMessageHandler(withoutLateScaleWarning);
-    QHighDpiScaling::setGlobalFactor(factor);
-    qInstallMessageHandler(g_forward);
+    if (!g_designFont)
+        g_designFont = QApplication::font();
+    return *g_designFont;
 }
 
-// Where a window goes at the new scale: its centre stays on the same device
-// pixel of its screen (a centred window stays centred), and the whole of it,
-// frame included, within the screen's free area where it fits.
-QRect placed(const QWidget *window, const QScreen *screen, qreal from, qreal to)
+int scaledLength(int length, qreal scale)
 {
-    const QRect geometry = window->geometry();
+    return length > 0 ? std::max(1, qRound(length * scale)) : length;
+}
+
+void layOutControls(Design *design, QWidget *window, qreal scale, QPoint offset)
+{
+    window->setFont(scaledFont(designFont(), scale));
+    for (const Control &c : std::as_const(design->controls)) {
+        QWidget *w = c.widget;
+        if (!w)
+            continue;
+        if (c.font)
+            w->setFont(scaledFont(*c.font, scale));
+        if (auto *frame = qobject_cast<QFrame *>(w); frame && c.lineWidth >= 0) {
+            frame->setLineWidth(scaledLength(c.lineWidth, scale));
+            frame->setMidLineWidth(scaledLength(c.midLineWidth, scale));
+        }
+        if (auto *label = qobject_cast<QLabel *>(w); label && c.margin > 0)
+            label->setMargin(scaledLength(c.margin, scale));
+        if (QLayout *layout = w->layout(); layout && c.layoutMargins) {
+            const QMargins &m = *c.layoutMargins;
+            layout->setContentsMargins(qRound(m.left() * scale), qRound(m.top() * scale),
+                                       qRound(m.right() * scale), qRound(m.bottom() * scale));
+            if (c.layoutSpacing >= 0)
+                layout->setSpacing(qRound(c.layoutSpacing * scale));
+        }
+        if (w->property("windowScalePlaced").toBool())
+            continue;
+        QRect r = scaled(c.geometry, scale);
+        if (w->parentWidget() == window)
+            r.translate(offset);
+        if (c.fixedSize) {
+            w->setFixedSize(r.size());
+            w->move(r.topLeft());
+        } else {
+            w->setGeometry(r);
+        }
+    }
+}
+
+// The desktop's frame around `window`, or around whichever window shows one,
+// where none is known yet.
+QMargins frameMargins(const QWidget *window)
+{
+    auto marginsOf = [](const QWidget *w) {
+        const QRect inner = w->geometry();
+        const QRect outer = w->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    if (window && window->isVisible())
+        return marginsOf(window);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint) && !w->isFullScreen() &&
+            designOf(w))
+            return marginsOf(w);
+    }
+    return {};
+}
+
+// Where a window of `size` goes in place of `geometry`: its centre where it
+// was, and the whole of it, frame included, within the screen's free area
+// where it fits.
+QRect placed(const QRect &geometry, QSize size, const QScreen *screen, const QMargins &frame)
+{
+    const QPoint centre = geometry.center();
+    QRect moved(QPoint(centre.x() - (size.width() - 1) / 2, centre.y() - (size.height() - 1) / 2),
+                size);
+    // A window taking its first size keeps the top left corner it was given.
+    if (geometry.size() == size)
+        moved.moveTopLeft(geometry.topLeft());
     if (!screen)
-        return geometry;
-    // Qt keeps a screen's top left corner at the same point at every scale.
-    const QPointF origin = screen->geometry().topLeft();
-    const QPointF centre = origin + (QRectF(geometry).center() - origin) * (from / to);
-    const QRect moved((centre - QPointF(geometry.width(), geometry.height()) / 2).toPoint(),
-                      geometry.size());
-
-    // The desktop's frame keeps its size in device pixels.
-    const QRect frame = window->frameGeometry();
-    const auto margin = [&](int m) { return qRound(m * from / to); };
-    const QMargins margins(
-        margin(geometry.left() - frame.left()), margin(geometry.top() - frame.top()),
-        margin(frame.right() - geometry.right()), margin(frame.bottom() - geometry.bottom()));
+        return moved;
     const QRect area = screen->availableGeometry();
-    const QRect outer = moved.marginsAdded(margins);
+    const QRect outer = moved.marginsAdded(frame);
     QPoint shift;
     if (outer.width() <= area.width())
         shift.rx() =
@@ -99,75 +180,165 @@ QRect placed(const QWidget *window, const QScreen *screen, qreal from, qreal to)
     return moved.translated(shift);
 }
 
-// Brings a window to the new scale: its place on the screen, and its drawing
-// buffer, which Qt sizes anew only when the window's own size changes. Its
-// native window is made again, at the new scale, when it is next shown.
-void bringToScale(QWidget *window, qreal from, qreal to)
+QScreen *screenOf(const QWidget *window)
 {
-    QWindow *handle = window->windowHandle();
-    if (!handle)
+    if (window && window->windowHandle() && window->windowHandle()->screen())
+        return window->windowHandle()->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+// Brings a followed window to `scale`, unless it has a scale of its own.
+void bringToScale(QWidget *window, Design *design, qreal scale)
+{
+    if (design->ownScale > 0)
         return;
-    const QRect geometry = placed(window, handle->screen(), from, to);
-    if (geometry != window->geometry())
-        window->setGeometry(geometry);
-    if (QBackingStore *store = window->backingStore())
-        store->resize(window->size());
+    layOutControls(design, window, scale, {});
+    const QSize size = scaled(QRect(QPoint(), design->size), scale).size();
+    if (window->size() == size && window->minimumSize() == size)
+        return;
+    const QRect target = placed(window->geometry(), size, screenOf(window), frameMargins(window));
+    window->setFixedSize(size);
+    window->setGeometry(target);
 }
 
 } // namespace
 
-bool isChanging()
+qreal desktopScale()
 {
-    return g_changing;
+    // Read as Qt reads it when the application is made.
+    bool ok = false;
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && factor > 0 ? factor : 1;
 }
 
-void apply(qreal chosen, QWidget *front)
+QRect scaled(const QRect &design, qreal scale)
 {
-    const qreal from = currentFactor();
-    const qreal to = desktopScale() * chosen;
+    const int left = qRound(design.left() * scale);
+    const int top = qRound(design.top() * scale);
+    const int right = qRound((design.left() + design.width()) * scale);
+    const int bottom = qRound((design.top() + design.height()) * scale);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+int wholeStep(QSize room, QSize design)
+{
+    if (design.isEmpty())
+        return 1;
+    return std::max(1, std::min(room.width() / design.width(), room.height() / design.height()));
+}
+
+bool fits(qreal scale, const QScreen *screen)
+{
+    if (scale <= 1)
+        return true;
+    if (!screen && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return true;
+    const QSize needed =
+        scaled(QRect(QPoint(), kGameWindow), scale).marginsAdded(frameMargins(nullptr)).size();
+    const QSize area = screen->availableGeometry().size();
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+qreal chosen()
+{
+    for (const qreal size : kSizes) {
+        if (size <= g_asked + 1e-6 && fits(size))
+            return size;
+    }
+    return 1;
+}
+
+qreal of(const QWidget *widget)
+{
+    if (const Design *design = widget ? designOf(widget->window()) : nullptr;
+        design && design->ownScale > 0)
+        return design->ownScale;
+    return UiResources::windowScale();
+}
+
+void apply(qreal asked, QWidget *front)
+{
+    g_asked = asked;
+    const qreal from = UiResources::windowScale();
+    const qreal to = chosen();
     if (qFuzzyCompare(from, to))
         return;
-    currentFactor() = to;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        setFactor(to);
+    UiResources::setWindowScale(to);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    }
-    const QPointer<QWidget> active = QApplication::activeWindow();
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    if (!front)
-        front = active;
-    QList<QPointer<QWidget>> shown;
+    // Menus and message boxes take the application's font at the new size.
+    QApplication::setFont(scaledFont(designFont(), to));
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (window->isVisible() && window != front)
-            shown.append(window);
+        if (Design *design = designOf(window))
+            bringToScale(window, design, to);
     }
-    if (front && front->isVisible())
-        shown.append(front); // shown last, on top of the others
-    g_changing = true;
-    for (QWidget *window : std::as_const(shown))
-        window->hide();
-    for (QWidget *window : windows) {
-        if (QWindow *handle = window->windowHandle())
-            handle->destroy();
-    }
-    setFactor(to);
-    for (QWidget *window : windows)
-        bringToScale(window, from, to);
-    for (const QPointer<QWidget> &window : std::as_const(shown)) {
-        if (window) {
-            window->show();
-            window->raise();
-        }
-    }
-    if (active)
-        active->activateWindow();
-    else if (front)
-        front->activateWindow();
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-    g_changing = false;
     UiResources::densityChanged();
+    if (front && front->isVisible())
+        front->raise();
+}
+
+void follow(QWidget *window)
+{
+    if (designOf(window))
+        return;
+    designFont();
+    auto *design = new Design(window);
+    design->size = window->size();
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        // Windows of their own (the log, a message box) are not this one's.
+        if (w->window() != window)
+            continue;
+        Control c;
+        c.widget = w;
+        c.geometry = w->geometry();
+        c.fixedSize = w->minimumSize() == w->maximumSize();
+        if (w->testAttribute(Qt::WA_SetFont) && (w->font().resolveMask() & QFont::SizeResolved))
+            c.font = w->font();
+        if (auto *frame = qobject_cast<QFrame *>(w);
+            frame && frame->frameShape() != QFrame::NoFrame) {
+            c.lineWidth = frame->lineWidth();
+            c.midLineWidth = frame->midLineWidth();
+        }
+        if (auto *label = qobject_cast<QLabel *>(w))
+            c.margin = label->margin();
+        if (QLayout *layout = w->layout()) {
+            c.layoutMargins = layout->contentsMargins();
+            c.layoutSpacing = layout->spacing();
+        }
+        design->controls.append(c);
+    }
+    const qreal scale = UiResources::windowScale();
+    if (qFuzzyCompare(scale, 1))
+        return;
+    bringToScale(window, design, scale);
+}
+
+void setScale(QWidget *window, qreal scale, QPoint offset)
+{
+    Design *design = designOf(window);
+    if (!design)
+        return;
+    if (scale > 0 && qFuzzyCompare(scale, design->ownScale) && offset == design->offset)
+        return;
+    design->ownScale = scale;
+    design->offset = offset;
+    if (scale > 0) {
+        layOutControls(design, window, scale, offset);
+    } else {
+        layOutControls(design, window, UiResources::windowScale(), {});
+        const QSize size = scaled(QRect(QPoint(), design->size), UiResources::windowScale()).size();
+        window->setFixedSize(size);
+    }
+    UiResources::densityChanged();
+}
+
+void markPlaced(QWidget *control)
+{
+    control->setProperty("windowScalePlaced", true);
 }
 
 } // namespace WindowScale

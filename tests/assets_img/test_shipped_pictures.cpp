@@ -40,7 +40,7 @@ QStringList numbered(const char *prefix, std::initializer_list<std::pair<int, in
     return names;
 }
 
-const QStringList kMaskedViews = numbered("view", {{1, 27}, {31, 37}});
+const QStringList kMaskedViews = numbered("view", {{1, 28}, {31, 37}});
 // Opaque views: none is left; a view is an object drawn on nothing.
 
 // A day sprite and the same figure at night.
@@ -61,7 +61,7 @@ QList<NightPair> nightPairs()
     };
     add("ruf", 1, 20, 20);   // uniform, yukata, her own clothes
     add("ruf", 41, 45, 20);  // her letter in her hands
-    add("tani", 1, 7, 20);   // gakuran
+    add("tani", 1, 7, 20);   // summer uniform
     add("tani", 11, 17, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
     add("other", 3, 4, 20);  // the old lady of the bookshop
@@ -76,7 +76,7 @@ QList<Expected> expectedPictures()
         for (const QString &name : names)
             all.append({name, family});
     };
-    add(numbered("scene", {{1, 30}}), Family::Scene);
+    add(numbered("scene", {{1, 33}}), Family::Scene);
     add(kMaskedViews, Family::MaskedView);
     for (const QString &view : kMaskedViews)
         all.append({QStringLiteral("mask_") + view, Family::Mask});

@@ -17,6 +17,7 @@
 #include "support/fresh_state.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
@@ -33,9 +34,13 @@
 #include <cstring>
 #include <mutex>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -347,6 +352,9 @@ private slots:
     void silentWithoutServerOrCard();
     void cardWhereNoServerRuns();
     void hungServerHoldsNothingUp();
+    // Each in a process of its own, which ends as the game does.
+    void hungDeviceHoldsNoQuit_data();
+    void hungDeviceHoldsNoQuit();
 
     void formatsReachTheServer_data();
     void formatsReachTheServer();
@@ -529,6 +537,114 @@ void TestSoundPlayer::hungServerHoldsNothingUp()
     QCOMPARE(settled(5000), QString());
     close(hung);
     useServer(m_dir.filePath(QStringLiteral("no-server")));
+}
+
+// A unix socket that takes connections and never answers: a hung sound server.
+int listenSilently(const QString &path)
+{
+    const int hung = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
+    if (bind(hung, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        listen(hung, 4) != 0) {
+        close(hung);
+        return -1;
+    }
+    return hung;
+}
+
+// Where ALSA looks for its plug-ins: beside its library, as Debian installs it.
+QString alsaPlugin(const char *file)
+{
+    void *library = dlopen("libasound.so.2", RTLD_NOW);
+    void *symbol = library ? dlsym(library, "snd_pcm_open") : nullptr;
+    Dl_info info{};
+    if (!symbol || !dladdr(symbol, &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() +
+           QStringLiteral("/alsa-lib/") + QLatin1String(file);
+}
+
+void TestSoundPlayer::hungDeviceHoldsNoQuit_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QString>("plugin"); // the ALSA plug-in the card needs
+
+    // A desktop's default: ALSA's own default device is the sound server's
+    // plug-in, which waits on the same silent server (30 s in libpulse).
+    QTest::newRow("the server's plug-in")
+        << QByteArray("pcm.!default { type pulse }\n") << "libasound_module_pcm_pulse.so";
+    // Any device whose opening never returns: a file device writing into a
+    // pipe nobody reads.
+    QTest::newRow("a device that never opens")
+        << QByteArray("pcm.!default { type file slave.pcm \"sink\" file \"@FIFO@\" format "
+                      "\"raw\" }\npcm.sink { type null }\n")
+        << QString();
+}
+
+// The server takes the connection and never answers; the player gives up on it
+// after a second and falls back to the card, which waits on something that
+// never answers either. The game closes its last window meanwhile: it must end
+// at once, and with status 0.
+void TestSoundPlayer::hungDeviceHoldsNoQuit()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QString, plugin);
+    if (qEnvironmentVariableIsSet("RUFUNARI_HUNG_SERVER")) {
+        useServer(qEnvironmentVariable("RUFUNARI_HUNG_SERVER"));
+        useCard(card.replace("@FIFO@", qgetenv("RUFUNARI_HUNG_FIFO")));
+        PlaySound(writeSound(QStringLiteral("tone.wav"), wave({}, shortRamp())));
+        // Past the server's second: the player is opening the card.
+        QTest::qWait(1300);
+        m_app.reset();
+        m_dir.remove();
+        // The last window closes: the sound stops, and the program ends as
+        // the game's does, through its static objects' ends.
+        stopSound();
+        std::fputs("quitting\n", stdout);
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    if (!plugin.isEmpty() && !QFile::exists(alsaPlugin(plugin.toLatin1().constData())))
+        QSKIP(qPrintable(plugin + QStringLiteral(" is not installed (scripts/install-deps "
+                                                 "--tests installs it)")));
+    const QString server = m_dir.filePath(QStringLiteral("silent"));
+    const QString fifo = m_dir.filePath(QStringLiteral("unread"));
+    QFile::remove(server);
+    QFile::remove(fifo);
+    const int hung = listenSilently(server);
+    QVERIFY(hung >= 0);
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RUFUNARI_HUNG_SERVER"), server);
+    env.insert(QStringLiteral("RUFUNARI_HUNG_FIFO"), fifo);
+    game.setProcessEnvironment(env);
+    game.start(QCoreApplication::applicationFilePath(),
+               {QString::fromLatin1(QTest::currentTestFunction()) + u':' +
+                QString::fromLatin1(QTest::currentDataTag())});
+    QByteArray said;
+    while (!said.contains("quitting\n") && game.waitForReadyRead(10000))
+        said += game.readAllStandardOutput();
+    QElapsedTimer quitting;
+    quitting.start();
+    const bool ended = game.waitForFinished(10000);
+    const qint64 took = quitting.elapsed();
+    if (!ended) {
+        game.kill();
+        game.waitForFinished();
+    }
+    close(hung);
+    QVERIFY2(said.contains("quitting\n"),
+             qPrintable(QString::fromLocal8Bit(said + game.readAllStandardError())));
+    QVERIFY2(ended, "the game was still running 10 s after its last window closed");
+    qInfo("the game ended %lld ms after its last window closed", took);
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("the game took %1 ms to end").arg(took)));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
 }
 
 void TestSoundPlayer::formatsReachTheServer_data()

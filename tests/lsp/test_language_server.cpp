@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Lsp;
@@ -126,6 +127,12 @@ private slots:
     void framing_data();
     void framing();
     void lifecycle();
+    void requestsAfterShutdownAreRefused();
+    void malformedMessages_data();
+    void malformedMessages();
+    void storyPlaces_data();
+    void storyPlaces();
+    void whatTheServerHoldsIsBounded();
     void sameFindingsAsTheReport_data();
     void sameFindingsAsTheReport();
     void sourcesAreCheckedAtTheirLines();
@@ -138,6 +145,8 @@ private slots:
     void completion();
     void definition_data();
     void definition();
+    void soundNamesAsTheGameReadsThem_data();
+    void soundNamesAsTheGameReadsThem();
     void splitsLinesAsTheGameDoes();
     void realServerOverPipes();
 };
@@ -230,6 +239,201 @@ void TestLanguageServer::lifecycle()
     server.handle(note("exit"));
     QVERIFY(server.exited());
     QCOMPARE(server.exitCode(), 0);
+}
+
+void TestLanguageServer::requestsAfterShutdownAreRefused()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, QStringLiteral("A01\n")));
+    QCOMPARE(server.handle(request(2, "shutdown"))[0].value("result"), QJsonValue());
+    // Every request after it, shutdown again included, is an invalid request
+    // under its own id; exit still ends cleanly.
+    for (const char *method : {"textDocument/hover", "shutdown", "initialize"}) {
+        const QList<QJsonObject> out = server.handle(request(3, method, at(uri, 0, 1)));
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out[0].value("id").toInt(), 3);
+        QVERIFY2(!out[0].contains("result"), method);
+        QCOMPARE(out[0].value("error").toObject().value("code").toInt(),
+                 int(ErrorCode::InvalidRequest));
+    }
+    QVERIFY(!server.exited());
+    server.handle(note("exit"));
+    QVERIFY(server.exited());
+    QCOMPARE(server.exitCode(), 0);
+}
+
+void TestLanguageServer::malformedMessages_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QJsonValue>("id"); // the id of the error; undefined: no answer at all
+
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("method a number")
+        << QByteArray(R"({"jsonrpc":"2.0","id":5,"method":7})") << QJsonValue(5);
+    QTest::newRow("method null, string id")
+        << QByteArray(R"({"jsonrpc":"2.0","id":"a","method":null})") << QJsonValue("a");
+    QTest::newRow("method an object")
+        << QByteArray(R"({"jsonrpc":"2.0","id":6,"method":{"x":1}})") << QJsonValue(6);
+    QTest::newRow("no method, an id") << QByteArray(R"({"jsonrpc":"2.0","id":8})") << QJsonValue(8);
+    QTest::newRow("an id that is an object")
+        << QByteArray(R"({"jsonrpc":"2.0","id":{},"method":"textDocument/hover"})")
+        << QJsonValue(QJsonValue::Null);
+    QTest::newRow("a notification whose method is a number")
+        << QByteArray(R"({"jsonrpc":"2.0","method":3})") << QJsonValue(QJsonValue::Null);
+    QTest::newRow("a response to nothing asked")
+        << QByteArray(R"({"jsonrpc":"2.0","id":9,"result":null})") << none;
+}
+
+void TestLanguageServer::malformedMessages()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QJsonValue, id);
+    LanguageServer server = initialized();
+    const QList<QJsonObject> out = server.handle(QJsonDocument::fromJson(message).object());
+    if (id.isUndefined()) {
+        QCOMPARE(out.size(), 0);
+    } else {
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out[0].value("jsonrpc").toString(), "2.0");
+        QVERIFY(out[0].contains("id"));
+        QCOMPARE(out[0].value("id"), id);
+        QCOMPARE(out[0].value("error").toObject().value("code").toInt(),
+                 int(ErrorCode::InvalidRequest));
+    }
+    // The server goes on.
+    const QList<QJsonObject> next = server.handle(request(10, "shutdown"));
+    QCOMPARE(next.size(), 1);
+    QCOMPARE(next[0].value("id").toInt(), 10);
+    QVERIFY(next[0].contains("result"));
+}
+
+void TestLanguageServer::storyPlaces_data()
+{
+    QTest::addColumn<QString>("path");   // under a folder made for the test
+    QTest::addColumn<QString>("folder"); // empty: no event file of a story
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("event file of a story on disk") << "story/ibent/03"
+                                                   << "story"
+                                                   << "ibent/03";
+    QTest::newRow("source of a story on disk") << "story/ibent/10.rfn"
+                                               << "story"
+                                               << "ibent/10.rfn";
+    QTest::newRow("a story folder not yet on disk") << "new/story/ibent/02"
+                                                    << "new/story"
+                                                    << "ibent/02";
+    QTest::newRow("its source") << "new/story/ibent/00.rfn"
+                                << "new/story"
+                                << "ibent/00.rfn";
+    QTest::newRow("no day 11") << "story/ibent/11"
+                               << ""
+                               << "";
+    QTest::newRow("not in ibent/") << "story/img/03"
+                                   << ""
+                                   << "";
+}
+
+void TestLanguageServer::storyPlaces()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("story/ibent"));
+    const std::optional<StoryPlace> place = storyPlace(QDir(root.path()).filePath(path));
+    if (folder.isEmpty()) {
+        QVERIFY(!place);
+        return;
+    }
+    QVERIFY(place);
+    QCOMPARE(place->folder, QDir(root.path()).filePath(folder));
+    QCOMPARE(place->name, name);
+
+    // The findings of the story's days are published where they are.
+    LanguageServer server = initialized();
+    const QString uri = uriOfPath(QDir(root.path()).filePath(path));
+    for (const QJsonObject &m : server.handle(opened(uri, QStringLiteral("Gx\n")))) {
+        const QString published = pathOfUri(m.value("params").toObject().value("uri").toString());
+        QVERIFY2(!published.contains("ibent/ibent"), qPrintable(published));
+        QVERIFY2(published.startsWith(place->folder + "/ibent/"), qPrintable(published));
+    }
+}
+
+void TestLanguageServer::whatTheServerHoldsIsBounded()
+{
+    QTemporaryDir root;
+    // Stories not on disk: each of their other days is reported missing.
+    const auto day = [&](int story, int number = 1) {
+        return uriOfPath(QStringLiteral("%1/story%2/ibent/%3")
+                             .arg(root.path())
+                             .arg(story)
+                             .arg(number, 2, 10, QChar(u'0')));
+    };
+    const auto told = [](const QList<QJsonObject> &out) {
+        for (const QJsonObject &m : out) {
+            if (m.value("method") == "window/showMessage")
+                return m.value("params").toObject().value("message").toString();
+        }
+        return QString();
+    };
+    const auto kept = [&](LanguageServer &server, const QString &uri) {
+        return !server.handle(request(50, "textDocument/hover", at(uri, 0, 0)))[0]
+                    .value("result")
+                    .isNull();
+    };
+    LanguageServer server = initialized();
+    const int open = LanguageServer::MaxOpenStories;
+    for (int story = 0; story < open; ++story)
+        QVERIFY(told(server.handle(opened(day(story), "A01\n"))).isEmpty());
+    // One story more is refused, and the client hears so.
+    QList<QJsonObject> out = server.handle(opened(day(open), "A01\n"));
+    QVERIFY2(told(out).contains("stories are open already"), qPrintable(told(out)));
+    QVERIFY(!publishes(out, day(open)));
+    QVERIFY(!kept(server, day(open)));
+    // A day of a story already open is not.
+    QVERIFY(told(server.handle(opened(day(0, 2), "A01\n"))).isEmpty());
+    QVERIFY(kept(server, day(0, 2)));
+
+    // A story whose files all close makes room, and leaves nothing to play.
+    server.finishPendingWork();
+    server.handle(changed(day(1), "F0101\nyes\nno\nG3\nZ\n"));
+    QVERIFY(server.hasPendingWork());
+    server.handle(note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", day(1)}}}}));
+    QVERIFY(!server.hasPendingWork());
+    QVERIFY(told(server.handle(opened(day(open), "A01\n"))).isEmpty());
+    QVERIFY(kept(server, day(open)));
+
+    // The findings on disk of a closed story (story 1, closed above) stay shown
+    // until enough others have closed after it; then they are withdrawn.
+    const QString missing = day(1, 5); // ibent/05 of story 1, which is not there
+    const auto close = [&](const QString &uri) {
+        return server.handle(
+            note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", uri}}}}));
+    };
+    for (int story = 2; story <= open; ++story)
+        QVERIFY(!publishes(close(day(story)), missing));
+    QCOMPARE(LanguageServer::MaxClosedStories, open); // stories 1 to 16 closed: the list is full
+    QVERIFY(!publishes(close(day(0, 2)), missing));   // story 0 is still open
+    out = close(day(0));
+    QCOMPARE(publishedFor(out, missing).size(), 0);
+
+    // A text far longer than any event file is not held; what was open under
+    // its URI no longer stands for it.
+    server.handle(opened(day(0), "A01\n"));
+    out = server.handle(changed(day(0), QString(LanguageServer::MaxDocumentChars + 1, u'H')));
+    QVERIFY2(told(out).contains("not checked"), qPrintable(told(out)));
+    QVERIFY(!kept(server, day(0)));
+
+    // The same file under another spelling of its URI is one document.
+    const QString spelled = day(0, 3).replace("/03", "/%30%33");
+    QCOMPARE(pathOfUri(spelled), pathOfUri(day(0, 3)));
+    server.handle(opened(day(0, 3), "A01\n"));
+    server.handle(opened(spelled, "A02\n"));
+    QVERIFY(!kept(server, day(0, 3)));
+    QVERIFY(kept(server, spelled));
 }
 
 void TestLanguageServer::sameFindingsAsTheReport_data()
@@ -533,6 +737,55 @@ void TestLanguageServer::definition()
              uriOfPath(QDir(folder.path()).filePath(file)));
 }
 
+void TestLanguageServer::soundNamesAsTheGameReadsThem_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reads"); // the file hover names and definition opens; empty: none
+
+    // ibent/01 is there, one step out of snd/: a name that leads to it plays nothing.
+    QTest::newRow("a .. step") << "E../ibent/01"
+                               << "";
+    QTest::newRow("a .. step with backslashes") << "E..\\ibent\\01"
+                                                << "";
+    QTest::newRow("two steps out") << "E../../x"
+                                   << "";
+    QTest::newRow("an absolute path") << "E/etc/hostname"
+                                      << "";
+    QTest::newRow("a backslash is a folder") << "Esub\\bell.wav"
+                                             << "snd/sub/bell.wav";
+}
+
+void TestLanguageServer::soundNamesAsTheGameReadsThem()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, reads);
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeFile("snd/sub/bell.wav", QByteArray());
+    LanguageServer server = initialized();
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, line + u'\n'));
+
+    const QString hover = server.handle(request(7, "textDocument/hover", at(uri, 0, 1)))[0]
+                              .value("result")
+                              .toObject()
+                              .value("contents")
+                              .toObject()
+                              .value("value")
+                              .toString();
+    const QJsonValue definition =
+        server.handle(request(8, "textDocument/definition", at(uri, 0, 3)))[0].value("result");
+    if (reads.isEmpty()) {
+        QVERIFY2(!hover.contains("Reads"), qPrintable(hover));
+        QVERIFY2(hover.contains("leaves `snd/`: the game plays nothing"), qPrintable(hover));
+        QVERIFY2(definition.isNull(), qPrintable(definition.toObject().value("uri").toString()));
+    } else {
+        QVERIFY2(hover.contains(QStringLiteral("Reads `%1`.").arg(reads)), qPrintable(hover));
+        QCOMPARE(definition.toObject().value("uri").toString(),
+                 uriOfPath(QDir(folder.path()).filePath(reads)));
+    }
+}
+
 void TestLanguageServer::splitsLinesAsTheGameDoes()
 {
     QCOMPARE(splitLines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c", "d"}));
@@ -572,6 +825,25 @@ void TestLanguageServer::realServerOverPipes()
     QCOMPARE(server.exitCode(), 0);
     // Nothing but the protocol on standard output.
     QCOMPARE(server.readAllStandardOutput(), QByteArray());
+
+    // A request it cannot read is answered and the server goes on; exit without
+    // shutdown is an error exit.
+    QProcess abrupt;
+    abrupt.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), {"--lsp"});
+    QVERIFY(abrupt.waitForStarted());
+    abrupt.write(frame(R"({"jsonrpc":"2.0","id":4,"method":4})"));
+    abrupt.write(frame(R"({"jsonrpc":"2.0","id":5,"method":"initialize"})"));
+    abrupt.write(frame(R"({"jsonrpc":"2.0","method":"exit"})"));
+    QVERIFY(abrupt.waitForFinished(10000));
+    QCOMPARE(abrupt.exitCode(), 1);
+    QByteArray replies = abrupt.readAllStandardOutput();
+    QBuffer replyBuffer(&replies);
+    QVERIFY(replyBuffer.open(QIODevice::ReadOnly));
+    const QJsonObject refused = QJsonDocument::fromJson(readFrame(replyBuffer).body).object();
+    QCOMPARE(refused.value("id").toInt(), 4);
+    QCOMPARE(refused.value("error").toObject().value("code").toInt(),
+             int(ErrorCode::InvalidRequest));
+    QCOMPARE(QJsonDocument::fromJson(readFrame(replyBuffer).body).object().value("id").toInt(), 5);
 
     // A message the server cannot frame ends it with a parse error, not a hang.
     QProcess broken;

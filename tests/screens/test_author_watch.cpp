@@ -12,7 +12,9 @@
 #include "screens_support.h"
 #include "stage/stage_state.h"
 #include "window/form1.h"
+#include "window/stage_view.h"
 
+#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qplatformbackingstore.h>
 
 #include <cstdio>
 
@@ -113,6 +116,7 @@ private slots:
     void replaysOnChange();
     void halfWrittenFileThenTheWholeOne();
     void closeBoxWinsOverASave();
+    void replayShowsNoFrameOfThePlayBefore();
     void startsAtLine_data();
     void startsAtLine();
 };
@@ -263,6 +267,57 @@ void TestAuthorWatch::closeBoxWinsOverASave()
 
     QCOMPARE(log.seen, QStringList{"one"});
     QVERIFY(quitRequested());
+    setWaitObserver({});
+}
+
+// What the screen shows at `onStage` (a stage pixel) once the window has painted
+// what it was asked to: the window's drawing buffer, not the stage's layers.
+QRgb shownOnScreen(const QPoint &onStage)
+{
+    Form1 *game = Form1::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+    const QImage screen = game->backingStore()->handle()->toImage();
+    const QPoint at = game->main()->canvas()->mapTo(game, onStage) * game->devicePixelRatio();
+    return screen.pixel(at);
+}
+
+// A replay's frames come from its own stage only: no picture of the play before
+// lingers under its first title card, and no marker's place shows through.
+void TestAuthorWatch::replayShowsNoFrameOfThePlayBefore()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    app.writeFile(QStringLiteral("img/scene01"), picture(Red));
+    // Marker 0 stands at stage pixels 88-119 across, 296-327 down.
+    app.writeEvent(1, QStringLiteral("A01\nH01one\n"));
+
+    const QPoint corner(20, 20);
+    const QPoint marker(104, 310);
+    QObject context;
+    QList<QRgb> shownAtCorner;
+    QList<QRgb> shownAtMarker;
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        shownAtCorner << shownOnScreen(corner);
+        shownAtMarker << shownOnScreen(marker);
+        if (wait != 0)
+            return true;
+        app.writeEvent(1, QStringLiteral("I二日目\nH09two\n"));
+        answerMessageLater(2000, &context);
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen, (QStringList{"one", "title card", "two"}));
+    const QRgb black = qRgb(0, 0, 0);
+    QCOMPARE(shownAtCorner, (QList<QRgb>{Red, black, black}));
+    QCOMPARE(shownAtMarker.mid(1), (QList<QRgb>{black, black}));
     setWaitObserver({});
 }
 

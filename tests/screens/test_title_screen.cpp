@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Module1;
 
 class TestTitleScreen : public QObject
@@ -440,6 +442,9 @@ void TestTitleScreen::unwritableStoreIsToldOnce()
     MessageBoxes boxes;
     clickHotSpot(title->Label1());
 
+    // The refusal comes back from the writer's thread, as an event of the
+    // loop: the day may be over before it is told. It is waited for as such.
+    QVERIFY(boxes.waitFor(1));
     QCOMPARE(boxes.seen.size(), 1);
     const MessageBoxes::Seen &box = boxes.seen.first();
     QCOMPARE(box.objectName, QStringLiteral("storeWarning"));
@@ -455,6 +460,14 @@ void TestTitleScreen::unwritableStoreIsToldOnce()
     QCOMPARE(player.messages, (QStringList{"day 1", "day 2"}));
     QCOMPARE(progress().day_Cnt, qint16(3));
     QCOMPARE(progress().t_Love2[2], qint16(8));
+    // Whatever day 2's writes had to tell has been told once they are flushed
+    // and the events they posted delivered: no second box is up or was seen.
+    flushProgressWrites();
+    QCoreApplication::sendPostedEvents();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(), [](const QWidget *w) {
+        return w->objectName() == QStringLiteral("storeWarning") && w->isVisible();
+    }));
     QCOMPARE(boxes.seen.size(), 1);
 }
 

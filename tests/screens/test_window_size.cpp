@@ -10,9 +10,11 @@
 
 #include "engine/runner.h"
 #include "progress/player_preferences.h"
+#include "screens/author_event.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
 #include "screens/screen_window.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
@@ -36,8 +38,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
-#include <qpa/qplatformbackingstore.h>
-#include <qpa/qplatformwindow.h>
 
 namespace {
 
@@ -58,42 +58,77 @@ QString suffixFor(const QString &size)
 // The window on the screen, in device pixels, and the buffer it is drawn from.
 QRect onScreen(const QWidget *window)
 {
-    return window->windowHandle()->handle()->geometry();
+    const QWindow *handle = window->windowHandle();
+    const qreal density = handle->devicePixelRatio();
+    return QRect((QPointF(handle->geometry().topLeft()) * density).toPoint(),
+                 (QSizeF(handle->geometry().size()) * density).toSize());
 }
 QSize drawingBuffer(QWidget *window)
 {
-    return window->backingStore()->handle()->toImage().size();
+    return (QSizeF(window->backingStore()->size()) * window->devicePixelRatioF()).toSize();
 }
 
-// What the real game says of its scale when it starts with the configuration
-// folder `configHome` (and the desktop asking for `desktopScale`, if given).
-QString scaleAtStart(const QString &configHome, const QString &desktopScale = {})
+// A copy of the game in <root>/app, and a story folder of an author's in
+// <root>/story, each with an empty day 1: an author's run of it ends at once.
+bool makeGame(const QString &root)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("app/ibent"));
-    const QString app = dir.filePath(QStringLiteral("app"));
-    if (!QFile::copy(QStringLiteral(RUFUNARI_PROGRAM), app + QStringLiteral("/rufunari")))
-        return QStringLiteral("(the game cannot be copied)");
-    QFile event(app + QStringLiteral("/ibent/01")); // an empty day: the game ends at once
-    if (!event.open(QIODevice::WriteOnly))
-        return QStringLiteral("(no event file)");
-    event.close();
+    const QDir dir(root);
+    if (!dir.mkpath(QStringLiteral("app/ibent")) || !dir.mkpath(QStringLiteral("story/ibent")) ||
+        !QFile::copy(QStringLiteral(RUFUNARI_PROGRAM),
+                     dir.filePath(QStringLiteral("app/rufunari"))))
+        return false;
+    for (const char *event : {"app/ibent/01", "story/ibent/01"}) {
+        QFile file(dir.filePath(QString::fromLatin1(event)));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
 
+// What the real game in <root>/app says of its scale when it starts with the
+// configuration folder `configHome` (and the desktop asking for
+// `desktopScale`, if given, on `screen`, a platform configuration, if given).
+// With no arguments it is the game from its title screen, ended once it has
+// said it; an author's run ends by itself.
+QString scaleAtStart(const QString &root, const QString &configHome,
+                     const QString &desktopScale = {}, const QString &screen = {},
+                     const QStringList &arguments = {})
+{
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On the test's own screen, or on `screen` (a platform configuration).
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               screen.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : screen);
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                QStringLiteral("*.debug=false;qt.*=false;rufunari.screens.debug=true"));
     env.remove(QStringLiteral("QT_SCALE_FACTOR"));
     if (!desktopScale.isEmpty())
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), desktopScale);
     game.setProcessEnvironment(env);
-    game.start(app + QStringLiteral("/rufunari"),
-               {QStringLiteral("--event"), QStringLiteral("01")});
-    if (!game.waitForFinished(30000) || game.exitCode() != 0)
-        return QStringLiteral("(the game did not end well)");
-    return QString::fromUtf8(game.readAllStandardError());
+    game.setWorkingDirectory(root);
+    game.start(QDir(root).filePath(QStringLiteral("app/rufunari")), arguments);
+    if (!arguments.isEmpty()) {
+        if (!game.waitForFinished(30000) || game.exitCode() != 0)
+            return QStringLiteral("(the game did not end well)");
+        return QString::fromUtf8(game.readAllStandardError());
+    }
+    QByteArray log;
+    game.setReadChannel(QProcess::StandardError);
+    while (!log.contains("windows drawn at") && game.waitForReadyRead(30000))
+        log += game.readAllStandardError();
+    game.kill();
+    game.waitForFinished();
+    return QString::fromUtf8(log + game.readAllStandardError());
+}
+
+QString scaleOfAFreshCopy(const QString &configHome, const QString &desktopScale = {},
+                          const QString &screen = {})
+{
+    QTemporaryDir dir;
+    if (!makeGame(dir.path()))
+        return QStringLiteral("(the game cannot be copied)");
+    return scaleAtStart(dir.path(), configHome, desktopScale, screen);
 }
 
 // The player's way to a size: the right button on `window`, then the keys
@@ -128,15 +163,25 @@ QList<QPointF> centres(const QList<QWidget *> &windows)
     return at;
 }
 
-// Each shown window at `factor` times its size: on the screen and in the buffer
-// it is drawn from; its centre, where `centres` says, on the same device pixel.
-void checkWindowsAt(const QList<QWidget *> &windows, qreal factor,
+// The windows' design sizes: the ones they have at 1 倍.
+QList<QSize> designSizes(const QList<QWidget *> &windows)
+{
+    QList<QSize> sizes;
+    for (const QWidget *window : windows)
+        sizes << window->size();
+    return sizes;
+}
+
+// Each shown window at `factor` times its design size: on the screen and in the
+// buffer it is drawn from; its centre, where `centres` says, on the same device
+// pixel.
+void checkWindowsAt(const QList<QWidget *> &windows, const QList<QSize> &design, qreal factor,
                     const QList<QPointF> &wantedCentres = {})
 {
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QWidget *window = windows.at(i);
         QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
-        const QSize wanted = (QSizeF(window->size()) * factor).toSize();
+        const QSize wanted = (QSizeF(design.at(i)) * factor * window->devicePixelRatioF()).toSize();
         const QRect shown = onScreen(window);
         QVERIFY2(std::abs(shown.width() - wanted.width()) <= 1 &&
                      std::abs(shown.height() - wanted.height()) <= 1,
@@ -146,7 +191,8 @@ void checkWindowsAt(const QList<QWidget *> &windows, qreal factor,
                                 .arg(shown.height())
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
-        QCOMPARE(drawingBuffer(window), shown.size());
+        // Sized anew when the window is next drawn.
+        QTRY_COMPARE(drawingBuffer(window), shown.size());
         if (i < wantedCentres.size()) {
             // As near as a place in whole window pixels allows, there and back.
             const QPointF moved = QRectF(shown).center() - wantedCentres.at(i);
@@ -170,6 +216,8 @@ private slots:
     void cleanup();
     void sizeIsTheScaleAtStart_data();
     void sizeIsTheScaleAtStart();
+    void authorRunTakesItsStorysSize_data();
+    void authorRunTakesItsStorysSize();
     void chosenSizeAppliesAtOnce_data();
     void chosenSizeAppliesAtOnce();
     void dayGoesOnAcrossAChange();
@@ -202,25 +250,38 @@ void TestWindowSize::sizeIsTheScaleAtStart_data()
 {
     QTest::addColumn<QByteArray>("preferences"); // empty: no file
     QTest::addColumn<QString>("desktopScale");   // empty: none
+    QTest::addColumn<QString>("screen");         // empty: the test's own
     QTest::addColumn<QString>("drawnAt");
+    const QString laptop = QStringLiteral(RUFUNARI_LAPTOP_SCREEN);
     QTest::newRow("no preferences") << QByteArray() << ""
+                                    << ""
                                     << "1";
     QTest::newRow("1") << QByteArray("size=1\n") << ""
+                       << ""
                        << "1";
     QTest::newRow("1.5") << QByteArray("size=1.5\n") << ""
+                         << ""
                          << "1.5";
     QTest::newRow("2") << QByteArray("size=2\n") << ""
+                       << ""
                        << "2";
     QTest::newRow("2 on a desktop at 1.5") << QByteArray("size=2\n") << "1.5"
+                                           << ""
                                            << "3";
     QTest::newRow("a size not offered") << QByteArray("size=7\n") << ""
+                                        << ""
                                         << "1";
+    // 1208 by 898 is taller than the laptop's screen; 1.5 fits.
+    QTest::newRow("2 on a 1280 by 800 screen") << QByteArray("size=2\n") << "" << laptop << "1.5";
+    QTest::newRow("1.5 on a 1280 by 800 screen")
+        << QByteArray("size=1.5\n") << "" << laptop << "1.5";
 }
 
 void TestWindowSize::sizeIsTheScaleAtStart()
 {
     QFETCH(QByteArray, preferences);
     QFETCH(QString, desktopScale);
+    QFETCH(QString, screen);
     QFETCH(QString, drawnAt);
     QTemporaryDir config;
     QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Rufunari")));
@@ -229,10 +290,51 @@ void TestWindowSize::sizeIsTheScaleAtStart()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(preferences);
     }
-    const QString log = scaleAtStart(config.path(), desktopScale);
+    const QString log = scaleOfAFreshCopy(config.path(), desktopScale, screen);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
              qPrintable(log));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Rufunari/Rufunari.ini"))));
+}
+
+void TestWindowSize::authorRunTakesItsStorysSize_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("storyPreferences"); // empty: no file
+    QTest::addColumn<QString>("drawnAt");
+    const QStringList story{"--story", "story", "--event", "01"};
+    QTest::newRow("--story with no preferences") << story << QByteArray() << "1";
+    QTest::newRow("--story with its own") << story << QByteArray("size=1.5\n") << "1.5";
+    QTest::newRow("--event of the story beside the game")
+        << QStringList{"--event", "01"} << QByteArray() << "1";
+}
+
+// The game's own preferences say 2; an author's run of a story takes the size
+// from the story's own preferences, as its menu does.
+void TestWindowSize::authorRunTakesItsStorysSize()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, storyPreferences);
+    QFETCH(QString, drawnAt);
+    QTemporaryDir root;
+    QVERIFY(makeGame(root.path()));
+    const QString configHome = root.filePath(QStringLiteral("config"));
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    writeFile(configHome + QStringLiteral("/Rufunari/preferences.ini"), "size=2\n");
+    if (!storyPreferences.isEmpty()) {
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+        const QString storyConfig = storyConfigFolder(root.filePath(QStringLiteral("story")));
+        qputenv("XDG_CONFIG_HOME", before);
+        writeFile(storyConfig + QStringLiteral("/Rufunari/preferences.ini"), storyPreferences);
+    }
+    const QString log = scaleAtStart(root.path(), configHome, {}, {}, arguments);
+    QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
+             qPrintable(log));
 }
 
 void TestWindowSize::chosenSizeAppliesAtOnce_data()
@@ -286,27 +388,31 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
     shown << form;
     for (QWidget *w : std::as_const(shown))
         QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QSize logical = form->size();
-    checkWindowsAt(shown, 1);
+    const QList<QSize> design = designSizes(shown);
+    checkWindowsAt(shown, design, 1);
     const QList<QPointF> before = centres(shown);
+    auto *label = form->findChild<QLabel *>(control);
+    QVERIFY(label);
+    const QSize room = label->size();
 
     chooseSize(form, entry);
     const qreal factor = size.toDouble();
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), factor);
-    QCOMPARE(form->size(), logical);
-    checkWindowsAt(shown, factor, before);
+    const qreal density = form->devicePixelRatioF();
+    checkWindowsAt(shown, design, factor, before);
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    auto *label = form->findChild<QLabel *>(control);
-    QVERIFY(label);
+    // The picture drawn for the density, pixel for pixel, in its room at the
+    // new size.
     const QImage drawn = premultiplied(builtIn(picture + suffixFor(size)));
-    QCOMPARE(label->pixmap().devicePixelRatio(), factor);
     QCOMPARE(premultiplied(label->pixmap().toImage()), drawn);
+    QVERIFY(std::abs(label->width() * density - room.width() * factor) <= 1 &&
+            std::abs(label->height() * density - room.height() * factor) <= 1);
     const QImage painted = premultiplied(label->grab().toImage());
     QCOMPARE(painted, drawn.copy(QRect(QPoint(0, 0), painted.size())));
     if (auto *spot = form->findChild<HotSpot *>()) {
         const QPixmap hand = spot->cursor().pixmap();
-        QCOMPARE(hand.devicePixelRatio(), factor);
+        QCOMPARE((hand.deviceIndependentSize() * density).toSize(),
+                 (QSizeF(32, 32) * factor).toSize());
         QCOMPARE(premultiplied(hand.toImage()),
                  premultiplied(builtIn(QStringLiteral("hand") + suffixFor(size))));
     }
@@ -320,7 +426,7 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
         const QRect drawn = stage->drawnArea();
         QCOMPARE(drawn.size(), QSize(600, 320) * k);
         const QPointF marker =
-            QRectF(label->geometry()).center() * factor - QPointF(drawn.topLeft());
+            QRectF(label->geometry()).center() * density - QPointF(drawn.topLeft());
         QVERIFY2((marker - QPointF(104, 312) * k).manhattanLength() <= 2 * factor,
                  qPrintable(QStringLiteral("the marker is at %1,%2 of the picture")
                                 .arg(marker.x())
@@ -331,13 +437,13 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
     QCOMPARE(Module1::loadPreferences().scale(), factor);
     QVERIFY(!QFileInfo::exists(m_fixture->storeFile()));
     const QString configHome = QFileInfo(m_fixture->storeFolder()).path();
-    const QString log = scaleAtStart(configHome);
+    const QString log = scaleOfAFreshCopy(configHome);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(size)),
              qPrintable(log));
 
     // And back: the plain pictures, the plain size.
     chooseSize(form, 0);
-    checkWindowsAt(shown, 1, before);
+    checkWindowsAt(shown, design, 1, before);
     QCOMPARE(premultiplied(label->pixmap().toImage()), premultiplied(builtIn(picture)));
 }
 
@@ -393,9 +499,9 @@ void TestWindowSize::dayGoesOnAcrossAChange()
                  logAfterChange.contains(QStringLiteral("二つめ。")),
              qPrintable(logAfterChange));
     QCOMPARE(storeAfter, storeBefore);
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     // The day ended as any day does: the next-day page, drawn at the new size.
     QTRY_VERIFY(visibleWindows().contains(QStringLiteral("Form3")));
+    checkWindowsAt({Form3::instance()}, {QSize(227, 307)}, 2);
     QCOMPARE(m_fixture->storedText().value(QStringLiteral("day_Cnt")), QStringLiteral("2"));
 }
 
@@ -409,7 +515,8 @@ void TestWindowSize::untouchedSizeChangesNothing()
     title->show();
     QVERIFY(QTest::qWaitForWindowExposed(title));
     const WId native = title->winId();
-    checkWindowsAt({title}, 1);
+    const QList<QSize> design = designSizes({title});
+    checkWindowsAt({title}, design, 1);
 
     QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20),
                             title->mapToGlobal(QPoint(20, 20)));
@@ -424,8 +531,7 @@ void TestWindowSize::untouchedSizeChangesNothing()
     Module1::flushComfortWrites();
     QCOMPARE(title->winId(), native);
     QVERIFY(!QFileInfo::exists(Module1::preferencesFile()));
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-    checkWindowsAt({title}, 1);
+    checkWindowsAt({title}, design, 1);
     QCOMPARE(
         premultiplied(
             title->findChild<PictureLabel *>(QStringLiteral("pic_title(0)"))->pixmap().toImage()),
