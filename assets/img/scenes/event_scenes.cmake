@@ -58,7 +58,7 @@ string(REPLACE "id=\"bigHand\"" "id=\"hisHand\"" his_hand "${his_hand}")
 img_tint(bridge_front_32 "<defs>${his_bird}${his_hand}</defs>\
 <g transform='translate(470 318) rotate(-24) scale(4.6 3.2)'><use xlink:href='#hisHand'/>\
 <path d='M-8 12 L 8 12 L 10 40 L -10 40 Z' fill='${SKIN}' stroke='${INK}' stroke-width='0.35'/></g>\
-<g transform='translate(452 266) rotate(-12) scale(0.3)'><use xlink:href='#hisBird'/>\
+<g transform='translate(462 276) rotate(-10) scale(0.36)'><use xlink:href='#hisBird'/>\
 <g fill='none' stroke-linecap='round'>\
 <path d='M-39 2 C -44 30, -56 56, -70 84 M-39 2 C -30 30, -20 60, -16 96' stroke='#8e1c26' stroke-width='7'/>\
 <path d='M-39 2 C -44 30, -56 56, -70 84 M-39 2 C -30 30, -20 60, -16 96' stroke='#e0434d' stroke-width='4'/></g>\
