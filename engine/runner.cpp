@@ -8,6 +8,7 @@
 #include "engine/game_window_port.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_effects.h"
 #include "engine/statement_handlers.h"
 #include "engine/statement_layout.h"
 #include "progress/progress_record.h"
@@ -130,26 +131,25 @@ void offerChoice(Statement &s)
     qint16 &f_Talk = runnerSignals().f_Talk;
     WorkingValues &v = s.values;
     GameWindowPort &w = window();
-    // The answer-button counter lives in the number value and leaves the loop
-    // at 2, which a later statement that fails to decode its number will use.
-    for (v.number = 0; v.number < AnswerButtons; ++v.number) {
+    for (int button = 0; button < AnswerButtons; ++button) {
         readLine(s.line);
-        w.setAnswerCaption(v.number, s.line);
-        w.setAnswerVisible(v.number, true);
+        w.setAnswerCaption(button, s.line);
+        w.setAnswerVisible(button, true);
     }
+    countAnswers(v);
     f_Talk = False;
     waitOn(f_Talk, s.level == Level::Nested, WaitKind::Choice);
     if (runState().quit)
         return;
     w.setAnswerVisible(0, false);
     w.setAnswerVisible(1, false);
-    takeBlock(s.line, runnerSignals().talk_No == 0 ? 0 : 1, v.first, v.second);
+    takeBlock(s.line, GameEffect::answerBlock(runnerSignals().talk_No), v.first, v.second);
 }
 
 void addAffection(Statement &s)
 {
-    qint16 &t_Love = progress().t_Love;
-    storeInto(t_Love, checkedAdd(t_Love, s.values.sum));
+    ProgressRecord &record = progress();
+    gameEffect(Command::Affection, s.values).apply(record.t_Love, record.ev_Flag);
 }
 
 void showMessage(Statement &s)
@@ -203,16 +203,14 @@ void loadSprites(Statement &s)
 void branchOnFlag(Statement &s)
 {
     WorkingValues &v = s.values;
-    // A flag index out of range cannot be tested; that counts as a clear flag.
-    const bool set = isFlagIndex(v.number) && progress().ev_Flag[size_t(v.number)] != 0;
-    takeBlock(s.line, set ? 1 : 0, v.first, v.second);
+    takeBlock(s.line, gameEffect(Command::FlagBranch, v).branchBlock(progress().ev_Flag), v.first,
+              v.second);
 }
 
 void setFlag(Statement &s)
 {
-    WorkingValues &v = s.values;
-    if (isFlagIndex(v.first))
-        progress().ev_Flag[size_t(v.first)] = v.second;
+    ProgressRecord &record = progress();
+    gameEffect(Command::SetFlag, s.values).apply(record.t_Love, record.ev_Flag);
 }
 
 void doNothing(Statement &) {}

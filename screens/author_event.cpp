@@ -10,8 +10,7 @@
 #include "engine/fields.h"
 #include "engine/runner.h"
 #include "engine/script_file.h"
-#include "engine/sound.h"
-#include "engine/statement_layout.h"
+#include "engine/statement_files.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/author_panel.h"
@@ -120,38 +119,14 @@ QStringList filesOfEvent(qint16 event)
         if (!files.contains(relative))
             files += relative;
     };
-    // Caption lines and skipped lines are read as statements too: a file too
-    // many is watched, never one too few.
+    // Caption lines and skipped lines are read as statements too, and a view's
+    // mask is watched at any view type: a file too many is watched, never one
+    // too few.
     QString line;
     WorkingValues values;
     while (file.readLine(line)) {
-        if (line.isEmpty())
-            continue;
-        switch (line.at(0).unicode()) {
-        case u'A': {
-            const QString scene = takeField(line, 2, 2);
-            if (!isEmptyPictureName(scene))
-                add(scenePictureFile(scene));
-            break;
-        }
-        case u'C': {
-            const QString view = takeField(line, 2, 2);
-            if (!isEmptyPictureName(view)) {
-                add(viewPictureFile(view));
-                add(viewMaskFile(view));
-            }
-            break;
-        }
-        case u'J':
-            walkSpriteSet(line, values, [&](const SpriteLoad &load) { add(load.file); });
-            break;
-        case u'E':
-            if (const std::optional<QString> sound = soundPath(line.mid(1)))
-                add(QDir(appFolder()).relativeFilePath(*sound));
-            break;
-        default:
-            break;
-        }
+        for (const StatementFile &read : statementFiles(line, values, FileReach::Possible))
+            add(read.file);
     }
     return files;
 }
@@ -480,9 +455,12 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
         int answer = 0;
         const int choiceLine = at - 2;
         if (choiceLine >= 1 && choiceLine <= m_lines.size()) {
-            const QString &choice = m_lines.at(choiceLine - 1);
-            const int n1 = qMax(0, int(numberField(choice, 2, 2).value_or(0)));
-            const int n2 = qMax(0, int(numberField(choice, 4, 2).value_or(0)));
+            // Its block lengths as the table places them; one that does not
+            // decode counts as 0.
+            WorkingValues lengths;
+            decodeFields(statementLayout(Command::Choice), m_lines.at(choiceLine - 1), lengths);
+            const int n1 = qMax(0, int(lengths.first));
+            const int n2 = qMax(0, int(lengths.second));
             const int block2 = at + 1 + n1;
             if (m_playLine >= block2 && m_playLine < block2 + n2)
                 answer = 1;

@@ -65,6 +65,9 @@ public:
     /// The answer the keyboard marks, -1 for none.
     int markedAnswer() const { return m_marked; }
     QLabel *indicator() const { return m_indicator; }
+    /// The timer of the next automatic step (a read message passed by skip, a
+    /// message auto moves on from): running only while one is due.
+    const QTimer &stepTimer() const { return m_step; }
 
     /// The pause auto mode leaves after a message of `characters` characters.
     static int autoDelay(int characters);

@@ -198,11 +198,15 @@ namespace {
 QString randomScript(QRandomGenerator &rng)
 {
     static const char *const Shapes[] = {
-        "G1",     "G2",       "G9",    "G",      "Gx",     "L11",    "L21",   "L10",
-        "L3",     "Lx5",      "L15",   "K10101", "K20102", "K00201", "K1",    "Kx0101",
-        "K30100", "F0101",    "F0102", "F0201",  "F0000",  "F0200",  "F",     "F-101",
-        "J105",   "J2050000", "J",     "D2",     "D30",    "Dx",     "H05hi", "H",
-        "Z",      "#c",       "",      "E",      "A00",    "I",      "L2x"};
+        "G1", "G2", "G9", "G", "Gx", "L11", "L21", "L10", "L3", "Lx5", "L15", "K10101", "K20102",
+        "K00201", "K1", "Kx0101", "K30100", "F0101", "F0102", "F0201", "F0000", "F0200", "F",
+        "F-101", "J105", "J2050000", "J", "D2", "D30", "Dx", "H05hi", "H", "Z", "#c", "", "E",
+        "A00", "I", "L2x",
+        // Values carried over into a field that does not decode: the character
+        // statement leaves flag index and value 10 and 9 for a bare L, the pause
+        // a flag index of 9 or 10 for a bare K.
+        "B1109", "B2093", "B", "Bx1", "L", "L9", "L91", "K", "K9", "K90102", "D9", "D10", "G-",
+        "L0"};
     QStringList lines;
     const int count = rng.bounded(1, 30);
     for (int i = 0; i < count; ++i)
@@ -210,11 +214,27 @@ QString randomScript(QRandomGenerator &rng)
     return lines.join(u'\n') + u'\n';
 }
 
-// Plays event 1 on the real runner with the given answers (1 or 2).
-void runWithAnswers(FakeGameWindow &window, const QList<int> &answers)
+// Where a day starts: a score and flags the days before could have left.
+struct Start
 {
-    Module1::progress().t_Love = 0;
-    Module1::progress().ev_Flag.fill(0);
+    qint16 score = 0;
+    Module1::EventFlags flags{};
+};
+
+Start randomStart(QRandomGenerator &rng)
+{
+    Start start;
+    start.score = qint16(rng.bounded(-40, 41));
+    for (qint16 &flag : start.flags)
+        flag = qint16(rng.bounded(4) == 0 ? rng.bounded(1, 10) : 0);
+    return start;
+}
+
+// Plays event 1 on the real runner with the given answers (1 or 2).
+void runWithAnswers(FakeGameWindow &window, const QList<int> &answers, const Start &start = {})
+{
+    Module1::progress().t_Love = start.score;
+    Module1::progress().ev_Flag = start.flags;
     QList<int> buttons;
     for (int a : answers)
         buttons += a - 1;
@@ -225,22 +245,25 @@ void runWithAnswers(FakeGameWindow &window, const QList<int> &answers)
 } // namespace
 
 // The analysis plays files the way the runner does: every end it finds, replayed
-// on the runner with its answers, ends with that score and those flags, and any
-// other answers end in one of the ends it found.
+// on the runner with its answers from the same start, ends with that score and
+// those flags, and any other answers end in one of the ends it found. The
+// generated files mix every statement that changes the score, the flags or the
+// working values those read, well-formed and not.
 void TestEndingAnalysis::everyEndReplaysOnTheRunner()
 {
     QRandomGenerator rng(7411);
     AppFolder folder;
     FakeGameWindow window;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const QString script = randomScript(rng);
+        const Start start = round % 2 == 0 ? Start{} : randomStart(rng);
         folder.writeEvent(1, script);
         QList<Diagnostic> ignored;
         const Story story = readStory(folder.path(), ignored);
-        const QList<EventEnd> ends = playEvent(story.events[1].lines, 0, {});
+        const QList<EventEnd> ends = playEvent(story.events[1].lines, start.score, start.flags);
         QVERIFY(!ends.isEmpty());
         for (const EventEnd &end : ends) {
-            runWithAnswers(window, end.answers);
+            runWithAnswers(window, end.answers, start);
             QVERIFY2(Module1::progress().t_Love == end.score, qPrintable(script));
             QVERIFY2(Module1::progress().ev_Flag == end.flags, qPrintable(script));
         }
@@ -248,7 +271,7 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
             QList<int> answers;
             for (int i = 0; i < 24; ++i)
                 answers += rng.bounded(1, 3);
-            runWithAnswers(window, answers);
+            runWithAnswers(window, answers, start);
             const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
                 return e.score == Module1::progress().t_Love &&
                        e.flags == Module1::progress().ev_Flag;

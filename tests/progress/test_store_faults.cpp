@@ -26,7 +26,9 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -82,6 +84,13 @@ Copy runCopy(const QString &program, const QStringList &arguments, int timeoutMs
 }
 
 // A tmpfs of `kib` kilobytes mounted at a folder of its own for one test.
+// This test program's own file, to start copies of it.
+QString &ownPath()
+{
+    static QString path;
+    return path;
+}
+
 class SmallDisk
 {
 public:
@@ -213,7 +222,7 @@ void TestStoreFaults::lockOfAKilledCopyInASandbox()
     StoreFixture store;
     writeFile(store.file(), kOldStore);
     const QString lockFile = store.file() + QStringLiteral(".lock");
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString self = ownPath();
 
     QProcess killed;
     killed.start(unshare, sandbox + QStringList{self} + lockHolderArguments(lockFile));
@@ -282,7 +291,7 @@ void TestStoreFaults::lockThatCannotBeRemoved()
             QSKIP("this user writes into read-only folders and chattr is not available");
     }
 
-    const Copy copy = runCopy(QCoreApplication::applicationFilePath(),
+    const Copy copy = runCopy(ownPath(),
                               {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
     QVERIFY2(copy.finished, "the copy never ended");
     QCOMPARE(copy.status, 1);
@@ -555,6 +564,11 @@ int writeStore(const QString &configFolder)
 
 int main(int argc, char **argv)
 {
+    // Taken before the mount namespace is left: in a chroot, /proc/self/exe of
+    // a process in a namespace of its own names the file as seen from outside
+    // the chroot, and the copies this test starts would not be found.
+    if (char self[PATH_MAX]; ::realpath("/proc/self/exe", self))
+        ownPath() = QString::fromLocal8Bit(self);
     if (const std::optional<int> held = holdLockWhenAsked(argc, argv))
         return *held;
     if (argc == 3 && std::strcmp(argv[1], "--write-store") == 0) {
