@@ -8,8 +8,6 @@
 #include "support/fake_game_window.h"
 #include "support/fresh_state.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,13 +44,7 @@ void writeFiles(AppFolder &folder, const QStringList &files)
 
 QByteArray bmp(QRgb colour)
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return oneColourBmp(QSize(4, 4), colour);
 }
 
 // What a story whose days add at most 24 hears about its best ending, when no
