@@ -119,7 +119,8 @@ QByteArray icoOf(const QImage &source)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     if (!writer.write(source.scaled(32, 32).convertToFormat(QImage::Format_ARGB32))) {
-        std::fprintf(stderr, "make_story_inputs: no icon writer: %s\n", qPrintable(writer.errorString()));
+        std::fprintf(stderr, "make_story_inputs: no icon writer: %s\n",
+                     qPrintable(writer.errorString()));
         g_ok = false;
     }
     return bytes;

@@ -575,19 +575,28 @@ struct Bench
         stop(game);
     }
 
+    // The first picture of a window: the time from the start until it shows,
+    // then the processor and memory the window takes while it waits for a click
+    // (what it does meanwhile is its own).
+    void titleFigures(Figures &f, const Child &child, const std::vector<uint8_t> &reference,
+                      const char *map, const char *failure)
+    {
+        const auto drawn = display.waitFor(TitleArea, reference, child);
+        if (!drawn)
+            die(failure);
+        f.title = ms(*drawn - child.started);
+        std::this_thread::sleep_for(500ms);
+        f.cpuTitle = idleCpuPercent(child.pid, 1s);
+        f.rssTitle = rssMiB(child.pid);
+        keepMemoryMap(child.pid, map);
+    }
+
     Figures runBare()
     {
         const fs::path home = freshHome();
         Figures f;
         Child bare = spawn(bareExe, {}, environment(home));
-        const auto drawn = display.waitFor(TitleArea, bareReference, bare);
-        if (!drawn)
-            die("the bare window did not show its picture");
-        f.title = ms(*drawn - bare.started);
-        std::this_thread::sleep_for(500ms);
-        f.cpuTitle = idleCpuPercent(bare.pid, 1s);
-        f.rssTitle = rssMiB(bare.pid);
-        keepMemoryMap(bare.pid, "bare");
+        titleFigures(f, bare, bareReference, "bare", "the bare window did not show its picture");
         stop(bare);
         return f;
     }
@@ -607,15 +616,7 @@ struct Bench
             env.push_back("RUFUNARI_BENCH_FIRST_WRITE=" + firstWrite.string());
         }
         Child game = spawn(folder.executable(), {}, env);
-        const auto title = display.waitFor(TitleArea, titleReference, game);
-        if (!title)
-            die("the game did not show its title");
-        f.title = ms(*title - game.started);
-        // The title waits for a click; what it does meanwhile is the game's own.
-        std::this_thread::sleep_for(500ms);
-        f.cpuTitle = idleCpuPercent(game.pid, 1s);
-        f.rssTitle = rssMiB(game.pid);
-        keepMemoryMap(game.pid, "title");
+        titleFigures(f, game, titleReference, "title", "the game did not show its title");
         // The hover (the hand cursor, the tool-tip timer) is over before the click.
         const Clock::time_point clicked = display.clickAt(NewGameX, NewGameY, 1s);
         const auto message = display.waitFor(MessageArea, messageReference, game);

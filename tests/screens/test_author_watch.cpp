@@ -168,8 +168,6 @@ void TestAuthorWatch::replaysOnChange()
             const QDir dir(app.path());
             std::rename(QFile::encodeName(dir.filePath(QStringLiteral("ibent/01.new"))),
                         QFile::encodeName(dir.filePath(QStringLiteral("ibent/01"))));
-        } else if (change == u"img/scene01") {
-            app.writeFile(change, picture(Blue));
         } else {
             app.writeFile(change, picture(Blue));
         }
