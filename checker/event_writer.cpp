@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,6 +309,16 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
         result.error = QStringLiteral("%1: cannot make the folder").arg(parent);
         return result;
     }
+    // One write at a time beside the target (an editor that writes on every
+    // save may start the next before this one ends): a second one would take
+    // this one's folder for a kill's leftover. The lock goes with the process.
+    const int lock = ::open(native(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    const auto unlock = qScopeGuard([lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
     tidyLeftovers(target);
     const std::optional<struct stat> old = lstatOf(target);
     if (old && !S_ISDIR(old->st_mode)) {

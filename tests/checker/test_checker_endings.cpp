@@ -45,6 +45,8 @@ private slots:
     void cleanup() { startFreshState(); }
 
     void threeDayStory();
+    void restartBeforeEachDay_data();
+    void restartBeforeEachDay();
     void daySevenFlagRule_data();
     void daySevenFlagRule();
     void dayScores_data();
@@ -104,6 +106,48 @@ void TestEndingAnalysis::threeDayStory()
     QVERIFY(a.replay[2].reachable);
     QVERIFY(a.replay[2].answers.replay);
     QVERIFY(!a.replay[3].reachable);
+}
+
+void TestEndingAnalysis::restartBeforeEachDay_data()
+{
+    QTest::addColumn<int>("day");
+    for (int day = FirstDay + 1; day <= LastDay; ++day)
+        QTest::addRow("day %d", day) << day;
+}
+
+// The day before `day` sets flag 5, and `day` adds 36 only without it: the
+// high score is there only when the program is started again right before
+// `day`, which clears the flags (an earlier restart is undone by the flag set
+// again). Before any of days 2 to 6 that is a road of the week with restarts;
+// day 7 chosen so is a replay of it instead.
+void TestEndingAnalysis::restartBeforeEachDay()
+{
+    QFETCH(int, day);
+    AppFolder folder;
+    const Story story =
+        writeStory(folder, {{day - 1, "L51\nZ\n"}, {day, "K50401\nG9\nG9\nG9\nG9\nG1\nZ\n"}});
+    const EndingAnalysis a = analyseEndings(story);
+    QVERIFY(a.complete);
+    const int high = Module1::endingRank(36, EndingRule::Normal);
+    QVERIFY(high != Module1::endingRank(1, EndingRule::Normal));
+    QVERIFY(!a.normal[size_t(high)].reachable);
+    if (day == LastDay) {
+        QVERIFY(!a.restarted[size_t(high)].reachable);
+        QCOMPARE(a.weekHighest, 1);
+        const int replayed = Module1::endingRank(36, EndingRule::Replay);
+        QVERIFY(a.replay[size_t(replayed)].reachable);
+        QVERIFY(a.replay[size_t(replayed)].answers.restarted);
+        return;
+    }
+    QVERIFY(a.restarted[size_t(high)].reachable);
+    const AnswerSequence &road = a.restarted[size_t(high)].answers;
+    for (int d = FirstDay; d <= LastDay; ++d)
+        QCOMPARE(road.restartBefore[size_t(d)], d == day);
+    QVERIFY2(answers(road).contains(QStringLiteral("restart, day select, day %1").arg(day)),
+             qPrintable(answers(road)));
+    QCOMPARE(a.weekHighest, 36);
+    // The week's own day scores leave the restarts out.
+    QCOMPARE(a.days[size_t(day)].highest, 1);
 }
 
 void TestEndingAnalysis::daySevenFlagRule_data()

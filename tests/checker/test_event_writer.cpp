@@ -17,8 +17,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -139,6 +145,24 @@ int writeAndDie(const QString &step, const QString &story)
     return written.error.isEmpty() ? 0 : 1;
 }
 
+// Run as a child by twoWritesAtOnce: writes, and at the step named waits until
+// its input says go on.
+int writeAndWait(const QString &step, const QString &story)
+{
+    setEventWriteStepHook([step](const QString &done) {
+        if (done != step)
+            return;
+        std::fputs("waiting\n", stdout);
+        std::fflush(stdout);
+        char go;
+        [[maybe_unused]] const ssize_t n = ::read(STDIN_FILENO, &go, 1);
+    });
+    const WrittenEvents written = writeEventFiles(story, story + QStringLiteral("/ibent"));
+    if (!written.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(written.error));
+    return written.error.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 class TestEventWriter : public QObject
@@ -152,6 +176,7 @@ private slots:
     void failureLeavesTheOldFiles();
     void killedAtEveryStep_data();
     void killedAtEveryStep();
+    void twoWritesAtOnce();
 };
 
 void TestEventWriter::writesEveryFileAndKeepsTheRest_data()
@@ -299,8 +324,42 @@ void TestEventWriter::killedAtEveryStep()
     QCOMPARE(story.besides(), QStringList());
 }
 
+// An editor that writes on every save can start a write while the one before
+// is still going: the second waits for the first, and neither takes the
+// other's folder for a kill's leftover.
+void TestEventWriter::twoWritesAtOnce()
+{
+    Story story;
+    QProcess first;
+    first.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--write-and-wait"), QStringLiteral("03"), story.path()});
+    QByteArray said;
+    while (!said.contains("waiting\n") && first.waitForReadyRead(10000))
+        said += first.readAllStandardOutput();
+    QVERIFY(said.contains("waiting\n"));
+
+    WrittenEvents second;
+    std::thread other([&] { second = writeEventFiles(story.path(), story.ibent()); });
+    // Long enough for the second write to be at the first's heels.
+    QThread::msleep(300);
+    first.write("g");
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(10000));
+    other.join();
+    QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0,
+             first.readAllStandardError().constData());
+    QCOMPARE(second.error, QString());
+    QCOMPARE(story.version(), QStringLiteral("new"));
+    QCOMPARE(story.lost(), QStringList());
+    QCOMPARE(story.besides(), QStringList());
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-and-wait") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeAndWait(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (argc == 4 && std::strcmp(argv[1], "--write-and-die") == 0) {
         QCoreApplication app(argc, argv);
         return writeAndDie(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -25,13 +25,16 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -117,6 +120,66 @@ private:
 
 } // namespace
 
+// ---- the data sync and the rename, taken over ----------------------------
+// This executable defines its own fdatasync and rename, which the store's
+// writer (linked in) calls in place of the C library's: they note each call on
+// a file of the folder being watched and pass it on, or fail the sync of such
+// a file as a disk that loses the data would, with EIO.
+
+namespace {
+
+std::mutex g_callsMutex;
+QByteArray g_watched; // the folder whose files are noted; empty for none
+std::atomic<int> g_syncError{0};
+QStringList g_calls;
+
+// Whether `path` is a file of the watched folder (its lock file aside, which
+// Qt syncs for its own ends); if so, `what` is noted.
+bool note(const QByteArray &path, const QString &what)
+{
+    const std::lock_guard lock(g_callsMutex);
+    if (g_watched.isEmpty() || !path.startsWith(g_watched + '/') || path.endsWith(".lock"))
+        return false;
+    g_calls << what;
+    return true;
+}
+
+QByteArray fdPath(int fd)
+{
+    QByteArray path(4096, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), path.data(), size_t(path.size()));
+    return n > 0 ? path.left(n) : QByteArray();
+}
+
+QString nameOf(const QByteArray &path)
+{
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    const QByteArray path = fdPath(fd);
+    const int error = g_syncError;
+    if (note(path, QStringLiteral("sync ") + nameOf(path)) && error != 0) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    const QByteArray target = to;
+    note(target, QStringLiteral("rename %1 %2").arg(nameOf(from), nameOf(target)));
+    static const auto real =
+        reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    return real(from, to);
+}
+
 class TestStoreFaults : public QObject
 {
     Q_OBJECT
@@ -134,6 +197,8 @@ private slots:
     void stoppedWriterFinishesItsQueue();
     void oversizedFile_data();
     void oversizedFile();
+    void dataSyncComesBeforeTheRename_data();
+    void dataSyncComesBeforeTheRename();
 };
 
 void TestStoreFaults::init()
@@ -402,6 +467,55 @@ void TestStoreFaults::stoppedWriterFinishesItsQueue()
     QCOMPARE(text.size(), keys.size());
     for (const QString &key : keys)
         QCOMPARE(text.value(key), QStringLiteral("7"));
+}
+
+void TestStoreFaults::dataSyncComesBeforeTheRename_data()
+{
+    QTest::addColumn<int>("syncError");
+    QTest::newRow("the sync succeeds") << 0;
+    // A disk that took the bytes and lost them: the write did not happen.
+    QTest::newRow("the sync fails") << EIO;
+}
+
+// The new store is synced to the disk before it is renamed over the old one,
+// and a sync that fails is a write that failed: the old store stays, whole.
+void TestStoreFaults::dataSyncComesBeforeTheRename()
+{
+    QFETCH(int, syncError);
+    StoreFixture store;
+    writeFile(store.file(), kOldStore);
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched = QFile::encodeName(store.folder());
+        g_calls.clear();
+    }
+    g_syncError = syncError;
+    saveProgressValue(QStringLiteral("day_Cnt"), 6);
+    g_syncError = 0;
+    QStringList calls;
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched.clear();
+        calls.swap(g_calls);
+    }
+
+    QVERIFY2(!calls.isEmpty() && calls.first().startsWith(QStringLiteral("sync Rufunari.ini.")),
+             qPrintable(calls.join(u'\n')));
+    const QString temporary = calls.first().mid(5);
+    if (syncError == 0) {
+        QCOMPARE(calls, (QStringList{QStringLiteral("sync ") + temporary,
+                                     QStringLiteral("rename %1 Rufunari.ini").arg(temporary)}));
+        QCOMPARE(told, QStringList());
+        QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("6"));
+        return;
+    }
+    QCOMPARE(calls, QStringList{QStringLiteral("sync ") + temporary});
+    QCOMPARE(told, QStringList{store.file()});
+    QVERIFY(storeWriteFailed());
+    QCOMPARE(readFile(store.file()), kOldStore);
+    QCOMPARE(namesIn(store.folder()), QStringList{QStringLiteral("Rufunari.ini")});
 }
 
 namespace {

@@ -162,6 +162,10 @@ private slots:
     void skipToggleStopsAtChoicesAndEvents();
     void autoAdvancesMessagesNotChoices();
     void muteAndVolumeAreKept();
+    void volumeKeysStopAtTheEnds_data();
+    void volumeKeysStopAtTheEnds();
+    void skipShortensPausesAndTitleCards_data();
+    void skipShortensPausesAndTitleCards();
 
 private:
     std::unique_ptr<StoreFixture> m_store;
@@ -464,6 +468,76 @@ void TestComforts::muteAndVolumeAreKept()
     QCOMPARE(soundPlayer().volume(), 90);
     QCOMPARE(loadPreferences().volume, 90);
     QVERIFY(!loadPreferences().muted);
+}
+
+void TestComforts::volumeKeysStopAtTheEnds_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("at");
+
+    QTest::newRow("- at 0") << 0 << int(Qt::Key_Minus) << 1 << 0;
+    QTest::newRow("- past 0") << 20 << int(Qt::Key_Minus) << 3 << 0;
+    QTest::newRow("+ at 100") << 100 << int(Qt::Key_Plus) << 1 << 100;
+    QTest::newRow("+ past 100") << 85 << int(Qt::Key_Plus) << 2 << 100;
+}
+
+// At either end a volume key goes no further: what the player hears, what
+// the menu ticks and what the next start reads all stay at that end, and the
+// other key comes back one step from it.
+void TestComforts::volumeKeysStopAtTheEnds()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, at);
+    Form1 *form = Form1::instance();
+    ComfortSettings &settings = ComfortSettings::instance();
+    settings.setVolume(from);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(form, Qt::Key(key));
+    QCOMPARE(settings.preferences().volume, at);
+    QCOMPARE(soundPlayer().volume(), at);
+    QCOMPARE(loadPreferences().volume, at);
+
+    const bool down = key == Qt::Key_Minus;
+    QTest::keyClick(form, down ? Qt::Key_Plus : Qt::Key_Minus);
+    QCOMPARE(settings.preferences().volume, down ? at + 10 : at - 10);
+    QCOMPARE(soundPlayer().volume(), down ? at + 10 : at - 10);
+}
+
+void TestComforts::skipShortensPausesAndTitleCards_data()
+{
+    QTest::addColumn<bool>("skip");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("title");
+    QTest::newRow("skipping") << true << PlayerComforts::SkipStepMs << PlayerComforts::SkipStepMs;
+    QTest::newRow("not skipping") << false << 1000 << 2000;
+}
+
+// A pause of a second and a title card (two seconds) are timed at the skip's
+// own step while skip is on, and take their whole time while it is off.
+void TestComforts::skipShortensPausesAndTitleCards()
+{
+    QFETCH(bool, skip);
+    QFETCH(int, pause);
+    QFETCH(int, title);
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("D1\nI二日目\nH09おわり。\n"));
+    ComfortSettings::instance().setSkipMode(skip);
+    // The game's own timer is due after that long; it is ticked at once.
+    const auto timedAt = [](int interval) -> Hand::Step {
+        return [interval](Form1 *form) {
+            QTimer *timer = form->Timer1();
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->interval(), interval);
+            QMetaObject::invokeMethod(timer, "timeout");
+        };
+    };
+    Hand hand({timedAt(pause), timedAt(title)});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen, (QStringList{"(pause)", "(title)", "おわり。"}));
 }
 
 QTEST_MAIN(TestComforts)
