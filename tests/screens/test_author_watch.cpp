@@ -14,15 +14,14 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
-#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qplatformbackingstore.h>
 
 #include <cstdio>
 
@@ -277,7 +276,8 @@ QRgb shownOnScreen(const QPoint &onStage)
     Form1 *game = Form1::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::processEvents();
-    const QImage screen = game->backingStore()->handle()->toImage();
+    // The platform's grab of a window reads its drawing buffer as it stands.
+    const QImage screen = game->screen()->grabWindow(game->winId()).toImage();
     const QPoint at = game->main()->canvas()->mapTo(game, onStage) * game->devicePixelRatio();
     return screen.pixel(at);
 }
