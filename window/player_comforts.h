@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "progress/player_preferences.h"
 #include "window/message_log.h"
 
 #include <QObject>
@@ -66,8 +67,9 @@ public:
     int markedAnswer() const { return m_marked; }
     QLabel *indicator() const { return m_indicator; }
 
-    /// The pause auto mode leaves after a message of `characters` characters.
-    static int autoDelay(int characters);
+    /// The pause auto mode leaves after a message of `characters` characters,
+    /// at the auto speed the player chose.
+    static int autoDelay(int characters, Module1::AutoSpeed speed = Module1::AutoSpeed::Normal);
     /// How long skip shows each read message.
     static constexpr int SkipStepMs = 40;
 
