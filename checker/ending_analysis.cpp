@@ -6,6 +6,7 @@
 #include "checker/day_state.h"
 #include "engine/block_rules.h"
 #include "engine/fields.h"
+#include "engine/statement_effects.h"
 #include "engine/statement_layout.h"
 
 #include <algorithm>
@@ -310,36 +311,29 @@ private:
                    int depth, Ways &out)
     {
         decodeFields(layout, line, v);
+        const GameEffect effect = gameEffect(layout.command, v);
+        effect.apply(w.game.score, w.game.flags);
         switch (layout.command) {
-        case Command::Affection:
-            storeInto(w.game.score, checkedAdd(w.game.score, v.sum));
-            break;
-        case Command::SetFlag:
-            if (isFlagIndex(v.first))
-                w.game.flags[size_t(v.first)] = v.second;
-            break;
         case Command::SpriteSet:
             // The tag of the last triple is the sum value a later G falls back on.
             walkSpriteSet(line, v, [](const SpriteLoad &) {});
             break;
         case Command::Choice: {
-            v.number = AnswerButtons;
             for (int c = 0; c < layout.captionLines; ++c)
                 read(w);
+            countAnswers(v);
             // Both answers, each down its own blocks.
-            for (int answer = 0; answer < AnswerButtons; ++answer) {
+            for (qint16 answer = 0; answer < AnswerButtons; ++answer) {
                 Way way = w;
                 way.trail = extend(w.trail, m_day, answer + 1);
-                blocks(answer, v.first, v.second, {std::move(way)}, depth, out);
+                blocks(GameEffect::answerBlock(answer), effect.first, effect.second,
+                       {std::move(way)}, depth, out);
             }
             return;
         }
-        case Command::FlagBranch: {
-            // A flag index out of range cannot be tested: block 1 runs.
-            const bool set = isFlagIndex(v.number) && w.game.flags[size_t(v.number)] != 0;
-            blocks(set ? 1 : 0, v.first, v.second, {w}, depth, out);
+        case Command::FlagBranch:
+            blocks(effect.branchBlock(w.game.flags), effect.first, effect.second, {w}, depth, out);
             return;
-        }
         default:
             break;
         }

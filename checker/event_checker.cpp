@@ -11,6 +11,7 @@
 #include "engine/app_folder.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_files.h"
 #include "engine/statement_layout.h"
 #include "progress/game_rules.h"
 
@@ -98,12 +99,11 @@ struct FlagUses
 
     void note(const EventFile &file, const StatementNode &node)
     {
-        if (node.command == Command::SetFlag && node.values.first >= 0 && node.values.first <= 10) {
+        if (node.command == Command::SetFlag && isFlagIndex(node.values.first)) {
             written.try_emplace(node.values.first, Use{&file, node.line});
             if (node.values.second != 0)
                 set.insert(node.values.first);
-        } else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
-                   node.values.number <= 10) {
+        } else if (node.command == Command::FlagBranch && isFlagIndex(node.values.number)) {
             tested.try_emplace(node.values.number, Use{&file, node.line});
         }
     }
@@ -207,53 +207,27 @@ private:
 
     void checkFiles(const StatementNode &node)
     {
-        const WorkingValues &v = node.values;
-        switch (node.command) {
-        case Command::Scene:
-            if (!isEmptyPictureName(v.text))
-                needFile(node, 2, scenePictureFile(v.text), QStringLiteral("the scene picture"));
-            break;
-        case Command::View:
-            if (isEmptyPictureName(v.text))
-                break;
-            needFile(node, 2, viewPictureFile(v.text), QStringLiteral("the view picture"));
-            if (v.number == 1)
-                needFile(node, 2, viewMaskFile(v.text), QStringLiteral("the view mask"));
-            break;
-        case Command::Sound:
-            checkSound(node);
-            break;
-        case Command::SpriteSet: {
-            const int length = int(m_file.lines[node.line].size());
-            std::set<QString> seen;
-            for (const SpriteLoad &load : node.loads) {
-                if (!seen.insert(load.file).second)
-                    continue;
-                const int column = qMin(spriteCharacterField(load.slot).column, qMax(length, 1));
-                needFile(node, column, load.file, QStringLiteral("the sprite"),
-                         QStringLiteral(" (slot %1)").arg(load.slot));
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    void checkSound(const StatementNode &node)
-    {
-        const QString &name = node.values.text;
-        // An E with no name plays nothing and only stops the sound still playing.
-        if (name.isEmpty())
-            return;
-        const std::optional<QString> path = soundPath(name);
-        if (!path) {
+        // An E whose name leaves snd/ plays nothing and reads no file.
+        if (node.command == Command::Sound && !node.values.text.isEmpty() &&
+            !soundFile(node.values.text)) {
             report(Rule::SoundLeavesSnd, node.line, 2,
                    QStringLiteral("the sound name %1 leaves snd/; nothing is played")
-                       .arg(quoted(name)));
-            return;
+                       .arg(quoted(node.values.text)));
         }
-        needFile(node, 2, QDir(appFolder()).relativeFilePath(*path), QStringLiteral("the sound"));
+        const int length = int(m_file.lines[node.line].size());
+        std::set<QString> seen;
+        for (const StatementFile &read : statementFiles(node.command, node.values, node.loads)) {
+            if (read.slot < 0) {
+                // A finding points at the name the file is made of.
+                needFile(node, statementLayout(node.command).fields.front().column, read.file,
+                         QString::fromLatin1(read.what));
+                continue;
+            }
+            if (!seen.insert(read.file).second)
+                continue;
+            needFile(node, qMin(read.field.column, qMax(length, 1)), read.file,
+                     QString::fromLatin1(read.what), QStringLiteral(" (slot %1)").arg(read.slot));
+        }
     }
 
     // A J line shorter than a full one does not leave the later slots alone: they

@@ -3,6 +3,7 @@
 
 #include "checker/event_layout.h"
 
+#include "engine/statement_effects.h"
 #include "engine/statement_layout.h"
 
 namespace Checker {
@@ -207,12 +208,10 @@ private:
         WorkingValues &v = ctx.values;
         switch (layout->command) {
         case Command::Character:
-            // The character statement computes the tag it searches for here.
-            if (v.number > 0)
-                storeInto(v.wantedTag, spriteTag(v.number, v.first));
+            wantCharacter(v);
             break;
         case Command::Choice:
-            v.number = AnswerButtons;
+            countAnswers(v);
             ctx.setBy[size_t(slotIndex(WorkingSlot::Number))] = pos + 1;
             break;
         case Command::Message:

@@ -9,14 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Checker {
 
 namespace {
-
-// A source is text an author types; one larger than this is no source.
-constexpr qint64 SourceLimit = qint64(1) << 30;
 
 QString writeCommand()
 {
@@ -43,6 +39,10 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     // The game plays the event file; a source it has not been written from is a
     // story nobody plays.
     const QString eventPath = QDir(folder).filePath(eventName);
+    // A source saved while rufunari --watch runs is the watch's to write, at
+    // once: the event file lagging behind it for that moment is no finding.
+    if (EventSource::watchWritesSource(folder, sourcePath))
+        return true;
     switch (Module1::dataFileKind(eventPath)) {
     case Module1::DataFileKind::Missing:
         findings += makeDiagnostic(
@@ -121,59 +121,6 @@ void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic
                        "source and write the event file with %2, or convert it with "
                        "\"iconv -f UTF-8 -t CP932 %3.rfn > %3\"")
             .arg(source, writeCommand(), event.name));
-}
-
-WrittenEvents writeEventFiles(const QString &folder, const QString &out)
-{
-    WrittenEvents result;
-    const QDir story(folder);
-    if (!QFileInfo(story.filePath(QStringLiteral("ibent"))).isDir()) {
-        result.error = QStringLiteral("%1: no story folder with an ibent folder in it").arg(folder);
-        return result;
-    }
-    struct Pending
-    {
-        QString name;
-        QByteArray bytes;
-    };
-    QList<Pending> pending;
-    for (int n = 0; n < EventCount; ++n) {
-        const QString eventName = Module1::eventFileName(qint16(n));
-        const QString sourceName = EventSource::sourceNameOf(eventName);
-        const QString path = story.filePath(sourceName);
-        if (Module1::dataFileKind(path) == Module1::DataFileKind::Missing)
-            continue;
-        const std::optional<QByteArray> bytes = Module1::readDataFile(path, SourceLimit);
-        if (!bytes) {
-            result.problems += QStringLiteral("%1: error: cannot be read").arg(sourceName);
-            continue;
-        }
-        const EventSource::Encoded encoded = EventSource::encode(*bytes, sourceName);
-        for (const EventSource::Problem &problem : encoded.problems)
-            result.problems += EventSource::problemText(sourceName, problem);
-        pending += {QFileInfo(eventName).fileName(), encoded.bytes};
-    }
-    if (!result.problems.isEmpty())
-        return result;
-    if (pending.isEmpty()) {
-        result.error = QStringLiteral("%1: no sources ibent/00.rfn to ibent/10.rfn").arg(folder);
-        return result;
-    }
-    if (!QDir().mkpath(out)) {
-        result.error = QStringLiteral("%1: cannot make the folder").arg(out);
-        return result;
-    }
-    for (const Pending &event : pending) {
-        QSaveFile file(QDir(out).filePath(event.name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(event.bytes) != event.bytes.size() ||
-            !file.commit()) {
-            result.error =
-                QStringLiteral("%1: cannot write: %2").arg(file.fileName(), file.errorString());
-            return result;
-        }
-        result.written += QDir(out).filePath(event.name);
-    }
-    return result;
 }
 
 } // namespace Checker

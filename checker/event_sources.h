@@ -17,6 +17,9 @@
 // the lines the author wrote, and writes the event files from the sources.
 namespace Checker {
 
+/// A source is text an author types; one larger than this is no source.
+constexpr qint64 SourceLimit = qint64(1) << 30;
+
 /// Reads the source ibent/NN.rfn of `event` (number and name already set) when
 /// the folder holds one: its lines, its characters that have no code page 932
 /// form, and whether the event file beside it is that source as it stands. The
@@ -33,19 +36,5 @@ EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
 /// For an event file that turned out to be UTF-8 text: its lines as the author
 /// meant them, and the one finding that says so.
 void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic> &findings);
-
-/// What --write-events did.
-struct WrittenEvents
-{
-    QStringList written;  ///< the paths of the event files written
-    QStringList problems; ///< "ibent/03.rfn:7:12: error: ...", nothing written when any
-    QString error;        ///< a folder that cannot be read or written; nothing written
-};
-
-/// Encodes every source ibent/NN.rfn of the story folder `folder` into the
-/// event file NN in `out`. When a source holds a character that code page 932
-/// cannot hold as itself, every such place is reported and no file is written,
-/// so the event files never mix an old and a new story.
-WrittenEvents writeEventFiles(const QString &folder, const QString &out);
 
 } // namespace Checker

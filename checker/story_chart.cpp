@@ -45,10 +45,9 @@ void readFlags(const EventFile &file, ChartDay &day)
     QList<Diagnostic> ignored;
     const EventLayout layout = layOutEvent(file, ignored);
     for (const StatementNode &node : layout.nodes) {
-        if (node.command == Command::SetFlag && node.values.first >= 0 && node.values.first <= 9)
+        if (node.command == Command::SetFlag && isFlagIndex(node.values.first))
             day.flagsSet += node.values.first;
-        else if (node.command == Command::FlagBranch && node.values.number >= 0 &&
-                 node.values.number <= 9)
+        else if (node.command == Command::FlagBranch && isFlagIndex(node.values.number))
             day.flagsTested += node.values.number;
     }
     day.flagsSet = sortedUnique(day.flagsSet);

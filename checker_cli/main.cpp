@@ -4,7 +4,7 @@
 // rufunari-check: checks the story of an application folder before it is played.
 
 #include "checker/event_checker.h"
-#include "checker/event_sources.h"
+#include "checker/event_writer.h"
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
 #include "engine/app_folder.h"

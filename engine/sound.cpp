@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 // Only a player module that is not the game's own is worth a warning; a missing
 // one is the package installed without its recommendations (QT_LOGGING_RULES
@@ -26,20 +27,29 @@ namespace Module1 {
 
 namespace {
 
+QStringList &extraModuleFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 QStringList moduleCandidates()
 {
     const QString file = QStringLiteral(RUFUNARI_SOUND_MODULE);
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QDir(executableFolder()).filePath(file);
-#ifdef RUFUNARI_SOUND_MODULE_BUILD_DIR
-    // Tests and tools run from the build tree, away from the game's folder.
-    candidates << QDir(QStringLiteral(RUFUNARI_SOUND_MODULE_BUILD_DIR)).filePath(file);
-#endif
+    for (const QString &folder : std::as_const(extraModuleFolders()))
+        candidates << QDir(folder).filePath(file);
     return candidates;
 }
 
 } // namespace
+
+void addSoundModuleFolder(const QString &folder)
+{
+    extraModuleFolders() << folder;
+}
 
 // Runs on a thread of its own. A game without its player module is silent; it
 // says so once and plays on.

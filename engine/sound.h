@@ -23,6 +23,12 @@ std::optional<QString> soundFile(const QString &name);
 /// soundFile in the application folder.
 std::optional<QString> soundPath(const QString &name);
 
+/// Another folder to look for the player module in, after the executable's own.
+/// The game never calls it: it plays only the module installed beside it. Tests
+/// and benchmarks, which run from the build tree away from the game's folder,
+/// name the folder the module was built into.
+void addSoundModuleFolder(const QString &folder);
+
 /// The sound statement's one player for the whole program: the player module,
 /// opened in the background at the first sound that has a file (the libraries
 /// under it take milliseconds to load, and the statement after the sound does

@@ -3,10 +3,11 @@
 
 // Starting inputs for the fuzz targets, made at build time from the shipped story: its
 // event files, the same files as one story for the checker, its pictures (and
-// the same drawing as an icon and a GIF, the loader's other kinds), and the
-// store as the real store code writes it through a week and an ending.
+// the same drawing as an icon and a GIF, the loader's other kinds), the
+// store as the real store code writes it through a week and an ending, and
+// language server sessions over the story's sources.
 //
-// usage: make_story_inputs APP_FOLDER OUTPUT_FOLDER
+// usage: make_story_inputs APP_FOLDER SOURCE_FOLDER OUTPUT_FOLDER
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
@@ -18,7 +19,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -119,7 +124,8 @@ QByteArray icoOf(const QImage &source)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     if (!writer.write(source.scaled(32, 32).convertToFormat(QImage::Format_ARGB32))) {
-        std::fprintf(stderr, "make_story_inputs: no icon writer: %s\n", qPrintable(writer.errorString()));
+        std::fprintf(stderr, "make_story_inputs: no icon writer: %s\n",
+                     qPrintable(writer.errorString()));
         g_ok = false;
     }
     return bytes;
@@ -144,19 +150,106 @@ void storeInputs(const QString &out)
     write(out + QStringLiteral("/after_ending"), read(file));
 }
 
+QByteArray json(const QJsonObject &message)
+{
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject rpc(const QString &method, const QJsonObject &params, int id = 0)
+{
+    QJsonObject message{{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+    if (id)
+        message.insert("id", id);
+    return message;
+}
+
+// Sessions for the language server as an editor holds them: open some days'
+// sources (and one as an event file), hover, complete and go to the files named,
+// edit, save, close, shut down and exit. They name a story folder beside them
+// with the pictures and sounds of the shipped story and no event file on disk,
+// so what the server checks is what the session opens. Each is kept as message
+// bodies between form feeds (first byte even) and as the framed stream (odd).
+void lspInputs(const QString &appFolder, const QString &sources, const QString &out)
+{
+    const QString story = out + QStringLiteral("/lsp_story");
+    QDir(story).mkpath(QStringLiteral("ibent"));
+    for (const char *sub : {"img", "snd"}) {
+        const QString name = QString::fromLatin1(sub);
+        if (!QFile::link(appFolder + u'/' + name, story + u'/' + name)) {
+            std::fprintf(stderr, "make_story_inputs: cannot link %s\n", sub);
+            g_ok = false;
+        }
+    }
+    const auto uri = [&](const QString &name) {
+        return QUrl::fromLocalFile(story + QStringLiteral("/ibent/") + name)
+            .toString(QUrl::FullyEncoded);
+    };
+    const auto at = [](const QString &u, int line, int character) {
+        return QJsonObject{{"textDocument", QJsonObject{{"uri", u}}},
+                           {"position", QJsonObject{{"line", line}, {"character", character}}}};
+    };
+    const QList<QList<int>> sessions{{1}, {0, 2, 3}, {6, 7}};
+    int made = 0;
+    for (const QList<int> &days : sessions) {
+        QList<QByteArray> bodies{json(rpc(QStringLiteral("initialize"), {}, 1)),
+                                 json(rpc(QStringLiteral("initialized"), {}))};
+        int id = 2;
+        for (int day : days) {
+            const QString name = QStringLiteral("%1").arg(day, 2, 10, QChar(u'0'));
+            const QString text = QString::fromUtf8(read(sources + u'/' + name + ".rfn"));
+            // The last day of a session stands as its event file, the others as sources.
+            const QString u = uri(day == days.last() && days.size() > 1 ? name : name + ".rfn");
+            bodies << json(rpc(
+                QStringLiteral("textDocument/didOpen"),
+                {{"textDocument",
+                  QJsonObject{
+                      {"uri", u}, {"languageId", "rufunari"}, {"version", 1}, {"text", text}}}}));
+            const int lines = int(text.count(u'\n'));
+            for (int line = 0; line < lines; line += 7) {
+                bodies << json(rpc(QStringLiteral("textDocument/hover"), at(u, line, 1), id++));
+                bodies << json(
+                    rpc(QStringLiteral("textDocument/definition"), at(u, line, 2), id++));
+            }
+            bodies << json(rpc(QStringLiteral("textDocument/completion"), at(u, 12, 1), id++));
+            bodies << json(rpc(QStringLiteral("textDocument/completion"), at(u, 3, 0), id++));
+            bodies << json(rpc(
+                QStringLiteral("textDocument/didChange"),
+                {{"textDocument", QJsonObject{{"uri", u}, {"version", 2}}},
+                 {"contentChanges",
+                  QJsonArray{QJsonObject{{"text", QStringLiteral("Gx\nF0101\nyes\nno\n") + text +
+                                                      QStringLiteral("Ebells.wav\n")}}}}}));
+            bodies << json(rpc(QStringLiteral("textDocument/didSave"),
+                               {{"textDocument", QJsonObject{{"uri", u}}}}));
+        }
+        bodies << json(
+            rpc(QStringLiteral("textDocument/didClose"),
+                {{"textDocument", QJsonObject{{"uri", uri(QStringLiteral("01.rfn"))}}}}));
+        bodies << json(rpc(QStringLiteral("shutdown"), {}, id++));
+        bodies << json(rpc(QStringLiteral("textDocument/hover"), at(uri("00"), 0, 0), id++));
+        bodies << json(rpc(QStringLiteral("exit"), {}));
+        QByteArray framed;
+        for (const QByteArray &body : std::as_const(bodies))
+            framed += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        write(out + QStringLiteral("/lsp/session%1").arg(made), '\0' + bodies.join('\f'));
+        write(out + QStringLiteral("/lsp/session%1.raw").arg(made), '\1' + framed);
+        ++made;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_story_inputs APP_FOLDER OUTPUT_FOLDER\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_story_inputs APP_FOLDER SOURCE_FOLDER OUTPUT_FOLDER\n");
         return 2;
     }
     const QString appFolder = QString::fromLocal8Bit(argv[1]);
-    const QString out = QString::fromLocal8Bit(argv[2]);
-    for (const char *target : {"runner", "checker", "picture", "store"})
+    const QString sources = QString::fromLocal8Bit(argv[2]);
+    const QString out = QString::fromLocal8Bit(argv[3]);
+    for (const char *target : {"runner", "checker", "picture", "store", "lsp"})
         QDir(out).mkpath(QString::fromLatin1(target));
 
     QByteArray story;
@@ -183,5 +276,6 @@ int main(int argc, char **argv)
     write(out + QStringLiteral("/picture/scene01.gif"), gifOf(drawing.scaled(60, 32)));
 
     storeInputs(out + QStringLiteral("/store"));
+    lspInputs(appFolder, sources, out);
     return g_ok ? 0 : 1;
 }

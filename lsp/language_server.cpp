@@ -202,8 +202,8 @@ QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
             qCDebug(lcLsp) << uri << "is no event file of a story; not checked";
             return {};
         }
-        m_documents.insert(uri, Document{uri, *place, text, splitLines(text)});
-        return publishStory(place->folder);
+        QList<QJsonObject> out = keepDocument(uri, *place, text);
+        return out.isEmpty() ? publishStory(place->folder) : out;
     }
     if (method == QLatin1String("textDocument/didSave")) {
         // A picture or sound may have come with the save; the text is unchanged.
@@ -222,9 +222,78 @@ QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
         out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
                                 {{"uri", uri}, {"diagnostics", QJsonArray()}}));
         m_published[folder].remove(uri);
+        out += storyClosed(folder);
         return out;
     }
     return {};
+}
+
+QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryPlace &place,
+                                                const QString &text)
+{
+    const auto refuse = [&](const QString &why) {
+        // What was open under the URI before no longer stands for the editor's text.
+        const auto it = m_documents.constFind(uri);
+        QList<QJsonObject> out;
+        if (it != m_documents.constEnd()) {
+            const QString folder = it->place.folder;
+            m_documents.erase(it);
+            out += publishStory(folder);
+            out += storyClosed(folder);
+        }
+        out.append(
+            notification(QStringLiteral("window/showMessage"), {{"type", 2}, {"message", why}}));
+        return out;
+    };
+    if (text.size() > MaxDocumentChars) {
+        return refuse(QStringLiteral("%1 is longer than %2 characters, far more than an event "
+                                     "file holds; it is not checked.")
+                          .arg(place.name)
+                          .arg(MaxDocumentChars));
+    }
+    QSet<QString> stories;
+    for (auto it = m_documents.begin(); it != m_documents.end();) {
+        // The same file under another spelling of its URI is one document.
+        if (it->place.folder == place.folder && it->place.name == place.name && it->uri != uri) {
+            it = m_documents.erase(it);
+            continue;
+        }
+        stories.insert(it->place.folder);
+        ++it;
+    }
+    if (!stories.contains(place.folder) && stories.size() >= MaxOpenStories) {
+        return refuse(QStringLiteral("%1 stories are open already; %2 of %3 is not checked until "
+                                     "all the files of one of them are closed.")
+                          .arg(MaxOpenStories)
+                          .arg(place.name, place.folder));
+    }
+    m_closedStories.removeAll(place.folder);
+    m_documents.insert(uri, Document{uri, place, text, splitLines(text)});
+    return {};
+}
+
+QList<QJsonObject> LanguageServer::storyClosed(const QString &folder)
+{
+    for (const Document &open : std::as_const(m_documents)) {
+        if (open.place.folder == folder)
+            return {};
+    }
+    m_endings.remove(folder);
+    m_pending.remove(folder);
+    m_lastPlayed.remove(folder);
+    m_closedStories.removeAll(folder);
+    if (m_published.value(folder).isEmpty()) {
+        m_published.remove(folder);
+        return {};
+    }
+    m_closedStories.append(folder);
+    QList<QJsonObject> out;
+    while (m_closedStories.size() > MaxClosedStories) {
+        for (const QString &uri : m_published.take(m_closedStories.takeFirst()))
+            out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
+                                    {{"uri", uri}, {"diagnostics", QJsonArray()}}));
+    }
+    return out;
 }
 
 QList<QJsonObject> LanguageServer::finishPendingWork()

@@ -53,6 +53,15 @@ public:
     /// newer text waits on the list already).
     QList<QJsonObject> weekPlayed(const WeekToPlay &week, const Checker::EndingAnalysis &analysis);
 
+    /// What the server holds for a client at most, so that a session that never
+    /// closes what it opens (or a hostile one) cannot grow it without end: the
+    /// stories with open documents, the stories closed whose findings on disk
+    /// are still shown, and the text of one document (an event file of the
+    /// game is a few kilobytes).
+    static constexpr int MaxOpenStories = 16;
+    static constexpr int MaxClosedStories = 16;
+    static constexpr qsizetype MaxDocumentChars = 4 * 1024 * 1024;
+
     /// True once the client sent exit; the process then ends with exitCode().
     bool exited() const { return m_exited; }
     /// 0 when shutdown came before exit, 1 otherwise, as the protocol asks.
@@ -75,6 +84,14 @@ private:
     /// Unless `playWeek`, a story whose week plays differently now keeps the
     /// endings found before and waits in m_pending.
     QList<QJsonObject> publishStory(const QString &folder, bool playWeek = false);
+    /// Opens or replaces the document `uri` with `text`; nothing when the server
+    /// holds as much as it may, and the client is told why.
+    QList<QJsonObject> keepDocument(const QString &uri, const StoryPlace &place,
+                                    const QString &text);
+    /// Forgets what the server keeps of `folder` once none of its documents is
+    /// open; its findings on disk stay shown until MaxClosedStories others close
+    /// after it.
+    QList<QJsonObject> storyClosed(const QString &folder);
     const Document *document(const QJsonObject &params) const;
     QString lineAt(const Document &document, const QJsonObject &params) const;
 
@@ -92,6 +109,7 @@ private:
     QHash<QString, QString> m_lastPlayed; ///< by story folder, what its text last checked plays
     /// For each story folder, the URIs whose diagnostics were last published non-empty.
     QHash<QString, QSet<QString>> m_published;
+    QStringList m_closedStories; ///< oldest first, those with findings still shown
     bool m_initialized = false;
     bool m_shutdown = false;
     bool m_exited = false;

@@ -42,9 +42,10 @@ std::optional<QByteArray> readHeaderLine(QIODevice &in)
 bool readExactly(QIODevice &in, qint64 size, QByteArray &body)
 {
     body.clear();
-    body.reserve(size);
+    // Grown by what comes, not by what the header claims: a header that lies
+    // costs nothing.
     while (body.size() < size) {
-        const QByteArray part = in.read(size - body.size());
+        const QByteArray part = in.read(qMin<qint64>(size - body.size(), 1024 * 1024));
         // A file or a pipe read blocks and comes back empty only at its end; a
         // socket-like device says by waitForReadyRead whether more will come.
         if (part.isEmpty() && !in.waitForReadyRead(-1))

@@ -7,6 +7,7 @@
 #include "checker/story.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_files.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
 #include "tools/encode_events/event_source.h"
@@ -62,52 +63,12 @@ bool inField(const FieldLayout &field, int character)
     return column >= field.column && (field.width == 0 || column < field.column + field.width);
 }
 
-// The files a statement reads, each with the field that names it: the scene of
-// A, the view (and for view type 1 its mask) of C, the sound of E, and for J the
-// sprite of every slot.
-struct NamedFile
+// The files a statement reads, each with the field that asks for it, as the
+// game reads them; every line is read from fresh working values.
+QList<Module1::StatementFile> namedFiles(const QString &line)
 {
-    FieldLayout field;
-    QString file;
-};
-
-QList<NamedFile> namedFiles(const StatementLayout &layout, const QString &line)
-{
-    QList<NamedFile> files;
     Module1::WorkingValues values;
-    switch (layout.command) {
-    case Command::Scene:
-    case Command::View: {
-        Module1::decodeFields(layout, line, values);
-        if (values.text.size() < 2 || Module1::isEmptyPictureName(values.text))
-            break;
-        const FieldLayout &name = layout.fields.front();
-        if (layout.command == Command::Scene) {
-            files.append({name, Module1::scenePictureFile(values.text)});
-        } else {
-            files.append({name, Module1::viewPictureFile(values.text)});
-            if (values.number == 1)
-                files.append({layout.fields[1], Module1::viewMaskFile(values.text)});
-        }
-        break;
-    }
-    case Command::Sound:
-        Module1::decodeFields(layout, line, values);
-        // As the game reads it: a name that leaves snd/ names no file at all.
-        if (const std::optional<QString> file = Module1::soundFile(values.text))
-            files.append({layout.fields.front(), *file});
-        break;
-    case Command::SpriteSet:
-        Module1::walkSpriteSet(line, values, [&](const Module1::SpriteLoad &load) {
-            FieldLayout both = Module1::spriteCharacterField(load.slot);
-            both.width = 3;
-            files.append({both, load.file});
-        });
-        break;
-    default:
-        break;
-    }
-    return files;
+    return Module1::statementFiles(line, values);
 }
 
 QString markdownCell(QString text)
@@ -209,7 +170,7 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
                                      : QStringLiteral("cannot be read: the value before stays"));
         }
     }
-    for (const NamedFile &named : namedFiles(*layout, line)) {
+    for (const Module1::StatementFile &named : namedFiles(line)) {
         text += QStringLiteral("\nReads `%1`%2.")
                     .arg(named.file, fileThere(folder, named.file)
                                          ? QString()
@@ -231,14 +192,11 @@ QJsonArray completionItems(const QString &line, int character, const QString &fo
 {
     QJsonArray items;
     if (character == 0) {
-        for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-            const StatementLayout *layout = Module1::statementLayout(QChar(letter));
-            if (!layout)
-                continue;
-            items.append(QJsonObject{{"label", QString(QChar(letter))},
+        for (const StatementLayout &layout : Module1::statementTable()) {
+            items.append(QJsonObject{{"label", QString(layout.letter())},
                                      {"kind", KeywordItem},
-                                     {"detail", QString::fromLatin1(layout->name)},
-                                     {"documentation", QString::fromLatin1(layout->description)}});
+                                     {"detail", QString::fromLatin1(layout.name)},
+                                     {"documentation", QString::fromLatin1(layout.description)}});
         }
         return items;
     }
@@ -284,13 +242,13 @@ std::optional<QString> definitionPath(const QString &line, int character, const 
     const StatementLayout *layout = Module1::statementLayoutOf(line);
     if (!layout)
         return std::nullopt;
-    QList<NamedFile> files = namedFiles(*layout, line);
+    QList<Module1::StatementFile> files = namedFiles(line);
     // A statement reads nothing outside img/ and snd/, so it leads nowhere else.
-    files.removeIf([](const NamedFile &named) {
+    files.removeIf([](const Module1::StatementFile &named) {
         const QString clean = QDir::cleanPath(named.file);
         return !clean.startsWith(QLatin1String("img/")) && !clean.startsWith(QLatin1String("snd/"));
     });
-    for (const NamedFile &named : files) {
+    for (const Module1::StatementFile &named : files) {
         if (inField(named.field, character) && fileThere(folder, named.file))
             return QDir(folder).filePath(named.file);
     }

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcComforts, "rufunari.comforts")
@@ -29,10 +30,13 @@ QString besideStore(const QString &name)
 QByteArray readComfortFile(const QString &file)
 {
     QByteArray bytes;
-    // Neither file is ever large; one that claims to be is not ours.
-    if (readSmallFile(file, bytes) != FileRead::Read || bytes.size() > 4 * 1024 * 1024)
-        return {};
-    return bytes;
+    // Neither file is ever large; one that is, is not ours: this session
+    // starts without it, and it is kept as it is.
+    const FileRead read = readSmallFile(file, bytes);
+    if (read == FileRead::TooLarge)
+        qCWarning(lcComforts).noquote()
+            << file << "is not read: it is" << tooLargeReason(file) << "(it is left as it is)";
+    return read == FileRead::Read ? bytes : QByteArray();
 }
 
 // The comforts' own writer: a failure is logged, never shown (the game plays on
@@ -208,10 +212,20 @@ void saveReadMessages(const ReadMessages &messages)
         g_readWaiting = true;
     }
     // The newest state is taken when the write is made, so a run of messages
-    // read while one write waits costs one more write, not one each.
+    // read while one write waits costs one more write, not one each. A write
+    // refused before it takes the state (a file too large or unreadable to
+    // replace) ends the wait all the same, so the next state is tried again.
+    struct Waiting
+    {
+        ~Waiting()
+        {
+            std::lock_guard<std::mutex> hold(g_pendingMutex);
+            g_readWaiting = false;
+        }
+    };
     comfortWriter().write(
         file,
-        [](const QByteArray &) {
+        [waiting = std::make_shared<Waiting>()](const QByteArray &) {
             std::lock_guard<std::mutex> hold(g_pendingMutex);
             g_readWaiting = false;
             return g_pendingRead;

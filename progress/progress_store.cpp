@@ -4,6 +4,7 @@
 #include "progress/progress_store.h"
 
 #include "progress/progress_record.h"
+#include "progress/safe_file.h"
 #include "progress/store_text.h"
 
 #include "progress/store_testing.h"
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <mutex>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcProgress)
@@ -40,6 +42,21 @@ std::optional<qint16> parseValue(const QString &text)
         value > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(value);
+}
+
+// A store too large to read is said once, not at each of its keys; another
+// such file (or the same grown again) is said again.
+void tellTooLarge(const QString &file)
+{
+    static std::mutex mutex;
+    static QString told;
+    const QString reason = tooLargeReason(file);
+    const std::lock_guard lock(mutex);
+    if (told == file + reason)
+        return;
+    told = file + reason;
+    qCWarning(lcProgress).noquote() << file << "is not read: it is" << reason
+                                    << "(every key reads as its default, and no write replaces it)";
 }
 
 } // namespace
@@ -120,8 +137,17 @@ qint16 readProgressValue(const QString &key, qint16 fallback)
     // Only this one file answers: no organisation-wide or system-wide file
     // stands in for a key the player's store does not hold.
     QByteArray bytes;
-    if (readSmallFile(progressStoreFile(), bytes) != FileRead::Read)
+    const QString file = progressStoreFile();
+    switch (readSmallFile(file, bytes)) {
+    case FileRead::Read:
+        break;
+    case FileRead::TooLarge:
+        tellTooLarge(file);
         return fallback;
+    case FileRead::Absent:
+    case FileRead::Failed:
+        return fallback;
+    }
     const std::optional<QString> stored = storedValue(bytes, key);
     if (!stored)
         return fallback;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -251,16 +252,22 @@ QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64
     removeLeftovers(targetName);
 
     QByteArray current;
-    if (readSmallFile(targetName, current) == FileRead::Failed) {
+    switch (readSmallFile(targetName, current)) {
+    case FileRead::Failed:
         // Writing over a file that cannot be read would lose what it holds.
         return QStringLiteral("it cannot be read");
+    case FileRead::TooLarge:
+        return QStringLiteral("it is %1; it is left as it is").arg(tooLargeReason(targetName));
+    case FileRead::Read:
+    case FileRead::Absent:
+        break;
     }
     return replaceFile(target, change(current), exists ? &st : nullptr);
 }
 
 } // namespace
 
-FileRead readSmallFile(const QString &file, QByteArray &bytes)
+FileRead readSmallFile(const QString &file, QByteArray &bytes, qint64 mostBytes)
 {
     bytes.clear();
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -271,6 +278,13 @@ FileRead readSmallFile(const QString &file, QByteArray &bytes)
         ::close(fd);
         return FileRead::Absent;
     }
+    // The size of the very file opened, before a byte is read: a sparse file
+    // of a gigabyte costs nothing on the disk and would cost as much memory.
+    if (st.st_size > mostBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
+    }
+    bytes.reserve(qsizetype(st.st_size));
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof(buffer));
@@ -278,14 +292,31 @@ FileRead readSmallFile(const QString &file, QByteArray &bytes)
             continue;
         if (n < 0) {
             ::close(fd);
+            bytes.clear();
             return FileRead::Failed;
         }
         if (n == 0)
             break;
+        // Another program may still be writing it.
+        if (bytes.size() + n > mostBytes) {
+            ::close(fd);
+            bytes.clear();
+            bytes.squeeze();
+            return FileRead::TooLarge;
+        }
         bytes.append(buffer, n);
     }
     ::close(fd);
     return FileRead::Read;
+}
+
+QString tooLargeReason(const QString &file)
+{
+    const QLocale c = QLocale::c();
+    const qint64 size = QFileInfo(file).size();
+    return QStringLiteral("%1 bytes (%2), more than the %3 a file of the game's can hold")
+        .arg(QString::number(size), c.formattedDataSize(size, 1, QLocale::DataSizeIecFormat),
+             c.formattedDataSize(kSmallFileMostBytes, 0, QLocale::DataSizeIecFormat));
 }
 
 QString writeSmallFile(const QString &file, const FileChange &change, qint64 liveLockWaitMs)

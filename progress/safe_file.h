@@ -24,14 +24,27 @@ namespace Module1 {
 
 /// What reading a small file found.
 enum class FileRead {
-    Read,   ///< the bytes of a regular file (or of the regular file a link leads to)
-    Absent, ///< no file, or one that is not a regular file (a FIFO, a device, a folder)
-    Failed, ///< a regular file that cannot be read: writing over it would lose it
+    Read,     ///< the bytes of a regular file (or of the regular file a link leads to)
+    Absent,   ///< no file, or one that is not a regular file (a FIFO, a device, a folder)
+    Failed,   ///< a regular file that cannot be read: writing over it would lose it
+    TooLarge, ///< a regular file larger than a small file can be: not one of ours, not read
 };
 
+/// The most a small file of the game's may hold. The store and the files
+/// beside it are a few kilobytes at most; one larger than this is not ours,
+/// and reading it would cost its size in memory for nothing.
+constexpr qint64 kSmallFileMostBytes = 4 * 1024 * 1024;
+
 /// Reads the file at `file` into `bytes` (emptied first). Only a regular file is
-/// read, so a FIFO or a device put there never blocks nor runs for ever.
-FileRead readSmallFile(const QString &file, QByteArray &bytes);
+/// read, so a FIFO or a device put there never blocks nor runs for ever; and
+/// only one of at most `mostBytes`, known from the opened file before a byte of
+/// it is read (one that grows past it while it is read is refused the same).
+FileRead readSmallFile(const QString &file, QByteArray &bytes,
+                       qint64 mostBytes = kSmallFileMostBytes);
+
+/// What a refused file is told by: "1073741824 bytes (1.0 GiB), more than the
+/// 4 MiB a file of the game's can hold" for `file` as it is now.
+QString tooLargeReason(const QString &file);
 
 /// A change to a file: given what the file holds now (empty when there is none),
 /// returns what it is to hold.
@@ -48,8 +61,9 @@ using FileChange = std::function<QByteArray(const QByteArray &current)>;
 ///   running owner's is waited for up to `liveLockWaitMs`. Whatever the lock
 ///   is, the wait ends: a lock that cannot be removed (a folder of that name,
 ///   a folder the player cannot write) fails the write within the budget.
-/// - the current bytes are read (a regular file that cannot be read fails the
-///   write rather than lose what it holds) and given to `change`;
+/// - the current bytes are read (a regular file that cannot be read, or one
+///   larger than kSmallFileMostBytes, fails the write rather than lose what it
+///   holds) and given to `change`;
 /// - the result goes into a new file beside it (`<file>.` and six random
 ///   letters and digits, never all small letters), every byte checked as
 ///   written and synced to the disk, then renamed over the file and the folder

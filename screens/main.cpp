@@ -5,6 +5,7 @@
 // Story authors may start one event file directly (--event), play it again on
 // every save (--watch, --line) and play a story folder of their own (--story).
 
+#include "engine/app_folder.h"
 #include "engine/runtime_folder_warning.h"
 #include "progress/player_preferences.h"
 #include "progress/progress_store.h"
@@ -293,18 +294,10 @@ int main(int argc, char *argv[])
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     const std::unique_ptr<QApplication> app = openApplication(argc, argv);
-    // The size the player chose is the scale the game draws every window at,
-    // on top of the desktop's own, with the game's pictures drawn for that
-    // density and the stage in whole stage pixels, as on a high-density
-    // screen. Set before any window is made; the settings menu changes it
-    // while the game plays.
-    WindowScale::apply(Module1::loadPreferences().scale());
     // After the application, which reads the player's locale first.
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
-    qCDebug(lcScreens).noquote() << QStringLiteral("windows drawn at %1 device pixels a pixel")
-                                        .arg(app->devicePixelRatio() * WindowScale::chosen());
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);
@@ -316,8 +309,22 @@ int main(int argc, char *argv[])
     if (const int *refused = std::get_if<int>(&read))
         return *refused;
     const GameStart &start = std::get<GameStart>(read);
+    // An author's run reads and writes only the files of the story it plays:
+    // its event with no --story is the story beside the game, whose files are
+    // kept apart from the game's own all the same, so the real game later finds
+    // its store, preferences and read marks as the player left them.
     if (start.story)
         useStoryFolder(*start.story);
+    else if (start.authorEvent)
+        useStoryFolder(Module1::appFolder());
+    // The size the player chose is the scale the game draws every window at,
+    // on top of the desktop's own, with the game's pictures drawn for that
+    // density and the stage in whole stage pixels, as on a high-density
+    // screen. Set before any window is made, from the preferences of the story
+    // that plays; the settings menu changes it while the game plays.
+    WindowScale::apply(Module1::loadPreferences().scale());
+    qCDebug(lcScreens).noquote() << QStringLiteral("windows drawn at %1 device pixels a pixel")
+                                        .arg(app->devicePixelRatio() * WindowScale::chosen());
 
     // Between two screens no window may be up for a moment (the title screen goes
     // before day select comes); the game ends only by its quit or a close.
@@ -333,6 +340,8 @@ int main(int argc, char *argv[])
         Module1::setStoreWritesInBackground(true);
         installStoreWarning();
         installGameFlow();
+        if (start.story)
+            showStoryFindings();
         Form0::showWindow();
     }
     const int result = QApplication::exec();

@@ -5,6 +5,7 @@
 
 #include "engine/app_folder.h"
 #include "engine/engine_log.h"
+#include "engine/statement_effects.h"
 #include "engine/statement_layout.h"
 #include "stage/draw_transparent.h"
 #include "stage/picture_cache.h"
@@ -118,8 +119,8 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
     if (stageState().view_On)
         overlayView(stage, stage.main, c.partX, c.partWidth, c.viewX, stageState().view_Type);
 
+    wantCharacter(characterId, pose, wantedTag);
     if (characterId > 0) {
-        storeInto(wantedTag, spriteTag(characterId, pose));
         // The walk stops at the wanted tag or at a slot whose tag is not a number,
         // which is every slot no sprite set has reached: a script that fills slot
         // 3 alone gets no sprite at all. Passing all twenty falls back to slot 0.

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -26,6 +27,14 @@ inline void useOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A package build runs with no login session, and Qt warns once a tool that
+    // the runtime folder is not set: hundreds of lines in the build log. Each
+    // tool gets a private one of its own, gone when it ends.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        if (runtime.isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
 }
 
 /// Takes the options that have a value ("--key RRGGBB") off `arguments`,

@@ -245,6 +245,11 @@ constexpr qreal PromptPoints = 9.75;
 constexpr qreal AnswerPoints = 11.25;
 constexpr qreal TitlePoints = 18;
 
+// Where the balloon markers stand on the stage until a statement moves them.
+constexpr QRect MarkerPlaces[2] = {QRect(88, 296, 32, 32), QRect(272, 288, 32, 32)};
+const QString TitleDesignText = QStringLiteral("Label2");
+const QString AnswerDesignText = QStringLiteral("Command1");
+
 } // namespace
 
 void Form1::makeAhead()
@@ -324,7 +329,7 @@ Form1::Form1()
 
     // Push buttons and the stage lie above every label.
     for (int i = 0; i < 2; ++i) {
-        auto *button = new QPushButton(QStringLiteral("Command1"), this);
+        auto *button = new QPushButton(AnswerDesignText, this);
         button->setObjectName(QStringLiteral("btn_Talk(%1)").arg(i));
         button->setGeometry(8, i == 0 ? 384 : 416, 585, 25);
         button->setFont(gameFont(AnswerPoints));
@@ -337,16 +342,16 @@ Form1::Form1()
     m_main->setObjectName(QStringLiteral("main"));
     m_main->move(0, 0);
     connect(m_main, &StageView::clicked, this, &Form1::onStageClicked);
-    layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
+    paintStageOnRefresh();
 
     StageCanvas *stage = m_main->canvas();
     stage->setAccessibleDescription(QStringLiteral("舞台"));
     m_huki[0] = new SolidLabel(stage);
     m_huki[0]->setObjectName(QStringLiteral("huki(0)"));
-    stage->placeOverlay(m_huki[0], QRect(88, 296, 32, 32));
+    stage->placeOverlay(m_huki[0], MarkerPlaces[0]);
     m_huki[1] = new SolidLabel(stage);
     m_huki[1]->setObjectName(QStringLiteral("huki(1)"));
-    stage->placeOverlay(m_huki[1], QRect(272, 288, 32, 32));
+    stage->placeOverlay(m_huki[1], MarkerPlaces[1]);
     for (QLabel *marker : m_huki) {
         marker->setAttribute(Qt::WA_TranslucentBackground);
         marker->hide();
@@ -359,7 +364,7 @@ Form1::Form1()
     takeMarkerPictures();
     UiResources::onDensityChange(this, takeMarkerPictures);
 
-    m_title = new SolidLabel(QStringLiteral("Label2"), stage);
+    m_title = new SolidLabel(TitleDesignText, stage);
     m_title->setObjectName(QStringLiteral("lbl_Title"));
     stage->placeOverlay(m_title, QRect(184, 160, 225, 25));
     m_title->setFont(gameFont(TitlePoints));
@@ -430,6 +435,33 @@ Form1::~Form1()
     // The stage's refresh handler points at this window's canvas: it is dropped
     // before the canvas goes, so nothing refreshes onto a widget being destroyed.
     layers().main.setRefreshHandler({});
+}
+
+void Form1::paintStageOnRefresh()
+{
+    layers().main.setRefreshHandler([canvas = m_main->canvas()] { canvas->update(); });
+}
+
+void Form1::startAsNew()
+{
+    m_stage.layers() = StageLayers();
+    // The new layers paint on this window's canvas as the first ones did.
+    paintStageOnRefresh();
+    StageCanvas *stage = m_main->canvas();
+    for (int i = 0; i < 2; ++i) {
+        m_huki[i]->hide();
+        stage->placeOverlay(m_huki[i], MarkerPlaces[i]);
+        m_talk[i]->hide();
+        m_talk[i]->setText(AnswerDesignText);
+    }
+    m_title->hide();
+    m_title->setText(TitleDesignText);
+    m_msg->clear();
+    m_next->hide();
+    m_comforts->eventEnded();
+    m_timer->stop();
+    setTimerInterval(0);
+    stage->update();
 }
 
 void Form1::centreOnScreen()

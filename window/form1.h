@@ -57,6 +57,11 @@ public:
     bool focusStage() override;
     Module1::StagePort &stage() override { return m_stage; }
 
+    /// The stage, its markers, title card, message and answers, and the wait
+    /// timer as a new window has them, in this window: an author's replay starts
+    /// from there. Every frame from here on is drawn from the new layers.
+    void startAsNew();
+
     /// The stage's layers, for painting and for the tests that look at pixels.
     StageLayers &layers() { return m_stage.layers(); }
 
@@ -106,6 +111,7 @@ private:
     Form1();
     void announce(const QString &text);
     void centreOnScreen();
+    void paintStageOnRefresh();
 
     Stage m_stage;
     StageView *m_main = nullptr;

@@ -66,6 +66,9 @@ public:
     /// The answer the keyboard marks, -1 for none.
     int markedAnswer() const { return m_marked; }
     QLabel *indicator() const { return m_indicator; }
+    /// The timer of the next automatic step (a read message passed by skip, a
+    /// message auto moves on from): running only while one is due.
+    const QTimer &stepTimer() const { return m_step; }
 
     /// The pause auto mode leaves after a message of `characters` characters,
     /// at the auto speed the player chose.
@@ -74,6 +77,8 @@ public:
     static constexpr int SkipStepMs = 40;
 
 signals:
+    /// A message was picked in the log: the wait it was shown at.
+    void messagePicked(int wait);
     /// Exactly what a click on the stage would do now.
     void stageClickWanted();
     /// Exactly what a click on answer `index` would do now.
@@ -90,6 +95,8 @@ private:
 
     ComfortControls m_controls;
     QList<LoggedMessage> m_messages;
+    /// The runner's wait each logged message was shown at, to go back to it.
+    QList<int> m_messageWaits;
     QString m_current;
     bool m_currentRead = false;
     bool m_waiting = false;

@@ -140,6 +140,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int later = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     Module1::setAppFolder(QStringLiteral(RUFUNARI_APP));
+    Module1::addSoundModuleFolder(QStringLiteral(SOUND_MODULE_DIR));
     // Once the writes of a sound have begun, the next comes in the middle of it.
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
     // chime and door are 22050 Hz, bell 44100 Hz.

@@ -96,6 +96,15 @@ void TestStoryChart::days_data()
         << QStringList{"0..0 0..0 - - |  | ", "0..0 0..0 - - | 3 4 | ", "0..0 0..0 - - | 5 6 | 3 4",
                        "0..0 0..0 - - |  | ", "0..0 0..0 - - |  | 5 6", "0..0 0..0 - - |  | 3 9",
                        "0..0 0..0 - - |  | "};
+    // The highest flags: 9 by its digit, 10 only by a value carried into a
+    // field that does not decode (the character statement's pose for L, the
+    // pause's seconds for K).
+    QTest::newRow("flags 9 and 10 as the game reaches them")
+        << QMap<int, QString>{{1, QStringLiteral("L91\nB1109\nL\n")},
+                              {2, QStringLiteral("K90000\nD10\nK\n")}}
+        << QStringList{"0..0 0..0 - - | 9 10 | ", "0..0 0..0 - - |  | 9 10", "0..0 0..0 - - |  | ",
+                       "0..0 0..0 - - |  | ",     "0..0 0..0 - - |  | ",     "0..0 0..0 - - |  | ",
+                       "0..0 0..0 - - |  | "};
     QTest::newRow("the day-7 rule's flag opens a bonus")
         << QMap<int, QString>{{1, QStringLiteral("F0300\nup\ndown\nG8\nG8\nG8\n")},
                               {7, QStringLiteral("K20001\nG5\n")}}

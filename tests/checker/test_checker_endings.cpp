@@ -45,6 +45,8 @@ private slots:
     void cleanup() { startFreshState(); }
 
     void threeDayStory();
+    void restartBeforeEachDay_data();
+    void restartBeforeEachDay();
     void daySevenFlagRule_data();
     void daySevenFlagRule();
     void dayScores_data();
@@ -104,6 +106,48 @@ void TestEndingAnalysis::threeDayStory()
     QVERIFY(a.replay[2].reachable);
     QVERIFY(a.replay[2].answers.replay);
     QVERIFY(!a.replay[3].reachable);
+}
+
+void TestEndingAnalysis::restartBeforeEachDay_data()
+{
+    QTest::addColumn<int>("day");
+    for (int day = FirstDay + 1; day <= LastDay; ++day)
+        QTest::addRow("day %d", day) << day;
+}
+
+// The day before `day` sets flag 5, and `day` adds 36 only without it: the
+// high score is there only when the program is started again right before
+// `day`, which clears the flags (an earlier restart is undone by the flag set
+// again). Before any of days 2 to 6 that is a road of the week with restarts;
+// day 7 chosen so is a replay of it instead.
+void TestEndingAnalysis::restartBeforeEachDay()
+{
+    QFETCH(int, day);
+    AppFolder folder;
+    const Story story =
+        writeStory(folder, {{day - 1, "L51\nZ\n"}, {day, "K50401\nG9\nG9\nG9\nG9\nG1\nZ\n"}});
+    const EndingAnalysis a = analyseEndings(story);
+    QVERIFY(a.complete);
+    const int high = Module1::endingRank(36, EndingRule::Normal);
+    QVERIFY(high != Module1::endingRank(1, EndingRule::Normal));
+    QVERIFY(!a.normal[size_t(high)].reachable);
+    if (day == LastDay) {
+        QVERIFY(!a.restarted[size_t(high)].reachable);
+        QCOMPARE(a.weekHighest, 1);
+        const int replayed = Module1::endingRank(36, EndingRule::Replay);
+        QVERIFY(a.replay[size_t(replayed)].reachable);
+        QVERIFY(a.replay[size_t(replayed)].answers.restarted);
+        return;
+    }
+    QVERIFY(a.restarted[size_t(high)].reachable);
+    const AnswerSequence &road = a.restarted[size_t(high)].answers;
+    for (int d = FirstDay; d <= LastDay; ++d)
+        QCOMPARE(road.restartBefore[size_t(d)], d == day);
+    QVERIFY2(answers(road).contains(QStringLiteral("restart, day select, day %1").arg(day)),
+             qPrintable(answers(road)));
+    QCOMPARE(a.weekHighest, 36);
+    // The week's own day scores leave the restarts out.
+    QCOMPARE(a.days[size_t(day)].highest, 1);
 }
 
 void TestEndingAnalysis::daySevenFlagRule_data()
@@ -198,11 +242,15 @@ namespace {
 QString randomScript(QRandomGenerator &rng)
 {
     static const char *const Shapes[] = {
-        "G1",     "G2",       "G9",    "G",      "Gx",     "L11",    "L21",   "L10",
-        "L3",     "Lx5",      "L15",   "K10101", "K20102", "K00201", "K1",    "Kx0101",
-        "K30100", "F0101",    "F0102", "F0201",  "F0000",  "F0200",  "F",     "F-101",
-        "J105",   "J2050000", "J",     "D2",     "D30",    "Dx",     "H05hi", "H",
-        "Z",      "#c",       "",      "E",      "A00",    "I",      "L2x"};
+        "G1", "G2", "G9", "G", "Gx", "L11", "L21", "L10", "L3", "Lx5", "L15", "K10101", "K20102",
+        "K00201", "K1", "Kx0101", "K30100", "F0101", "F0102", "F0201", "F0000", "F0200", "F",
+        "F-101", "J105", "J2050000", "J", "D2", "D30", "Dx", "H05hi", "H", "Z", "#c", "", "E",
+        "A00", "I", "L2x",
+        // Values carried over into a field that does not decode: the character
+        // statement leaves flag index and value 10 and 9 for a bare L, the pause
+        // a flag index of 9 or 10 for a bare K.
+        "B1109", "B2093", "B", "Bx1", "L", "L9", "L91", "K", "K9", "K90102", "D9", "D10", "G-",
+        "L0"};
     QStringList lines;
     const int count = rng.bounded(1, 30);
     for (int i = 0; i < count; ++i)
@@ -210,11 +258,27 @@ QString randomScript(QRandomGenerator &rng)
     return lines.join(u'\n') + u'\n';
 }
 
-// Plays event 1 on the real runner with the given answers (1 or 2).
-void runWithAnswers(FakeGameWindow &window, const QList<int> &answers)
+// Where a day starts: a score and flags the days before could have left.
+struct Start
 {
-    Module1::progress().t_Love = 0;
-    Module1::progress().ev_Flag.fill(0);
+    qint16 score = 0;
+    Module1::EventFlags flags{};
+};
+
+Start randomStart(QRandomGenerator &rng)
+{
+    Start start;
+    start.score = qint16(rng.bounded(-40, 41));
+    for (qint16 &flag : start.flags)
+        flag = qint16(rng.bounded(4) == 0 ? rng.bounded(1, 10) : 0);
+    return start;
+}
+
+// Plays event 1 on the real runner with the given answers (1 or 2).
+void runWithAnswers(FakeGameWindow &window, const QList<int> &answers, const Start &start = {})
+{
+    Module1::progress().t_Love = start.score;
+    Module1::progress().ev_Flag = start.flags;
     QList<int> buttons;
     for (int a : answers)
         buttons += a - 1;
@@ -225,22 +289,25 @@ void runWithAnswers(FakeGameWindow &window, const QList<int> &answers)
 } // namespace
 
 // The analysis plays files the way the runner does: every end it finds, replayed
-// on the runner with its answers, ends with that score and those flags, and any
-// other answers end in one of the ends it found.
+// on the runner with its answers from the same start, ends with that score and
+// those flags, and any other answers end in one of the ends it found. The
+// generated files mix every statement that changes the score, the flags or the
+// working values those read, well-formed and not.
 void TestEndingAnalysis::everyEndReplaysOnTheRunner()
 {
     QRandomGenerator rng(7411);
     AppFolder folder;
     FakeGameWindow window;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const QString script = randomScript(rng);
+        const Start start = round % 2 == 0 ? Start{} : randomStart(rng);
         folder.writeEvent(1, script);
         QList<Diagnostic> ignored;
         const Story story = readStory(folder.path(), ignored);
-        const QList<EventEnd> ends = playEvent(story.events[1].lines, 0, {});
+        const QList<EventEnd> ends = playEvent(story.events[1].lines, start.score, start.flags);
         QVERIFY(!ends.isEmpty());
         for (const EventEnd &end : ends) {
-            runWithAnswers(window, end.answers);
+            runWithAnswers(window, end.answers, start);
             QVERIFY2(Module1::progress().t_Love == end.score, qPrintable(script));
             QVERIFY2(Module1::progress().ev_Flag == end.flags, qPrintable(script));
         }
@@ -248,7 +315,7 @@ void TestEndingAnalysis::everyEndReplaysOnTheRunner()
             QList<int> answers;
             for (int i = 0; i < 24; ++i)
                 answers += rng.bounded(1, 3);
-            runWithAnswers(window, answers);
+            runWithAnswers(window, answers, start);
             const bool found = std::any_of(ends.begin(), ends.end(), [](const EventEnd &e) {
                 return e.score == Module1::progress().t_Love &&
                        e.flags == Module1::progress().ev_Flag;

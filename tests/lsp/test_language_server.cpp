@@ -132,6 +132,7 @@ private slots:
     void malformedMessages();
     void storyPlaces_data();
     void storyPlaces();
+    void whatTheServerHoldsIsBounded();
     void sameFindingsAsTheReport_data();
     void sameFindingsAsTheReport();
     void sourcesAreCheckedAtTheirLines();
@@ -359,6 +360,80 @@ void TestLanguageServer::storyPlaces()
         QVERIFY2(!published.contains("ibent/ibent"), qPrintable(published));
         QVERIFY2(published.startsWith(place->folder + "/ibent/"), qPrintable(published));
     }
+}
+
+void TestLanguageServer::whatTheServerHoldsIsBounded()
+{
+    QTemporaryDir root;
+    // Stories not on disk: each of their other days is reported missing.
+    const auto day = [&](int story, int number = 1) {
+        return uriOfPath(QStringLiteral("%1/story%2/ibent/%3")
+                             .arg(root.path())
+                             .arg(story)
+                             .arg(number, 2, 10, QChar(u'0')));
+    };
+    const auto told = [](const QList<QJsonObject> &out) {
+        for (const QJsonObject &m : out) {
+            if (m.value("method") == "window/showMessage")
+                return m.value("params").toObject().value("message").toString();
+        }
+        return QString();
+    };
+    const auto kept = [&](LanguageServer &server, const QString &uri) {
+        return !server.handle(request(50, "textDocument/hover", at(uri, 0, 0)))[0]
+                    .value("result")
+                    .isNull();
+    };
+    LanguageServer server = initialized();
+    const int open = LanguageServer::MaxOpenStories;
+    for (int story = 0; story < open; ++story)
+        QVERIFY(told(server.handle(opened(day(story), "A01\n"))).isEmpty());
+    // One story more is refused, and the client hears so.
+    QList<QJsonObject> out = server.handle(opened(day(open), "A01\n"));
+    QVERIFY2(told(out).contains("stories are open already"), qPrintable(told(out)));
+    QVERIFY(!publishes(out, day(open)));
+    QVERIFY(!kept(server, day(open)));
+    // A day of a story already open is not.
+    QVERIFY(told(server.handle(opened(day(0, 2), "A01\n"))).isEmpty());
+    QVERIFY(kept(server, day(0, 2)));
+
+    // A story whose files all close makes room, and leaves nothing to play.
+    server.finishPendingWork();
+    server.handle(changed(day(1), "F0101\nyes\nno\nG3\nZ\n"));
+    QVERIFY(server.hasPendingWork());
+    server.handle(note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", day(1)}}}}));
+    QVERIFY(!server.hasPendingWork());
+    QVERIFY(told(server.handle(opened(day(open), "A01\n"))).isEmpty());
+    QVERIFY(kept(server, day(open)));
+
+    // The findings on disk of a closed story (story 1, closed above) stay shown
+    // until enough others have closed after it; then they are withdrawn.
+    const QString missing = day(1, 5); // ibent/05 of story 1, which is not there
+    const auto close = [&](const QString &uri) {
+        return server.handle(
+            note("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", uri}}}}));
+    };
+    for (int story = 2; story <= open; ++story)
+        QVERIFY(!publishes(close(day(story)), missing));
+    QCOMPARE(LanguageServer::MaxClosedStories, open); // stories 1 to 16 closed: the list is full
+    QVERIFY(!publishes(close(day(0, 2)), missing));   // story 0 is still open
+    out = close(day(0));
+    QCOMPARE(publishedFor(out, missing).size(), 0);
+
+    // A text far longer than any event file is not held; what was open under
+    // its URI no longer stands for it.
+    server.handle(opened(day(0), "A01\n"));
+    out = server.handle(changed(day(0), QString(LanguageServer::MaxDocumentChars + 1, u'H')));
+    QVERIFY2(told(out).contains("not checked"), qPrintable(told(out)));
+    QVERIFY(!kept(server, day(0)));
+
+    // The same file under another spelling of its URI is one document.
+    const QString spelled = day(0, 3).replace("/03", "/%30%33");
+    QCOMPARE(pathOfUri(spelled), pathOfUri(day(0, 3)));
+    server.handle(opened(day(0, 3), "A01\n"));
+    server.handle(opened(spelled, "A02\n"));
+    QVERIFY(!kept(server, day(0, 3)));
+    QVERIFY(kept(server, spelled));
 }
 
 void TestLanguageServer::sameFindingsAsTheReport_data()

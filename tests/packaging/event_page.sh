@@ -12,7 +12,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 page=${1:?usage: event_page.sh <page.gz> <example story folder>}
 story=${2:?usage: event_page.sh <page.gz> <example story folder>}
-command -v man >/dev/null || { echo "FAIL: man-db is missing (scripts/install-deps --tests installs it)"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/missing-tool.sh"
+command -v man >/dev/null || missing_tool man-db
 
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
 [[ -z $warnings ]] || { echo "FAIL: man warns about $page:"; echo "$warnings"; exit 1; }

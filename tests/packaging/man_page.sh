@@ -7,7 +7,8 @@
 set -euo pipefail
 program=${1:?usage: man_page.sh <program> <page.gz>}
 page=${2:?usage: man_page.sh <program> <page.gz>}
-command -v man >/dev/null || { echo "FAIL: man-db is missing (scripts/install-deps --tests installs it)"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/missing-tool.sh"
+command -v man >/dev/null || missing_tool man-db
 export QT_QPA_PLATFORM=offscreen
 
 # As lintian renders pages.

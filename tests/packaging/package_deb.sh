@@ -29,20 +29,29 @@ fail() { echo "FAIL: $*"; exit 1; }
 step() { echo "--- $*"; }
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
-project_version=$(sed -n 's/^project(Rufunari VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-[[ $version == "$project_version" ]] ||
-  fail "debian/changelog is at $version, CMakeLists.txt at $project_version"
+# The release is major.minor.revision, the version box's three numbers; the
+# project's version has the revision fourth, as in the executable's version
+# resource (1.1.0.0 is release 1.1.0).
+release=$(sed -n 's/^project(Rufunari VERSION \([0-9]*\)\.\([0-9]*\)\.[0-9]*\.\([0-9]*\).*/\1.\2.\3/p' \
+          "$source_dir/CMakeLists.txt")
+[[ ${version%-*} == "$release" ]] ||
+  fail "debian/changelog is at ${version%-*}, CMakeLists.txt at release $release"
 
 step "the source package"
-src=$tmp/rufunari-$version
-mkdir -p "$src"
-bash "$source_dir/scripts/lib/export-source" "$src"
-(cd "$tmp" && dpkg-source -b "rufunari-$version") >"$tmp/source.log" 2>&1 ||
-  { cat "$tmp/source.log"; fail "dpkg-source -b failed"; }
+src=$tmp/rufunari-${version%-*}
+bash "$source_dir/scripts/lib/source-package" "$tmp" >/dev/null 2>"$tmp/source.err" ||
+  { cat "$tmp/source.err"; fail "the source package could not be made"; }
 
 step "debhelper over this build"
 DESTDIR=$src/debian/tmp cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install failed"; }
+# debian/rules configures the example story into rufunari-data's examples; this
+# build tree was configured for a plain install.
+example=$(sed -n 's/^RUFUNARI_INSTALL_EXAMPLEDIR:STRING=//p' "$build/CMakeCache.txt")
+if [[ $example != share/doc/rufunari-data/examples/story ]]; then
+  mkdir -p "$src/debian/tmp/usr/share/doc/rufunari-data/examples"
+  mv "$src/debian/tmp/usr/$example" "$src/debian/tmp/usr/share/doc/rufunari-data/examples/story"
+fi
 # The steps dh would run after its own install, overrides included.
 (cd "$src" && dh binary --no-act) >"$tmp/sequence" 2>&1 || { cat "$tmp/sequence"; fail "dh binary --no-act"; }
 # dh_dwz only shrinks the debug information, and bookworm's dwz cannot read the
@@ -57,6 +66,7 @@ deb=$tmp/rufunari_${version}_$arch.deb
 data=$tmp/rufunari-data_${version}_all.deb
 dsc=$tmp/rufunari_$version.dsc
 for f in "$deb" "$data" "$dsc"; do [[ -f $f ]] || fail "no $(basename "$f")"; done
+grep -qx "Format: 3.0 (quilt)" "$dsc" || fail "the source package is not 3.0 (quilt)"
 
 step "control fields"
 field() { dpkg-deb -f "$1" "$2"; }
@@ -128,7 +138,7 @@ done
 for file in usr/share/applications/rufunari.desktop usr/share/icons/hicolor/scalable/apps/rufunari.svg \
     usr/share/icons/hicolor/48x48/apps/rufunari.png usr/share/man/man6/rufunari.6.gz \
     usr/share/man/man1/rufunari-check.1.gz usr/share/doc/rufunari/copyright \
-    usr/share/doc/rufunari/changelog.gz usr/share/doc/rufunari/README.md.gz \
+    usr/share/doc/rufunari/changelog.Debian.gz usr/share/doc/rufunari/README.md.gz \
     usr/share/doc/rufunari-data/copyright \
     usr/share/org.kde.syntax-highlighting/syntax/rufunari-event.xml; do
   [[ -f $root/$file ]] || fail "no /$file"
@@ -153,7 +163,7 @@ missing=$(ldd "$root/$app/rufunari" "$root/$app/rufunari-check" "$root/$app/rufu
 
 step "the installed checker over the installed story"
 checker_version=$("$root/usr/bin/rufunari-check" --version)
-[[ $checker_version == *"$version"* ]] || fail "rufunari-check --version says '$checker_version'"
+[[ $checker_version == *"${version%-*}"* ]] || fail "rufunari-check --version says '$checker_version'"
 "$root/usr/bin/rufunari-check" --quiet >"$tmp/check.log" 2>"$tmp/check.err" ||
   { cat "$tmp/check.log" "$tmp/check.err"; fail "the installed checker finds errors in the installed story"; }
 # Its data folders are links into /usr/share: that is the story's own, no finding.
@@ -186,7 +196,7 @@ grep -q 'XDG_RUNTIME_DIR not set' "$tmp/game.log" ||
   { cat "$tmp/game.log"; fail "QT_LOGGING_RULES does not bring back Qt's runtime folder warning"; }
 
 step "the installed example story, copied, checked and played with --story"
-cp -r "$root/usr/share/doc/rufunari/example" "$tmp/mystory"
+cp -r "$root/usr/share/doc/rufunari-data/examples/story" "$tmp/mystory"
 "$root/usr/bin/rufunari-check" --werror --quiet "$tmp/mystory" >"$tmp/example.log" 2>&1 ||
   { cat "$tmp/example.log"; fail "the installed checker finds fault with the installed example"; }
 # Played from its title to an ending as a player would with the keyboard: the

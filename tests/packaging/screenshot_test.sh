@@ -8,7 +8,9 @@
 # usage: screenshot_test.sh <title.png> <title_default.png> <day.png>
 set -euo pipefail
 shot=${1:?} cover=${2:?} day=${3:?}
-command -v compare >/dev/null || { echo "FAIL: imagemagick is missing (scripts/install-deps --tests installs it)"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/missing-tool.sh"
+command -v compare >/dev/null || missing_tool imagemagick
+[[ -f $shot && -f $day ]] || missing_tool "Xvfb, xdotool or imagemagick at build time (no screenshots were taken)"
 size=$(identify -format '%wx%h' "$shot")
 [[ $size == 227x307 ]] || { echo "FAIL: screenshot is $size, not the title screen's 227x307"; exit 1; }
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -646,14 +648,21 @@ void TestProgressStore::backgroundRefusalToldOnTheGameThread()
     auto back = qScopeGuard([] { setStoreWritesInBackground(false); });
     QStringList told;
     QList<QThread *> toldOn;
+    QEventLoop telling;
     setStoreFailureObserver([&](const QString &file) {
         told << file;
         toldOn << QThread::currentThread();
+        telling.quit();
     });
 
     NewGame();
-    // Told once, through the event loop, on the thread the windows live on.
-    QTRY_COMPARE(told, QStringList{store.file()});
+    // Told once, through the event loop, on the thread the windows live on:
+    // waited for as that event, with a deadline should it never come.
+    if (told.isEmpty()) {
+        QTimer::singleShot(10000, &telling, &QEventLoop::quit);
+        telling.exec();
+    }
+    QCOMPARE(told, QStringList{store.file()});
     QCOMPARE(toldOn.first(), QThread::currentThread());
     progress().t_Love = 2;
     EndDay();

@@ -7,6 +7,7 @@
 // or a device, a writer stopped with writes queued. In every case the old store
 // stays whole, a write that did not reach the disk is told, and the game goes on.
 
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "progress/safe_file.h"
@@ -24,13 +25,19 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -80,6 +87,13 @@ Copy runCopy(const QString &program, const QStringList &arguments, int timeoutMs
 }
 
 // A tmpfs of `kib` kilobytes mounted at a folder of its own for one test.
+// This test program's own file, to start copies of it.
+QString &ownPath()
+{
+    static QString path;
+    return path;
+}
+
 class SmallDisk
 {
 public:
@@ -106,6 +120,66 @@ private:
 
 } // namespace
 
+// ---- the data sync and the rename, taken over ----------------------------
+// This executable defines its own fdatasync and rename, which the store's
+// writer (linked in) calls in place of the C library's: they note each call on
+// a file of the folder being watched and pass it on, or fail the sync of such
+// a file as a disk that loses the data would, with EIO.
+
+namespace {
+
+std::mutex g_callsMutex;
+QByteArray g_watched; // the folder whose files are noted; empty for none
+std::atomic<int> g_syncError{0};
+QStringList g_calls;
+
+// Whether `path` is a file of the watched folder (its lock file aside, which
+// Qt syncs for its own ends); if so, `what` is noted.
+bool note(const QByteArray &path, const QString &what)
+{
+    const std::lock_guard lock(g_callsMutex);
+    if (g_watched.isEmpty() || !path.startsWith(g_watched + '/') || path.endsWith(".lock"))
+        return false;
+    g_calls << what;
+    return true;
+}
+
+QByteArray fdPath(int fd)
+{
+    QByteArray path(4096, '\0');
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), path.data(), size_t(path.size()));
+    return n > 0 ? path.left(n) : QByteArray();
+}
+
+QString nameOf(const QByteArray &path)
+{
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    const QByteArray path = fdPath(fd);
+    const int error = g_syncError;
+    if (note(path, QStringLiteral("sync ") + nameOf(path)) && error != 0) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    const QByteArray target = to;
+    note(target, QStringLiteral("rename %1 %2").arg(nameOf(from), nameOf(target)));
+    static const auto real =
+        reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    return real(from, to);
+}
+
 class TestStoreFaults : public QObject
 {
     Q_OBJECT
@@ -121,6 +195,10 @@ private slots:
     void storeLinkedElsewhere_data();
     void storeLinkedElsewhere();
     void stoppedWriterFinishesItsQueue();
+    void oversizedFile_data();
+    void oversizedFile();
+    void dataSyncComesBeforeTheRename_data();
+    void dataSyncComesBeforeTheRename();
 };
 
 void TestStoreFaults::init()
@@ -209,7 +287,7 @@ void TestStoreFaults::lockOfAKilledCopyInASandbox()
     StoreFixture store;
     writeFile(store.file(), kOldStore);
     const QString lockFile = store.file() + QStringLiteral(".lock");
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString self = ownPath();
 
     QProcess killed;
     killed.start(unshare, sandbox + QStringList{self} + lockHolderArguments(lockFile));
@@ -278,7 +356,7 @@ void TestStoreFaults::lockThatCannotBeRemoved()
             QSKIP("this user writes into read-only folders and chattr is not available");
     }
 
-    const Copy copy = runCopy(QCoreApplication::applicationFilePath(),
+    const Copy copy = runCopy(ownPath(),
                               {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
     QVERIFY2(copy.finished, "the copy never ended");
     QCOMPARE(copy.status, 1);
@@ -391,6 +469,193 @@ void TestStoreFaults::stoppedWriterFinishesItsQueue()
         QCOMPARE(text.value(key), QStringLiteral("7"));
 }
 
+void TestStoreFaults::dataSyncComesBeforeTheRename_data()
+{
+    QTest::addColumn<int>("syncError");
+    QTest::newRow("the sync succeeds") << 0;
+    // A disk that took the bytes and lost them: the write did not happen.
+    QTest::newRow("the sync fails") << EIO;
+}
+
+// The new store is synced to the disk before it is renamed over the old one,
+// and a sync that fails is a write that failed: the old store stays, whole.
+void TestStoreFaults::dataSyncComesBeforeTheRename()
+{
+    QFETCH(int, syncError);
+    StoreFixture store;
+    writeFile(store.file(), kOldStore);
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched = QFile::encodeName(store.folder());
+        g_calls.clear();
+    }
+    g_syncError = syncError;
+    saveProgressValue(QStringLiteral("day_Cnt"), 6);
+    g_syncError = 0;
+    QStringList calls;
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched.clear();
+        calls.swap(g_calls);
+    }
+
+    QVERIFY2(!calls.isEmpty() && calls.first().startsWith(QStringLiteral("sync Rufunari.ini.")),
+             qPrintable(calls.join(u'\n')));
+    const QString temporary = calls.first().mid(5);
+    if (syncError == 0) {
+        QCOMPARE(calls, (QStringList{QStringLiteral("sync ") + temporary,
+                                     QStringLiteral("rename %1 Rufunari.ini").arg(temporary)}));
+        QCOMPARE(told, QStringList());
+        QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("6"));
+        return;
+    }
+    QCOMPARE(calls, QStringList{QStringLiteral("sync ") + temporary});
+    QCOMPARE(told, QStringList{store.file()});
+    QVERIFY(storeWriteFailed());
+    QCOMPARE(readFile(store.file()), kOldStore);
+    QCOMPARE(namesIn(store.folder()), QStringList{QStringLiteral("Rufunari.ini")});
+}
+
+namespace {
+
+// The most memory this process has held so far, in KiB.
+long peakKib()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The warnings logged while it lives; the rest goes where it went before.
+class Warnings
+{
+public:
+    Warnings() { s_said.clear(), s_before = qInstallMessageHandler(&Warnings::keep); }
+    ~Warnings() { qInstallMessageHandler(s_before); }
+    QStringList said() const { return s_said; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_said << text;
+        else if (s_before)
+            s_before(type, context, text);
+    }
+    static inline QStringList s_said;
+    static inline QtMessageHandler s_before = nullptr;
+};
+
+enum class SmallFile { Store, Preferences, ReadMessages };
+
+} // namespace
+
+void TestStoreFaults::oversizedFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("size");
+
+    const qint64 gib = qint64(1) << 30;
+    for (const auto &[name, kind] :
+         {std::pair{"store", SmallFile::Store}, std::pair{"preferences", SmallFile::Preferences},
+          std::pair{"read messages", SmallFile::ReadMessages}}) {
+        QTest::addRow("%s, 1 GiB", name) << int(kind) << gib;
+        QTest::addRow("%s, a byte too many", name) << int(kind) << kSmallFileMostBytes + 1;
+        // At the limit the file is still read, and written.
+        QTest::addRow("%s, at the limit", name) << int(kind) << kSmallFileMostBytes;
+    }
+}
+
+// A file of the player's a gigabyte long (sparse: it costs the disk nothing,
+// and would cost as much memory read whole). Its size is known before a byte
+// is read: the game starts with the defaults at once, says which file and
+// why, spends no memory on it, and writes nothing over it.
+void TestStoreFaults::oversizedFile()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, size);
+    const bool refused = size > kSmallFileMostBytes;
+
+    StoreFixture store;
+    QByteArray head;
+    QString file;
+    switch (SmallFile(kind)) {
+    case SmallFile::Store:
+        file = store.file();
+        head = kOldStore;
+        break;
+    case SmallFile::Preferences:
+        file = preferencesFile();
+        head = "[preferences]\nvolume=30\n";
+        break;
+    case SmallFile::ReadMessages:
+        file = readMessagesFile();
+        head = ReadMessages::key(QStringLiteral("ibent/01"), QStringLiteral("a")) + '\n';
+        break;
+    }
+    // Kept apart from what follows: a NUL-filled rest is damage the readers drop.
+    writeFile(file, head + '\n');
+    QVERIFY(QFile::resize(file, size));
+
+    const long before = peakKib();
+    QStringList told;
+    setStoreFailureObserver([&](const QString &f) { told << f; });
+    Warnings warnings;
+    bool readBack = false;
+    bool written = false;
+    switch (SmallFile(kind)) {
+    case SmallFile::Store:
+        LoadProgress();
+        readBack = progress().day_Cnt == 5;
+        saveProgressValue(QStringLiteral("t_Love"), 2);
+        written = !storeWriteFailed();
+        QCOMPARE(told, written ? QStringList() : QStringList{file});
+        break;
+    case SmallFile::Preferences: {
+        readBack = loadPreferences().volume == 30;
+        Preferences p;
+        p.volume = 70;
+        written = savePreferences(p);
+        break;
+    }
+    case SmallFile::ReadMessages: {
+        ReadMessages read = ReadMessages::load();
+        readBack = read.count() == 1;
+        read.markRead(QStringLiteral("ibent/01"), QStringLiteral("b"));
+        saveReadMessages(read);
+        flushComfortWrites();
+        written = QFileInfo(file).size() != size;
+        break;
+    }
+    }
+    const long grew = peakKib() - before;
+    QCOMPARE(readBack, !refused);
+    QCOMPARE(written, !refused);
+    if (!refused)
+        return;
+    qInfo("refusing a file of %lld bytes took %ld KiB", size, grew);
+    QVERIFY2(grew < 64 * 1024, qPrintable(QStringLiteral("%1 KiB spent").arg(grew)));
+    // Left as it was, with nothing beside it.
+    QCOMPARE(QFileInfo(file).size(), size);
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.read(head.size()), head);
+    QCOMPARE(namesIn(QFileInfo(file).absolutePath()), QStringList{QFileInfo(file).fileName()});
+    // Said with the file's name and its size, at the read (and at the write,
+    // unless that writer has told a failure already).
+    const QString name = QFileInfo(file).fileName();
+    const QString sized = QString::number(size) + QStringLiteral(" bytes");
+    QStringList about;
+    for (const QString &line : warnings.said()) {
+        if (line.contains(name) && line.contains(sized))
+            about << line;
+    }
+    QVERIFY2(about.size() >= (SmallFile(kind) == SmallFile::ReadMessages ? 1 : 2),
+             qPrintable(warnings.said().join(u'\n')));
+}
+
 namespace {
 
 // A copy of the game that stores one key as the game does, from its writing
@@ -413,6 +678,11 @@ int writeStore(const QString &configFolder)
 
 int main(int argc, char **argv)
 {
+    // Taken before the mount namespace is left: in a chroot, /proc/self/exe of
+    // a process in a namespace of its own names the file as seen from outside
+    // the chroot, and the copies this test starts would not be found.
+    if (char self[PATH_MAX]; ::realpath("/proc/self/exe", self))
+        ownPath() = QString::fromLocal8Bit(self);
     if (const std::optional<int> held = holdLockWhenAsked(argc, argv))
         return *held;
     if (argc == 3 && std::strcmp(argv[1], "--write-store") == 0) {

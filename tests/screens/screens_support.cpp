@@ -129,17 +129,51 @@ QStringList visibleWindows()
 
 MessageBoxes::MessageBoxes()
 {
-    m_timer.setInterval(5);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen << Seen{box->objectName(),      box->windowTitle(),         box->text(),   box->icon(),
-                     box->standardButtons(), int(box->buttons().size()), box->isModal()};
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->done(0);
-    });
-    m_timer.start();
+    qApp->installEventFilter(this);
+}
+
+MessageBoxes::~MessageBoxes()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool MessageBoxes::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = event->type() == QEvent::Show ? qobject_cast<QMessageBox *>(watched) : nullptr;
+    if (!box)
+        return false;
+    seen << Seen{box->objectName(),      box->windowTitle(),         box->text(),   box->icon(),
+                 box->standardButtons(), int(box->buttons().size()), box->isModal()};
+    // Answered once it is up: a box run by exec() is answered inside its own
+    // loop, one only shown at the next turn of the loop.
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->done(0);
+        },
+        Qt::QueuedConnection);
+    if (m_waiting && seen.size() >= m_wanted)
+        m_waiting->quit();
+    return false;
+}
+
+bool MessageBoxes::waitFor(qsizetype count, int deadlineMs)
+{
+    if (seen.size() < count) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(deadlineMs);
+        m_waiting = &loop;
+        m_wanted = count;
+        loop.exec();
+        m_waiting = nullptr;
+    }
+    // Let the box just seen be answered.
+    QCoreApplication::sendPostedEvents();
+    return seen.size() >= count;
 }

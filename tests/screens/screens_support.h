@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "support/store_fixture.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QMap>
 #include <QMessageBox>
@@ -71,11 +72,12 @@ QImage builtIn(const QString &name);
 QStringList visibleWindows();
 
 /// Answers the message boxes that come up while it exists: notes what each one
-/// showed, then presses its OK button as a player would.
-class MessageBoxes
+/// showed the moment it is shown, then presses its OK button as a player would.
+class MessageBoxes : public QObject
 {
 public:
     MessageBoxes();
+    ~MessageBoxes() override;
 
     struct Seen
     {
@@ -89,6 +91,15 @@ public:
     };
     QList<Seen> seen;
 
+    /// Runs the event loop until `count` boxes have been seen, or `deadlineMs`
+    /// has passed; whether they were. It returns as soon as the box comes: a
+    /// box that comes back from another thread is waited for, not timed.
+    bool waitFor(qsizetype count, int deadlineMs = 10000);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    QTimer m_timer;
+    QEventLoop *m_waiting = nullptr;
+    qsizetype m_wanted = 0;
 };

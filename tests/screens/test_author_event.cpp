@@ -6,9 +6,11 @@
 // flags, and the store stays exactly as it was.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +84,8 @@ private slots:
     void badOptions_data();
     void badOptions();
     void playsAnotherFoldersEvent();
+    void readMarksStayWithTheStory_data();
+    void readMarksStayWithTheStory();
 };
 
 void TestAuthorEvent::playsOneEvent_data()
@@ -202,6 +206,59 @@ void TestAuthorEvent::playsAnotherFoldersEvent()
     QVERIFY(store.open(QIODevice::ReadOnly));
     QCOMPARE(store.readAll(), before);
     QVERIFY(!QFileInfo::exists(game.dir.filePath(QStringLiteral("config/Rufunari/stories"))));
+}
+
+void TestAuthorEvent::readMarksStayWithTheStory_data()
+{
+    QTest::addColumn<QString>("story"); // empty: the story beside the game
+    QTest::newRow("--event of the story beside the game") << "";
+    QTest::newRow("--story") << "story";
+}
+
+// A message shown is marked read at once. An author's run marks it in a folder
+// of the story's own: the real game, started later, still finds its own
+// messages unread, and its store and preferences as they were.
+void TestAuthorEvent::readMarksStayWithTheStory()
+{
+    QFETCH(QString, story);
+    Game game;
+    makeGame(game);
+    const QDir root(game.dir.path());
+    const QString storyFolder = story.isEmpty() ? game.app() : root.filePath(story);
+    QVERIFY(QDir().mkpath(storyFolder + QStringLiteral("/ibent")));
+    QFile event(storyFolder + QStringLiteral("/ibent/03"));
+    QVERIFY(event.open(QIODevice::WriteOnly));
+    event.write("H09hello\r\nH09again\r\n");
+    event.close();
+    const QString config = game.dir.filePath(QStringLiteral("config/Rufunari"));
+    const QStringList ownBefore = QDir(config).entryList(QDir::Files);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), game.dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    QStringList arguments{"--event", "03"};
+    if (!story.isEmpty())
+        arguments << "--story" << storyFolder;
+    process.start(game.app() + QStringLiteral("/rufunari"), arguments);
+    QVERIFY(process.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        process.kill();
+        process.waitForFinished();
+    });
+    // The first message waits for a click that never comes; its mark is
+    // written meanwhile.
+    const auto storyMarks = [&] {
+        QDirIterator it(config + QStringLiteral("/stories"), {QStringLiteral("read-messages")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!storyMarks().isEmpty(), 20000);
+    QFile marks(storyMarks());
+    QVERIFY(marks.open(QIODevice::ReadOnly));
+    QVERIFY2(marks.readAll().startsWith("ibent/03 "), qPrintable(marks.fileName()));
+    QCOMPARE(QDir(config).entryList(QDir::Files), ownBefore);
 }
 
 QTEST_GUILESS_MAIN(TestAuthorEvent)

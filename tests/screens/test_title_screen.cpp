@@ -442,10 +442,10 @@ void TestTitleScreen::unwritableStoreIsToldOnce()
     MessageBoxes boxes;
     clickHotSpot(title->Label1());
 
-    // The refusal comes back from the writer's thread: the day may be over
-    // before it is told, but never the flush.
-    flushProgressWrites();
-    QTRY_COMPARE(boxes.seen.size(), 1);
+    // The refusal comes back from the writer's thread, as an event of the
+    // loop: the day may be over before it is told. It is waited for as such.
+    QVERIFY(boxes.waitFor(1));
+    QCOMPARE(boxes.seen.size(), 1);
     const MessageBoxes::Seen &box = boxes.seen.first();
     QCOMPARE(box.objectName, QStringLiteral("storeWarning"));
     QVERIFY2(box.text.contains(fixture.storeFile()), qPrintable(box.text));

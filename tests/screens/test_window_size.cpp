@@ -10,6 +10,7 @@
 
 #include "engine/runner.h"
 #include "progress/player_preferences.h"
+#include "screens/author_event.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
@@ -67,21 +68,32 @@ QSize drawingBuffer(QWidget *window)
     return (QSizeF(window->backingStore()->size()) * window->devicePixelRatioF()).toSize();
 }
 
-// What the real game says of its scale when it starts with the configuration
-// folder `configHome` (and the desktop asking for `desktopScale`, if given).
-QString scaleAtStart(const QString &configHome, const QString &desktopScale = {},
-                     const QString &screen = {})
+// A copy of the game in <root>/app, and a story folder of an author's in
+// <root>/story, each with an empty day 1: an author's run of it ends at once.
+bool makeGame(const QString &root)
 {
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("app/ibent"));
-    const QString app = dir.filePath(QStringLiteral("app"));
-    if (!QFile::copy(QStringLiteral(RUFUNARI_PROGRAM), app + QStringLiteral("/rufunari")))
-        return QStringLiteral("(the game cannot be copied)");
-    QFile event(app + QStringLiteral("/ibent/01")); // an empty day: the game ends at once
-    if (!event.open(QIODevice::WriteOnly))
-        return QStringLiteral("(no event file)");
-    event.close();
+    const QDir dir(root);
+    if (!dir.mkpath(QStringLiteral("app/ibent")) || !dir.mkpath(QStringLiteral("story/ibent")) ||
+        !QFile::copy(QStringLiteral(RUFUNARI_PROGRAM),
+                     dir.filePath(QStringLiteral("app/rufunari"))))
+        return false;
+    for (const char *event : {"app/ibent/01", "story/ibent/01"}) {
+        QFile file(dir.filePath(QString::fromLatin1(event)));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
 
+// What the real game in <root>/app says of its scale when it starts with the
+// configuration folder `configHome` (and the desktop asking for
+// `desktopScale`, if given, on `screen`, a platform configuration, if given).
+// With no arguments it is the game from its title screen, ended once it has
+// said it; an author's run ends by itself.
+QString scaleAtStart(const QString &root, const QString &configHome,
+                     const QString &desktopScale = {}, const QString &screen = {},
+                     const QStringList &arguments = {})
+{
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
@@ -94,11 +106,29 @@ QString scaleAtStart(const QString &configHome, const QString &desktopScale = {}
     if (!desktopScale.isEmpty())
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), desktopScale);
     game.setProcessEnvironment(env);
-    game.start(app + QStringLiteral("/rufunari"),
-               {QStringLiteral("--event"), QStringLiteral("01")});
-    if (!game.waitForFinished(30000) || game.exitCode() != 0)
-        return QStringLiteral("(the game did not end well)");
-    return QString::fromUtf8(game.readAllStandardError());
+    game.setWorkingDirectory(root);
+    game.start(QDir(root).filePath(QStringLiteral("app/rufunari")), arguments);
+    if (!arguments.isEmpty()) {
+        if (!game.waitForFinished(30000) || game.exitCode() != 0)
+            return QStringLiteral("(the game did not end well)");
+        return QString::fromUtf8(game.readAllStandardError());
+    }
+    QByteArray log;
+    game.setReadChannel(QProcess::StandardError);
+    while (!log.contains("windows drawn at") && game.waitForReadyRead(30000))
+        log += game.readAllStandardError();
+    game.kill();
+    game.waitForFinished();
+    return QString::fromUtf8(log + game.readAllStandardError());
+}
+
+QString scaleOfAFreshCopy(const QString &configHome, const QString &desktopScale = {},
+                          const QString &screen = {})
+{
+    QTemporaryDir dir;
+    if (!makeGame(dir.path()))
+        return QStringLiteral("(the game cannot be copied)");
+    return scaleAtStart(dir.path(), configHome, desktopScale, screen);
 }
 
 // The player's way to a size: the right button on `window`, then the keys
@@ -186,6 +216,8 @@ private slots:
     void cleanup();
     void sizeIsTheScaleAtStart_data();
     void sizeIsTheScaleAtStart();
+    void authorRunTakesItsStorysSize_data();
+    void authorRunTakesItsStorysSize();
     void chosenSizeAppliesAtOnce_data();
     void chosenSizeAppliesAtOnce();
     void dayGoesOnAcrossAChange();
@@ -258,10 +290,51 @@ void TestWindowSize::sizeIsTheScaleAtStart()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(preferences);
     }
-    const QString log = scaleAtStart(config.path(), desktopScale, screen);
+    const QString log = scaleOfAFreshCopy(config.path(), desktopScale, screen);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
              qPrintable(log));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Rufunari/Rufunari.ini"))));
+}
+
+void TestWindowSize::authorRunTakesItsStorysSize_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("storyPreferences"); // empty: no file
+    QTest::addColumn<QString>("drawnAt");
+    const QStringList story{"--story", "story", "--event", "01"};
+    QTest::newRow("--story with no preferences") << story << QByteArray() << "1";
+    QTest::newRow("--story with its own") << story << QByteArray("size=1.5\n") << "1.5";
+    QTest::newRow("--event of the story beside the game")
+        << QStringList{"--event", "01"} << QByteArray() << "1";
+}
+
+// The game's own preferences say 2; an author's run of a story takes the size
+// from the story's own preferences, as its menu does.
+void TestWindowSize::authorRunTakesItsStorysSize()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, storyPreferences);
+    QFETCH(QString, drawnAt);
+    QTemporaryDir root;
+    QVERIFY(makeGame(root.path()));
+    const QString configHome = root.filePath(QStringLiteral("config"));
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    writeFile(configHome + QStringLiteral("/Rufunari/preferences.ini"), "size=2\n");
+    if (!storyPreferences.isEmpty()) {
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+        const QString storyConfig = storyConfigFolder(root.filePath(QStringLiteral("story")));
+        qputenv("XDG_CONFIG_HOME", before);
+        writeFile(storyConfig + QStringLiteral("/Rufunari/preferences.ini"), storyPreferences);
+    }
+    const QString log = scaleAtStart(root.path(), configHome, {}, {}, arguments);
+    QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(drawnAt)),
+             qPrintable(log));
 }
 
 void TestWindowSize::chosenSizeAppliesAtOnce_data()
@@ -364,7 +437,7 @@ void TestWindowSize::chosenSizeAppliesAtOnce()
     QCOMPARE(Module1::loadPreferences().scale(), factor);
     QVERIFY(!QFileInfo::exists(m_fixture->storeFile()));
     const QString configHome = QFileInfo(m_fixture->storeFolder()).path();
-    const QString log = scaleAtStart(configHome);
+    const QString log = scaleOfAFreshCopy(configHome);
     QVERIFY2(log.contains(QStringLiteral("windows drawn at %1 device pixels a pixel").arg(size)),
              qPrintable(log));
 

@@ -9,6 +9,7 @@
 # usage: smoke_xvfb.sh <rufunari executable> <folder of the built-in pictures>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/missing-tool.sh"
 
 exe=${1:?usage: smoke_xvfb.sh <rufunari executable> <built-in pictures folder>}
 art=${2:?usage: smoke_xvfb.sh <rufunari executable> <built-in pictures folder>}
@@ -20,7 +21,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 for tool in xdotool import convert compare; do
   command -v "$tool" >/dev/null 2>&1 ||
-    { echo "FAIL: $tool is missing (scripts/install-deps --tests installs it)"; exit 1; }
+    missing_tool "$tool"
 done
 [[ -x $exe ]] || { echo "FAIL: no executable at $exe"; exit 1; }
 [[ -f $art/title_default.png ]] || { echo "FAIL: no built-in pictures in $art"; exit 1; }

@@ -104,27 +104,46 @@ void TestShippedStory::playthrough_data()
                        "『好きなだけいなさい』",
                        "……おかえり",
                        "二羽の木彫りの鳥",
-                       "もう少しだけ、続けてみよう"}
-        << QStringList{"渡しそびれてた",         "最後まで出せないまま", "まだ見つからない",
-                       "ひさしぶり、きつねくん", "約束はしていない",     "やっと、見つけた"};
+                       "もう少しだけ、続けてみよう",
+                       "最後のチャンス",
+                       "きっと自分を責める",
+                       "見つかったら、向こうに帰る",
+                       "やり直し、させて",
+                       "きつねくんの名前は？"}
+        << QStringList{"渡しそびれてた",
+                       "最後まで出さなかった",
+                       "まだ見つからない",
+                       "ひさしぶり、きつねくん",
+                       "約束はしていない",
+                       "やっと、見つけた",
+                       "最初に言うこと、ずっと考えてた"};
     // She cannot take the letter's boy for him before she knows, so the bird,
-    // his year of waiting and the letter all come the next day; 「ひさしぶり」
-    // was his word on day 4, and they went with Hayato's friends.
+    // his year of waiting and the letter all come the next day, and she had
+    // asked to stay without knowing; her first words are still unsaid.
+    // 「ひさしぶり」 was his word on day 4, and they went with the class.
     QTest::newRow("bird kept hidden at the festival: best ending, shown the day after")
         << flatten({{1, 0}, {1, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}, {0, 0}}) << 3 << 28
-        << QStringList{"しっぽの欠けたところも", "待っててくれたんだ",
-                       "渡しそびれてた",         "最後まで出せないまま",
-                       "ひさしぶり、きつねくん", "『ひさしぶり』のあたりから",
-                       "クラスのやつら",         "二羽の木彫りの鳥"}
-        << QStringList{"十年おくれの、手紙", "手紙、ちゃんと持ってる？", "……おかえり",
-                       "『ただいま』のあたりから", "二人で行こうと言ったのは"};
+        << QStringList{"しっぽの欠けたところも",
+                       "待っててくれたんだ",
+                       "渡しそびれてた",
+                       "最後まで出さなかった",
+                       "ひさしぶり、きつねくん",
+                       "『ひさしぶり』のあたりから",
+                       "もう金魚すくいに並んでる",
+                       "二羽の木彫りの鳥",
+                       "最初に言うこと、ずっと考えてた",
+                       "お祭りは終わったけど",
+                       "浴衣かわいい"}
+        << QStringList{"十年おくれの、手紙",        "手紙、ちゃんと持ってる？", "……おかえり",
+                       "『ただいま』のあたりから",  "二人で行こうと言ったのは", "やり直し、させて",
+                       "見つかったら、向こうに帰る"};
     // Under 24 before the festival: they lose each other and he finds her on
     // the bridge, where she gives the letter he offered to carry with her.
     QTest::newRow("found in the crowd: best ending")
         << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 28
         << QStringList{"正直に答えたつもりだった", "やっと、見つけた",   "しっぽの欠けたところも",
                        "十年おくれの、手紙",       "『一緒に届けよう』", "手紙、ちゃんと持ってる？"}
-        << QStringList{"連れていきたい場所", "渡しそびれてた", "最後まで出せないまま"};
+        << QStringList{"連れていきたい場所", "渡しそびれてた", "最後まで出さなかった"};
     QTest::newRow("bird shown, kindly but at a distance: middle ending")
         << flatten({{1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 19
         << QStringList{"しっぽの欠けたところも",
@@ -137,17 +156,20 @@ void TestShippedStory::playthrough_data()
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
     QTest::newRow("bird kept hidden: middle ending, still looking")
         << flatten({{1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 0}}) << 2 << 22
-        << QStringList{"まだ見つからない", "冬休みまでは、まだある", "最後まで出せないまま",
-                       "昨日、春野さんから聞いたんだ", "また来週ね"}
+        << QStringList{"まだ見つからない",     "冬休みまでは、まだある",
+                       "最後まで出さなかった", "昨日、春野さんから聞いたんだ",
+                       "また来週ね",           "言わないと決めたのは、僕だ"}
         << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
     QTest::newRow("indifferent all week: lowest ending")
         << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 1}}) << 1 << 7
-        << QStringList{"もう探すのはやめる",     "最後まで出せないまま",       "笑って会いたかった",
-                       "傘を置いて走っていった", "約束はしなかった。隣にいる", "発車のベル"}
+        << QStringList{"もう探すのはやめる",     "最後まで出さなかった",       "笑って会いたかった",
+                       "傘を置いて走っていった", "約束はしなかった。隣にいる", "発車のベル",
+                       "甘えちゃいけない"}
         << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり",
-                       "手紙、読んでくれて"};
-    // She knows him and has given him the letter, but the week was too cold
-    // to stay for: the agreement of day 2 takes her home.
+                       "手紙、読んでくれて", "『行くな』"};
+    // She knows him and has given him the letter, and remembered on the
+    // bridge what she agreed: once found, she goes home. He kept his kind
+    // distance all week and does not ask her to stay.
     QTest::newRow("bird shown too late: lowest ending")
         << flatten({{0, 0}, {0, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 0}, {1, 1}}) << 1 << 12
         << QStringList{"しっぽの欠けたところも",
@@ -155,8 +177,11 @@ void TestShippedStory::playthrough_data()
                        "十年おくれの、手紙",
                        "手紙、読んでくれて",
                        "『おかえり』って、言ってほしかった",
-                       "探しものが済んだら帰る"}
-        << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "ちゃんと、笑って会いたかった"};
+                       "探しものが済んだら帰る",
+                       "見つかったら、向こうに帰る",
+                       "『行くな』って言われたら"}
+        << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "ちゃんと、笑って会いたかった",
+                       "甘えちゃいけない", "うまく笑えなかった"};
 }
 
 void TestShippedStory::playthrough()

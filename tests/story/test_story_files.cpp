@@ -483,7 +483,7 @@ void TestStoryFiles::stageMatchesTheWords_data()
         << "胸のポケットにしまった" << QList<int>{-1, 113, -1} << QString();
     QTest::newRow("the letter brought to the festival")
         << "07"
-        << "きのうの手紙" << QList<int>{-1, 164, -1} << QString();
+        << "昨日の手紙" << QList<int>{-1, 164, -1} << QString();
     QTest::newRow("the letter given on the bridge")
         << "07"
         << "十年おくれの、手紙" << QList<int>{-1, 163, -1} << QString();

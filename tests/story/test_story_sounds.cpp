@@ -174,6 +174,10 @@ void TestStorySounds::wordsHearTheSoundThatPlays_data()
                                      << "grass.wav";
     QTest::newRow("walking the riverbank") << 5 << "夕焼けの河原を"
                                            << "grass.wav";
+    QTest::newRow("the stone skipped on the river") << 5 << "三回はねて"
+                                                    << "stone.wav";
+    QTest::newRow("the stone skipped again after the festival") << 8 << "三回はねて"
+                                                                << "stone.wav";
     QTest::newRow("storehouse door, no chime") << 6 << "小さな蔵は"
                                                << "kura.wav";
     QTest::newRow("crickets in the park") << 6 << "虫の声"

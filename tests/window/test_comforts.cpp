@@ -19,7 +19,6 @@
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,7 +46,6 @@ public:
 
     explicit Hand(QList<Step> steps = {}) : m_steps(std::move(steps))
     {
-        m_clock.start();
         setWaitObserver([this](WaitKind kind) {
             Form1 *form = Form1::instance();
             const QString what = kind == WaitKind::Message  ? form->lbl_Msg()->text()
@@ -55,7 +53,6 @@ public:
                                  : kind == WaitKind::Pause  ? QStringLiteral("(pause)")
                                                             : QStringLiteral("(title)");
             seen << what;
-            at << m_clock.elapsed();
             if (m_steps.isEmpty()) {
                 QTimer::singleShot(0, form, [form, kind] { answer(form, kind); });
                 return;
@@ -82,11 +79,9 @@ public:
     }
 
     QStringList seen; ///< what each wait showed, in order
-    QList<qint64> at; ///< when each wait began, in ms from the start
 
 private:
     QList<Step> m_steps;
-    QElapsedTimer m_clock;
 };
 
 Hand::Step key(Qt::Key k)
@@ -96,6 +91,24 @@ Hand::Step key(Qt::Key k)
 
 // A step that leaves the wait to the comforts.
 void nothing(Form1 *) {}
+
+// No automatic step is due: the wait stays until the player answers it.
+bool stepDue(Form1 *form)
+{
+    return form->comforts()->stepTimer().isActive();
+}
+
+// A step that checks the comforts' next step is due after `interval` ms and
+// takes it now, the way its timer would when that time is up.
+Hand::Step stepAfter(int interval)
+{
+    return [interval](Form1 *form) {
+        const QTimer &timer = form->comforts()->stepTimer();
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), interval);
+        QMetaObject::invokeMethod(const_cast<QTimer *>(&timer), "timeout");
+    };
+}
 
 void clickStage(Form1 *form)
 {
@@ -153,6 +166,10 @@ private slots:
     void returnAdvancesAMessage_data();
     void returnAdvancesAMessage();
     void muteAndVolumeAreKept();
+    void volumeKeysStopAtTheEnds_data();
+    void volumeKeysStopAtTheEnds();
+    void skipShortensPausesAndTitleCards_data();
+    void skipShortensPausesAndTitleCards();
 
 private:
     std::unique_ptr<StoreFixture> m_store;
@@ -169,7 +186,7 @@ void TestComforts::withNoComfortNothingButTheDesignActs()
         {[](Form1 *form) {
              for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape})
                  QTest::keyClick(form, k);
-             QTest::qWait(2 * PlayerComforts::autoDelay(0));
+             QVERIFY(!stepDue(form));
              QVERIFY(!form->comforts()->indicator()->isVisible());
              QVERIFY(!form->findChild<QWidget *>(QStringLiteral("answerMark"))->isVisible());
              QVERIFY(!form->comforts()->log());
@@ -180,8 +197,9 @@ void TestComforts::withNoComfortNothingButTheDesignActs()
          clickStage,
          [](Form1 *form) {
              QTest::keyClick(form, Qt::Key_Return); // nothing marked: nothing
-             QTest::qWait(50);
+             QCoreApplication::processEvents();
              QCOMPARE(int(runnerSignals().f_Talk), int(False));
+             QVERIFY(!stepDue(form));
              QTest::mouseClick(form->btn_Talk(1), Qt::LeftButton);
          }});
     QCOMPARE(RunEvent(1), RunResult::Completed);
@@ -282,27 +300,37 @@ void TestComforts::messageLog()
     QVERIFY(Form1::instance()->comforts()->messages().isEmpty());
 }
 
-// While the log is up a pause keeps its time, and goes on where it was.
+// While the log is up a pause keeps its time, and goes on where it was: the
+// window's timer stops with the log and starts again with what was left.
 void TestComforts::logHoldsTheTimer()
 {
     AppFolder folder;
-    folder.writeEvent(1, QStringLiteral("D1\nH09あと。\n"));
-    qint64 heldFor = 0;
+    folder.writeEvent(1, QStringLiteral("D9\nH09あと。\n"));
+    int heldTimerActive = -1;
+    int resumedActive = -1;
+    int resumedWith = -1;
     Hand hand({[&](Form1 *form) {
+        QTimer *timer = form->Timer1();
+        QCOMPARE(timer->interval(), 9000);
+        // Some of the nine seconds pass, however few.
+        QTest::qWait(20);
         QTest::keyClick(form, Qt::Key_PageUp);
-        QElapsedTimer held;
-        held.start();
-        QTest::qWait(1300);
+        heldTimerActive = timer->isActive();
+        QCoreApplication::processEvents();
         QCOMPARE(int(runnerSignals().f_Timer), int(False));
         QTest::keyClick(form->comforts()->log()->list(), Qt::Key_Escape);
-        heldFor = held.elapsed();
+        QTRY_VERIFY(!form->comforts()->log());
+        resumedActive = timer->isActive();
+        resumedWith = timer->interval();
+        // The rest of the pause is not waited for here.
+        timer->stop();
+        form->onTimerTick();
     }});
-    QElapsedTimer run;
-    run.start();
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(hand.seen, (QStringList{"(pause)", "あと。"}));
-    // The second of the pause, plus the time the log was up.
-    QVERIFY2(hand.at[1] >= heldFor + 900, qPrintable(QString::number(hand.at[1])));
+    QCOMPARE(heldTimerActive, 0);
+    QCOMPARE(resumedActive, 1);
+    QVERIFY2(resumedWith > 0 && resumedWith < 9000, qPrintable(QString::number(resumedWith)));
 }
 
 void TestComforts::skipPassesReadMessagesOnly()
@@ -329,29 +357,28 @@ void TestComforts::skipPassesReadMessagesOnly()
                                    ? form->comforts()->indicator()->text()
                                    : QString();
                },
-               nothing, // 二つめ。: passed by the skip
+               // 二つめ。: read, so shown for a moment only and passed.
+               stepAfter(PlayerComforts::SkipStepMs),
                [](Form1 *form) {
                    // Unread: skip stops here though Ctrl is still held.
-                   QTest::qWait(300);
+                   QVERIFY(!stepDue(form));
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("新しい。"));
                    QCOMPARE(int(runnerSignals().f_Next), int(False));
                    clickStage(form);
                },
                [](Form1 *form) {
                    // A choice waits too.
-                   QTest::qWait(300);
+                   QVERIFY(!stepDue(form));
                    QCOMPARE(int(runnerSignals().f_Talk), int(False));
                    // (QTest would release Ctrl after a key given with it.)
                    QTest::keyClick(form, Qt::Key_2);
                },
-               nothing, // 三つめ。: read, passed
+               stepAfter(PlayerComforts::SkipStepMs), // 三つめ。: read, passed
                [](Form1 *) { QFAIL("nothing after the last message"); }});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QTest::keyRelease(Form1::instance(), Qt::Key_Control);
     QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "新しい。", "(choice)", "三つめ。"}));
     QVERIFY(indicator.startsWith(QStringLiteral("スキップ")));
-    // Each read message is shown for a moment only.
-    QVERIFY2(hand.at[2] - hand.at[1] < 250, qPrintable(QString::number(hand.at[2] - hand.at[1])));
     QCOMPARE(progress().t_Love, qint16(3 + 1)); // the upper answer before, the lower now
     flushComfortWrites();
     QVERIFY(ReadMessages::load().isRead(QStringLiteral("ibent/01"), QStringLiteral("新しい。")));
@@ -374,7 +401,7 @@ void TestComforts::skipToggleStopsAtChoicesAndEvents()
                },
                [&](Form1 *form) {
                    // After the choice the skip is off: this message waits.
-                   QTest::qWait(200);
+                   QVERIFY(!stepDue(form));
                    QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("三つめ。"));
                    QCOMPARE(int(runnerSignals().f_Next), int(False));
                    QTest::keyClick(form, Qt::Key_S); // on again, up to the end
@@ -397,22 +424,22 @@ void TestComforts::autoAdvancesMessagesNotChoices()
     Hand hand({[&](Form1 *form) {
                    QTest::keyClick(form, Qt::Key_A);
                    indicator = form->comforts()->indicator()->text();
+                   // The first message goes on by itself after its pause, which
+                   // grows with the length of the message.
+                   stepAfter(PlayerComforts::autoDelay(4))(form);
                },
                [](Form1 *form) {
-                   QTest::qWait(PlayerComforts::autoDelay(20) + 300);
+                   QVERIFY(!stepDue(form));
                    QCOMPARE(int(runnerSignals().f_Talk), int(False));
                    QTest::keyClick(form, Qt::Key_2);
                },
-               nothing});
+               stepAfter(PlayerComforts::autoDelay(
+                   int(QStringLiteral("二つめのすこし長いメッセージ。").size())))});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(hand.seen.size(), 3);
     QVERIFY(indicator.startsWith(QStringLiteral("オート")));
     QCOMPARE(progress().t_Love, qint16(1));
-    // The first message went on by itself after its pause, which grows with
-    // the length of the message.
     QVERIFY(PlayerComforts::autoDelay(16) > PlayerComforts::autoDelay(4));
-    QVERIFY2(hand.at[1] - hand.at[0] >= PlayerComforts::autoDelay(4) - 20,
-             qPrintable(QString::number(hand.at[1] - hand.at[0])));
     QVERIFY(ComfortSettings::instance().autoMode());
     QTest::keyClick(Form1::instance(), Qt::Key_A);
     QVERIFY(!ComfortSettings::instance().autoMode());
@@ -435,17 +462,19 @@ void TestComforts::autoSpeedIsChosenAndKept()
 
     AppFolder folder;
     folder.writeEvent(1, QStringLiteral("H09一つめ。\nH09二つめ。\n"));
-    Hand hand({key(Qt::Key_A), [](Form1 *form) {
+    const int slowPause = PlayerComforts::autoDelay(4, AutoSpeed::Slow);
+    QVERIFY(slowPause > PlayerComforts::autoDelay(4) &&
+            PlayerComforts::autoDelay(4) > PlayerComforts::autoDelay(4, AutoSpeed::Fast));
+    Hand hand({[&](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_A);
+                   stepAfter(slowPause)(form);
+               },
+               [](Form1 *form) {
                    QTest::keyClick(form, Qt::Key_A);
                    clickStage(form);
                }});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(hand.seen.size(), 2);
-    const int slowPause = PlayerComforts::autoDelay(4, AutoSpeed::Slow);
-    QVERIFY(slowPause > PlayerComforts::autoDelay(4) &&
-            PlayerComforts::autoDelay(4) > PlayerComforts::autoDelay(4, AutoSpeed::Fast));
-    QVERIFY2(hand.at[1] - hand.at[0] >= slowPause - 20,
-             qPrintable(QStringLiteral("went on after %1 ms").arg(hand.at[1] - hand.at[0])));
 }
 
 void TestComforts::returnAdvancesAMessage_data()
@@ -508,6 +537,76 @@ void TestComforts::muteAndVolumeAreKept()
     QCOMPARE(soundPlayer().volume(), 90);
     QCOMPARE(loadPreferences().volume, 90);
     QVERIFY(!loadPreferences().muted);
+}
+
+void TestComforts::volumeKeysStopAtTheEnds_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("at");
+
+    QTest::newRow("- at 0") << 0 << int(Qt::Key_Minus) << 1 << 0;
+    QTest::newRow("- past 0") << 20 << int(Qt::Key_Minus) << 3 << 0;
+    QTest::newRow("+ at 100") << 100 << int(Qt::Key_Plus) << 1 << 100;
+    QTest::newRow("+ past 100") << 85 << int(Qt::Key_Plus) << 2 << 100;
+}
+
+// At either end a volume key goes no further: what the player hears, what
+// the menu ticks and what the next start reads all stay at that end, and the
+// other key comes back one step from it.
+void TestComforts::volumeKeysStopAtTheEnds()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, at);
+    Form1 *form = Form1::instance();
+    ComfortSettings &settings = ComfortSettings::instance();
+    settings.setVolume(from);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(form, Qt::Key(key));
+    QCOMPARE(settings.preferences().volume, at);
+    QCOMPARE(soundPlayer().volume(), at);
+    QCOMPARE(loadPreferences().volume, at);
+
+    const bool down = key == Qt::Key_Minus;
+    QTest::keyClick(form, down ? Qt::Key_Plus : Qt::Key_Minus);
+    QCOMPARE(settings.preferences().volume, down ? at + 10 : at - 10);
+    QCOMPARE(soundPlayer().volume(), down ? at + 10 : at - 10);
+}
+
+void TestComforts::skipShortensPausesAndTitleCards_data()
+{
+    QTest::addColumn<bool>("skip");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<int>("title");
+    QTest::newRow("skipping") << true << PlayerComforts::SkipStepMs << PlayerComforts::SkipStepMs;
+    QTest::newRow("not skipping") << false << 1000 << 2000;
+}
+
+// A pause of a second and a title card (two seconds) are timed at the skip's
+// own step while skip is on, and take their whole time while it is off.
+void TestComforts::skipShortensPausesAndTitleCards()
+{
+    QFETCH(bool, skip);
+    QFETCH(int, pause);
+    QFETCH(int, title);
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("D1\nI二日目\nH09おわり。\n"));
+    ComfortSettings::instance().setSkipMode(skip);
+    // The game's own timer is due after that long; it is ticked at once.
+    const auto timedAt = [](int interval) -> Hand::Step {
+        return [interval](Form1 *form) {
+            QTimer *timer = form->Timer1();
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->interval(), interval);
+            QMetaObject::invokeMethod(timer, "timeout");
+        };
+    };
+    Hand hand({timedAt(pause), timedAt(title)});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen, (QStringList{"(pause)", "(title)", "おわり。"}));
 }
 
 QTEST_MAIN(TestComforts)

@@ -9,16 +9,17 @@
 # usage: screen_reader.sh <rufunari executable> <read_game.py>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/missing-tool.sh"
 exe=${1:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
 reader=${2:?usage: screen_reader.sh <rufunari executable> <read_game.py>}
 WAIT=20
 
 for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
   command -v "$tool" >/dev/null 2>&1 ||
-    { echo "FAIL: $tool is missing (scripts/install-deps --tests installs it)"; exit 1; }
+    missing_tool "$tool"
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-  { echo "FAIL: python3-pyatspi is missing (scripts/install-deps --tests installs it)"; exit 1; }
+  missing_tool python3-pyatspi
 
 tmp=$(mktemp -d)
 trap xvfb_cleanup EXIT
