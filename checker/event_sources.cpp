@@ -39,6 +39,10 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     // The game plays the event file; a source it has not been written from is a
     // story nobody plays.
     const QString eventPath = QDir(folder).filePath(eventName);
+    // A source saved while rufunari --watch runs is the watch's to write, at
+    // once: the event file lagging behind it for that moment is no finding.
+    if (EventSource::watchWritesSource(folder, sourcePath))
+        return true;
     switch (Module1::dataFileKind(eventPath)) {
     case Module1::DataFileKind::Missing:
         findings += makeDiagnostic(

@@ -27,8 +27,9 @@ endfunction()
 # serves two layers lives in a folder above both (checker_cli/ above checker/
 # and lsp/). rufunari_check_layers() holds every target to that once the whole
 # tree is configured, so a link or a source that points back up stops the
-# configure with the names of both.
-set(RUFUNARI_LAYERS progress engine sound stage ui tools window screens checker lsp checker_cli)
+# configure with the names of both. The checker needs no window, and an
+# author's run of the game shows its findings, so it lies below the windows.
+set(RUFUNARI_LAYERS progress engine sound stage ui tools checker window screens lsp checker_cli)
 
 # The layer folder `path` (a file or folder of the source tree) stands in, in
 # `out`; empty outside every layer.

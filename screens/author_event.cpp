@@ -3,6 +3,9 @@
 
 #include "screens/author_event.h"
 
+#include "checker/diagnostic.h"
+#include "checker/event_checker.h"
+#include "checker/story.h"
 #include "engine/app_folder.h"
 #include "engine/fields.h"
 #include "engine/runner.h"
@@ -10,8 +13,10 @@
 #include "engine/statement_files.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "screens/author_panel.h"
 #include "screens/game_flow.h"
 #include "stage/stage_state.h"
+#include "tools/encode_events/event_source.h"
 #include "window/form1.h"
 #include "window/stage_view.h"
 
@@ -23,7 +28,10 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -138,8 +146,13 @@ struct FileStamp
 
     bool operator==(const FileStamp &o) const
     {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified == o.modified;
+        return sameFile(o) && size == o.size && modified == o.modified;
+    }
+    /// The same file or folder, whatever was written into it: a folder changes
+    /// its time with every file made in it.
+    bool sameFile(const FileStamp &o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode;
     }
 };
 
@@ -160,6 +173,35 @@ FileStamp stampOf(const QString &path)
 // A save is often several writes (truncate, write, rename, a backup file); the
 // replay waits until the folder has been quiet this long.
 constexpr int SettleMilliseconds = 30;
+// A folder replaced (an editor, git checkout, rsync) is back well within this;
+// one gone for longer is said to be gone.
+constexpr int GoneMilliseconds = 1000;
+// How often a folder that is gone is looked for.
+constexpr int LookAgainMilliseconds = 100;
+// A source is text an author types; one larger than this is no source.
+constexpr qint64 SourceLimit = qint64(1) << 30;
+
+// The story's data folders: the watch follows each through any replacement.
+const QStringList &dataFolders()
+{
+    static const QStringList folders{QStringLiteral("ibent"), QStringLiteral("img"),
+                                     QStringLiteral("snd")};
+    return folders;
+}
+
+// What the checker finds in one event file or its source, as it prints them.
+QStringList findingsFor(const std::optional<Checker::CheckReport> &report, const QString &eventName)
+{
+    QStringList lines;
+    if (!report)
+        return lines;
+    const QString sourceName = EventSource::sourceNameOf(eventName);
+    for (const Checker::Diagnostic &finding : report->diagnostics) {
+        if (finding.file == eventName || finding.file == sourceName)
+            lines += Checker::formatDiagnostic(finding);
+    }
+    return lines;
+}
 
 // One author's event: played, and with --watch played again on every change.
 class AuthorSession
@@ -170,33 +212,133 @@ public:
         m_settle.setSingleShot(true);
         m_settle.setInterval(SettleMilliseconds);
         QObject::connect(&m_settle, &QTimer::timeout, [this] { filesMayHaveChanged(); });
+        m_lookAgain.setInterval(LookAgainMilliseconds);
+        QObject::connect(&m_lookAgain, &QTimer::timeout, [this] { filesMayHaveChanged(); });
         if (m_start.watch) {
             const auto changed = [this](const QString &) { m_settle.start(); };
             QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, changed);
             QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, changed);
+            // The sources as they stand now are the author's to write; only a
+            // save from here on is written by the watch.
+            for (qint16 n = 0; n < Checker::EventCount; ++n) {
+                const QString source = Module1::appPath(sourceOf(n));
+                m_sources.insert(source, stampOf(source));
+            }
+            watchFolders();
         }
     }
+    ~AuthorSession() { removeMarker(); }
 
     void play();
     /// The close box: no play starts again, whatever changes.
-    void close() { m_closed = true; }
+    void close()
+    {
+        m_closed = true;
+        removeMarker();
+    }
 
 private:
+    static QString sourceOf(qint16 event)
+    {
+        return EventSource::sourceNameOf(Module1::eventFileName(event));
+    }
+    void watchFolders();
     void watchFiles();
+    void writeSavedSources();
     void filesMayHaveChanged();
     bool answerWaitBeforeLine(Module1::WaitKind kind);
-    void freshWindow();
+    void waitShown();
+    void showFindings();
+    void writeMarker();
+    void removeMarker();
+    AuthorPanel *panel() const { return AuthorPanel::of(Form1::instance()); }
 
     AuthorEvent m_start;
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
-    QHash<QString, FileStamp> m_stamps;
-    QStringList m_lines; ///< the event file as this play reads it, for --line's choices
+    QTimer m_lookAgain;
+    QElapsedTimer m_goneSince;
+    QHash<QString, FileStamp> m_stamps;  ///< the event's files, as this play read them
+    QHash<QString, FileStamp> m_sources; ///< each ibent/NN.rfn, as last seen
+    QHash<QString, FileStamp> m_folders; ///< the story folder and its data folders, as watched
+    QSet<QString> m_seenFolders;         ///< data folders the story has had
+    QMap<QString, QStringList> m_sourceProblems; ///< why a saved source was not written
+    QStringList m_lines;        ///< the event file as this play reads it, for --line's choices
+    QString m_marker;           ///< the watch's marker file, while it is there
+    int m_playLine = 0;         ///< the line this play starts at
+    int m_waitLine = 0;         ///< the line of the wait shown last
+    bool m_sourceSaved = false; ///< the event's own source was written since the play began
+    bool m_findingsDue = true;
     bool m_playing = false;
     bool m_replay = false;
     bool m_played = false;
     bool m_closed = false;
 };
+
+void AuthorSession::writeMarker()
+{
+    // The language server and rufunari-check leave "the event file is not its
+    // source" unsaid for a source saved while a watch runs: the watch writes it.
+    const QString marker = Module1::appPath(EventSource::watchMarkerName());
+    QSaveFile file(marker);
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (file.open(QIODevice::WriteOnly) && file.write(pid) == pid.size() && file.commit())
+        m_marker = marker;
+}
+
+void AuthorSession::removeMarker()
+{
+    if (m_marker.isEmpty())
+        return;
+    QFile::remove(m_marker);
+    m_marker.clear();
+}
+
+// The story folder and its data folders, watched as they are now: a folder
+// made again is a new one to watch, and one that is gone is looked for until
+// it is back.
+void AuthorSession::watchFolders()
+{
+    QStringList gone;
+    const QStringList watched = m_watcher.directories();
+    for (const QString &relative : QStringList{QString()} + dataFolders()) {
+        const QString path = relative.isEmpty() ? Module1::appFolder() : Module1::appPath(relative);
+        const FileStamp stamp = stampOf(path);
+        const bool isFolder = stamp.exists && QFileInfo(path).isDir();
+        if (isFolder)
+            m_seenFolders.insert(relative);
+        else if (m_seenFolders.contains(relative) || relative.isEmpty())
+            gone += relative.isEmpty() ? path : relative + u'/';
+        const bool listed = watched.contains(path);
+        if (stamp.sameFile(m_folders.value(path)) && listed == isFolder)
+            continue;
+        m_folders.insert(path, stamp);
+        if (listed)
+            m_watcher.removePath(path);
+        if (isFolder)
+            m_watcher.addPath(path);
+        if (relative == u"ibent" && isFolder)
+            writeMarker();
+    }
+    if (gone.isEmpty()) {
+        m_lookAgain.stop();
+        if (m_goneSince.isValid()) {
+            m_goneSince.invalidate();
+            if (AuthorPanel *shown = AuthorPanel::ofGameWindow())
+                shown->setStatus(QStringLiteral("%1 is back.").arg(dataFolders().join(u'/')));
+        }
+        return;
+    }
+    if (!m_goneSince.isValid())
+        m_goneSince.start();
+    if (!m_lookAgain.isActive())
+        m_lookAgain.start();
+    if (m_goneSince.elapsed() >= GoneMilliseconds) {
+        panel()->setStatus(QStringLiteral("%1 is gone from the story folder; the watch goes on "
+                                          "waiting for it to come back.")
+                               .arg(gone.join(QStringLiteral(", "))));
+    }
+}
 
 void AuthorSession::watchFiles()
 {
@@ -208,32 +350,83 @@ void AuthorSession::watchFiles()
         if (m_stamps.value(path).exists)
             paths += path;
     }
-    // The folders tell of a file that is made, removed or renamed over: an
-    // editor that saves by renaming leaves the old file's watch behind.
-    for (const char *folder : {"ibent", "img", "snd"}) {
-        const QString path = Module1::appPath(QString::fromLatin1(folder));
-        if (QFileInfo(path).isDir())
-            paths += path;
+    for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it) {
+        if (it->exists)
+            paths += it.key();
     }
-    const QStringList watched = m_watcher.files() + m_watcher.directories();
-    QStringList added;
-    for (const QString &path : paths) {
-        if (!watched.contains(path))
-            added += path;
+    // Afresh on every play: a file renamed over keeps its old watch on the
+    // file that went.
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!paths.isEmpty())
+        m_watcher.addPaths(paths);
+}
+
+// Every source saved since it was last seen is written to its event file, as
+// --write-events does: the whole file by a rename, or, when the source does not
+// encode, not at all, and the window says why.
+void AuthorSession::writeSavedSources()
+{
+    using namespace Module1;
+    for (qint16 n = 0; n < Checker::EventCount; ++n) {
+        const QString sourceName = sourceOf(n);
+        const QString source = appPath(sourceName);
+        const FileStamp stamp = stampOf(source);
+        if (stamp == m_sources.value(source))
+            continue;
+        m_sources.insert(source, stamp);
+        const QString eventName = eventFileName(n);
+        QStringList problems;
+        if (dataFileKind(source) == DataFileKind::Regular) {
+            const std::optional<QByteArray> bytes = readDataFile(source, SourceLimit);
+            const EventSource::Encoded encoded =
+                bytes ? EventSource::encode(*bytes, sourceName) : EventSource::Encoded{};
+            for (const EventSource::Problem &problem : encoded.problems)
+                problems += EventSource::problemText(sourceName, problem);
+            const QString eventPath = appPath(eventName);
+            if (!bytes) {
+                problems += QStringLiteral("%1 cannot be read.").arg(sourceName);
+            } else if (problems.isEmpty() &&
+                       readDataFile(eventPath, encoded.bytes.size() + 1) != encoded.bytes) {
+                QSaveFile file(eventPath);
+                if (file.open(QIODevice::WriteOnly) &&
+                    file.write(encoded.bytes) == encoded.bytes.size() && file.commit()) {
+                    m_sourceSaved = m_sourceSaved || n == m_start.event;
+                } else {
+                    problems += QStringLiteral("%1 cannot be written: %2.")
+                                    .arg(eventName, file.errorString());
+                }
+            }
+            if (!problems.isEmpty())
+                problems += QStringLiteral("%1 is kept as it was; the next save of %2 is "
+                                           "written again.")
+                                .arg(eventName, sourceName);
+        }
+        if (problems.isEmpty())
+            m_sourceProblems.remove(sourceName);
+        else
+            m_sourceProblems.insert(sourceName, problems);
+        m_findingsDue = true;
     }
-    if (!added.isEmpty())
-        m_watcher.addPaths(added);
+    QStringList lines;
+    for (const QStringList &problems : std::as_const(m_sourceProblems))
+        lines += problems;
+    if (!lines.isEmpty() || AuthorPanel::ofGameWindow())
+        panel()->setLines(AuthorPanel::Part::Sources, lines);
 }
 
 void AuthorSession::filesMayHaveChanged()
 {
     if (m_closed)
         return;
+    watchFolders();
+    writeSavedSources();
     bool changed = false;
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend() && !changed; ++it)
         changed = !(stampOf(it.key()) == it.value());
     if (!changed)
         return;
+    m_findingsDue = true;
     if (m_playing) {
         // The run in progress ends at its next step; play() then starts again.
         m_replay = true;
@@ -248,7 +441,7 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
 {
     using namespace Module1;
     const int at = runState().file.lineNumber();
-    if (at >= m_start.line)
+    if (at >= m_playLine)
         return false;
     RunnerSignals &wake = runnerSignals();
     switch (kind) {
@@ -269,7 +462,7 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
             const int n1 = qMax(0, int(lengths.first));
             const int n2 = qMax(0, int(lengths.second));
             const int block2 = at + 1 + n1;
-            if (m_start.line >= block2 && m_start.line < block2 + n2)
+            if (m_playLine >= block2 && m_playLine < block2 + n2)
                 answer = 1;
         }
         wake.talk_No = qint16(answer);
@@ -286,13 +479,22 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
     return true;
 }
 
-// The window as a new one: the next play starts where the first one started.
-void AuthorSession::freshWindow()
+// A wait the author sees: the line being played, and the checker's findings
+// once the play has shown its first frame.
+void AuthorSession::waitShown()
 {
-    Module1::StageState &stage = Module1::stageState();
-    stage.view_On = 0;
-    stage.view_Type = 0;
-    Form1::instance()->startAsNew();
+    m_waitLine = Module1::runState().file.lineNumber();
+    if (m_findingsDue) {
+        m_findingsDue = false;
+        QTimer::singleShot(0, [this] { showFindings(); });
+    }
+}
+
+void AuthorSession::showFindings()
+{
+    panel()->setLines(AuthorPanel::Part::Findings,
+                      findingsFor(Checker::checkAppFolder(Module1::appFolder()),
+                                  Module1::eventFileName(m_start.event)));
 }
 
 void AuthorSession::play()
@@ -301,35 +503,50 @@ void AuthorSession::play()
     if (m_playing)
         return;
     ProgressRecord &record = progress();
+    const QString eventName = eventFileName(m_start.event);
     for (;;) {
         if (m_played)
-            freshWindow();
+            Form1::instance()->startAsNew();
+        StageState &stage = stageState();
+        stage.view_On = 0;
+        stage.view_Type = 0;
+        // A save of the event's source plays again at the line being played,
+        // unless --line says where.
+        m_playLine = m_start.line > 0 ? m_start.line : m_sourceSaved ? m_waitLine : 0;
+        m_sourceSaved = false;
         m_played = true;
         record.t_Love = m_start.score;
         record.ev_Flag = m_start.flags;
         if (m_start.watch)
             watchFiles();
-        const WaitObserver outer = runState().observer;
-        if (m_start.line > 0) {
-            m_lines.clear();
+        AuthorPanel *shown = panel();
+        shown->setLines(AuthorPanel::Part::Skipped, {});
+        shown->setStatus(
+            m_playLine > 1 ? QStringLiteral("%1 plays from line %2.").arg(eventName).arg(m_playLine)
+                           : QStringLiteral("%1 plays.").arg(eventName));
+        m_lines.clear();
+        if (m_playLine > 0) {
             ScriptFile file;
             QString line;
-            if (file.open(appPath(eventFileName(m_start.event)))) {
+            if (file.open(appPath(eventName))) {
                 while (file.readLine(line))
                     m_lines += line;
             }
-            // Whoever watched the waits before (a test, a benchmark) still sees
-            // those from the line on.
-            setWaitObserver([this, outer = runState().observer](WaitKind kind) {
-                if (!answerWaitBeforeLine(kind) && outer)
-                    outer(kind);
-            });
         }
+        // Whoever watched the waits before (a test, a benchmark) still sees
+        // those from the line on.
+        const WaitObserver outer = runState().observer;
+        setWaitObserver([this, outer](WaitKind kind) {
+            if (answerWaitBeforeLine(kind))
+                return;
+            waitShown();
+            if (outer)
+                outer(kind);
+        });
         m_playing = true;
         const RunResult result = RunEvent(m_start.event);
         m_playing = false;
-        if (m_start.line > 0)
-            setWaitObserver(outer);
+        setWaitObserver(outer);
         if (result == RunResult::Aborted && m_replay && !m_closed) {
             m_replay = false;
             runState().quit = false;
@@ -340,8 +557,18 @@ void AuthorSession::play()
         const QString text = authorEventResult(record.t_Love, record.ev_Flag);
         std::fputs(qPrintable(text + u'\n'), stdout);
         std::fflush(stdout);
-        if (m_start.watch)
-            return; // the window stays, showing how the event left it
+        if (m_start.watch) {
+            // The window stays, showing how the event left it.
+            panel()->setStatus(QStringLiteral("%1 is over: %2. The window waits for a change to "
+                                              "its source, its event file or a picture or "
+                                              "sound it names.")
+                                   .arg(eventName, text));
+            if (m_findingsDue) {
+                m_findingsDue = false;
+                showFindings();
+            }
+            return;
+        }
         Form1::hideWindow();
         QCoreApplication::quit();
         return;
@@ -354,6 +581,7 @@ void playAuthorEvent(const AuthorEvent &start)
 {
     // Lives as long as the program: the watch outlasts every play.
     static std::unique_ptr<AuthorSession> session;
+    AuthorPanel::listSkippedSteps();
     session = std::make_unique<AuthorSession>(start);
     Form1::whenMade([](Form1 *game) {
         // Told first: a save in the same moment must not start the event again.
@@ -365,6 +593,39 @@ void playAuthorEvent(const AuthorEvent &start)
     });
     Form1::showWindow();
     session->play();
+}
+
+namespace {
+
+// The panel of the event now playing in a story's game, told afresh when
+// another event begins. The story is checked once, when its first event does.
+AuthorPanel *storyPanel()
+{
+    const QString eventName = Module1::runState().fileName;
+    if (eventName.isEmpty() || !Form1::exists())
+        return nullptr;
+    AuthorPanel *panel = AuthorPanel::of(Form1::instance());
+    if (panel->event() != eventName) {
+        static const std::optional<Checker::CheckReport> report =
+            Checker::checkAppFolder(Module1::appFolder());
+        panel->setEvent(eventName);
+        panel->setStatus(QStringLiteral("%1 plays.").arg(eventName));
+        panel->setLines(AuthorPanel::Part::Findings, findingsFor(report, eventName));
+    }
+    return panel;
+}
+
+} // namespace
+
+void showStoryFindings()
+{
+    AuthorPanel::listSkippedSteps(storyPanel);
+    // Whoever watched the waits before still sees them.
+    Module1::setWaitObserver([outer = Module1::runState().observer](Module1::WaitKind kind) {
+        storyPanel();
+        if (outer)
+            outer(kind);
+    });
 }
 
 StoryFolderOption readStoryFolder(const QString &given, const QByteArray &native)

@@ -73,6 +73,11 @@ StoryFolderOption readStoryFolder(const QString &given, const QByteArray &native
 /// written, and two stories of the same name stay apart.
 QString storyConfigFolder(const QString &storyFolder);
 
+/// For a story played from its title screen (--story): the game window shows
+/// the author's panel for every event it plays, with what the game skipped and
+/// the checker's findings for that event.
+void showStoryFindings();
+
 /// Plays the story in `folder` from here on: its ibent/, img/ and snd/, with its
 /// progress in storyConfigFolder.
 void useStoryFolder(const QString &folder);

@@ -340,6 +340,8 @@ int main(int argc, char *argv[])
         Module1::setStoreWritesInBackground(true);
         installStoreWarning();
         installGameFlow();
+        if (start.story)
+            showStoryFindings();
         Form0::showWindow();
     }
     const int result = QApplication::exec();

@@ -64,6 +64,16 @@ void drawBitmapPicture(DeviceContext &destination, qint32 x, qint32 y, qint32 wi
     const int naturalHeight = picture.image.height();
     const MemoryContext::Kind compatible = MemoryContext::compatibleKind(destination);
 
+    // At its own size on a colour device the transfers below come to one rule a
+    // pixel, the key keeping the destination and any other colour replacing it:
+    // every sprite of the story is drawn so, in one pass over the strip.
+    const bool naturalSize =
+        (width <= 0 || height <= 0) || (width == naturalWidth && height == naturalHeight);
+    if (naturalSize && compatible == MemoryContext::Kind::Colour) {
+        drawKeyed(destination, x, y, picture.image, key);
+        return;
+    }
+
     // Natural copy: the picture's bitmap at its own size. It and the colour copy
     // are written whole before they are read (the stretch covers all of the
     // colour copy when there is a picture to stretch), so they need no clearing.

@@ -534,6 +534,50 @@ void drawBitmap(DeviceContext &dst, int x, int y, const QImage &bitmap)
     bitBlt(dst, x, y, source.width(), source.height(), from, 0, 0, Rop::SrcCopy);
 }
 
+void drawKeyed(DeviceContext &dst, int x, int y, const QImage &bitmap, QRgb key)
+{
+    if (dst.isMono() || bitmap.isNull())
+        return;
+    const bool indexed = bitmap.format() == QImage::Format_Indexed8;
+    QImage source = indexed || bitmap.format() == QImage::Format_RGB32 ||
+                            bitmap.format() == QImage::Format_ARGB32
+                        ? bitmap
+                        : bitmap.convertToFormat(QImage::Format_RGB32);
+    Rect r;
+    if (!clip(sizeOf(dst), x, y, source.width(), source.height(), source.size(), 0, 0, r))
+        return;
+    key &= ColourBits;
+    QImage &di = *dst.colourSurface();
+    if (indexed) {
+        // Each index's colour as the conversion to 32-bit colour gives it (an
+        // index past the palette included), and whether it is the key.
+        QImage indices(256, 1, QImage::Format_Indexed8);
+        indices.setColorTable(source.colorTable());
+        for (int i = 0; i < 256; ++i)
+            indices.scanLine(0)[i] = uchar(i);
+        const QImage colours = indices.convertToFormat(QImage::Format_RGB32);
+        quint32 table[256];
+        bool keyed[256];
+        for (int i = 0; i < 256; ++i) {
+            table[i] = reinterpret_cast<const quint32 *>(colours.constScanLine(0))[i] | AlphaBits;
+            keyed[i] = (table[i] & ColourBits) == key;
+        }
+        for (int j = 0; j < r.h; ++j) {
+            quint32 *d = reinterpret_cast<quint32 *>(di.scanLine(r.y + j)) + r.x;
+            const uchar *s = source.constScanLine(r.sy + j) + r.sx;
+            for (int i = 0; i < r.w; ++i)
+                d[i] = keyed[s[i]] ? d[i] | AlphaBits : table[s[i]];
+        }
+        return;
+    }
+    for (int j = 0; j < r.h; ++j) {
+        quint32 *d = reinterpret_cast<quint32 *>(di.scanLine(r.y + j)) + r.x;
+        const quint32 *s = reinterpret_cast<const quint32 *>(source.constScanLine(r.sy + j)) + r.sx;
+        for (int i = 0; i < r.w; ++i)
+            d[i] = ((s[i] & ColourBits) == key ? d[i] : s[i]) | AlphaBits;
+    }
+}
+
 void drawIcon(DeviceContext &dst, int x, int y, const QImage &icon)
 {
     if (dst.isMono() || icon.isNull())

@@ -140,6 +140,12 @@ void stretchBlt(DeviceContext &dst, int x, int y, int w, int h, const DeviceCont
 /// bitmap's alpha byte is ignored.
 void drawBitmap(DeviceContext &dst, int x, int y, const QImage &bitmap);
 
+/// Draws a bitmap at its own size with its top left at (x, y), clipped, leaving
+/// out its pixels of the colour `key` (compared without the alpha byte): there
+/// the destination keeps its own. Bitmaps of 32-bit colour or palette indices
+/// are read in place. The same pixels as the transparent blit's mask, black-out,
+/// hole and paint at that size, in one pass. Colour surfaces only.
+void drawKeyed(DeviceContext &dst, int x, int y, const QImage &bitmap, QRgb key);
 /// Draws an icon image at its own size with its top left at (x, y), clipped,
 /// blending it by its alpha channel (its own mask) over a colour surface.
 void drawIcon(DeviceContext &dst, int x, int y, const QImage &icon);

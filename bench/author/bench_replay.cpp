@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // How soon a replay starts after a save (--watch): the real game window and
-// runner on a story of its own, an event file saved while its first message
-// waits, and the time from the save to the first wait of the replay. The
+// runner on a story of its own, the event's source ibent/01.rfn saved while its
+// first message waits, and the time from the save to the first wait of the
+// replay, the source checked and written to its event file on the way. The
 // event draws a scene and a sprite before its message, as a day does.
 //
 //   bench_replay [SAVES]     (default 30)
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,13 +51,13 @@ QByteArray picture(int width, int height, QRgb colour, const char *format)
     return bytes;
 }
 
-QByteArray event(int save)
+// The source as an author writes it: UTF-8, one statement a line.
+QByteArray source(int save)
 {
-    return Module1::encodeCp932(
-               QStringLiteral("J101000000000000000000000000000000000000000000000000000000000\r\n"
-                              "A01\r\nB1011\r\nH01save %1\r\nH09the end\r\n")
-                   .arg(save))
-        .value_or(QByteArray());
+    return QStringLiteral("J101000000000000000000000000000000000000000000000000000000000\n"
+                          "A01\nB1011\nH01セーブ %1\nH09おわり\n")
+        .arg(save)
+        .toUtf8();
 }
 
 } // namespace
@@ -74,12 +76,17 @@ int main(int argc, char **argv)
     story.mkpath(QStringLiteral("snd"));
     write(story.filePath(QStringLiteral("img/scene01")), picture(600, 320, 0xFF336699u, "JPEG"));
     write(story.filePath(QStringLiteral("img/ruf01")), picture(200, 320, 0xFFFF0080u, "BMP"));
-    write(story.filePath(QStringLiteral("ibent/01")), event(0));
+    write(story.filePath(QStringLiteral("ibent/01.rfn")), source(0));
+    // The event file as written from it before the watch began.
+    write(story.filePath(QStringLiteral("ibent/01")),
+          Module1::encodeCp932(QString::fromUtf8(source(0)).replace(u'\n', QStringLiteral("\r\n")))
+              .value_or(QByteArray()));
     Module1::setAppFolder(dir.path());
 
     QList<double> latencies;
     QElapsedTimer sinceSave;
     int save = 0;
+    int stale = 0;
     bool firstWaitOfPlay = true;
     Module1::setWaitObserver([&](Module1::WaitKind) {
         Module1::RunnerSignals &wake = Module1::runnerSignals();
@@ -88,8 +95,12 @@ int main(int argc, char **argv)
             firstWaitOfPlay = true;
             return;
         }
-        if (save > 0)
+        if (save > 0) {
             latencies << sinceSave.nsecsElapsed() / 1e6;
+            // The replay shows what was saved, written to its event file on the way.
+            if (Form1::instance()->lbl_Msg()->text() != QStringLiteral("セーブ %1").arg(save))
+                ++stale;
+        }
         if (save == saves) {
             // The last play runs to its end, and the bench with it.
             firstWaitOfPlay = false;
@@ -101,7 +112,7 @@ int main(int argc, char **argv)
         ++save;
         QTimer::singleShot(50, [&, n = save] {
             sinceSave.start();
-            write(story.filePath(QStringLiteral("ibent/01")), event(n));
+            write(story.filePath(QStringLiteral("ibent/01.rfn")), source(n));
         });
     });
 
@@ -114,15 +125,21 @@ int main(int argc, char **argv)
         std::printf("no replay started\n");
         return 1;
     }
+    if (stale > 0) {
+        std::printf("%d replays showed an earlier save\n", stale);
+        return 1;
+    }
     for (int i = 0; i < latencies.size(); ++i)
-        std::printf("save %2d -> replay's first message: %6.1f ms\n", i + 1, latencies[i]);
+        std::printf("save of ibent/01.rfn %2d -> replay's first message: %6.1f ms\n", i + 1,
+                    latencies[i]);
     QList<double> sorted = latencies;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double slowest = sorted.last();
-    std::printf("\nreplay after a save: median %.1f ms, slowest %.1f ms of %lld saves "
-                "(goal %.0f ms: %s)\n",
-                median, slowest, static_cast<long long>(sorted.size()), GoalMilliseconds,
-                slowest <= GoalMilliseconds ? "met" : "missed");
+    std::printf(
+        "\nreplay after a save of the source: median %.1f ms, slowest %.1f ms of %lld saves "
+        "(goal %.0f ms: %s)\n",
+        median, slowest, static_cast<long long>(sorted.size()), GoalMilliseconds,
+        slowest <= GoalMilliseconds ? "met" : "missed");
     return 0;
 }

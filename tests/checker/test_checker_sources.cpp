@@ -10,8 +10,11 @@
 #include "story_fixture.h"
 #include "tools/encode_events/event_source.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 using namespace Checker;
@@ -49,6 +52,8 @@ class TestCheckerSources : public QObject
 private slots:
     void sourceFindings_data();
     void sourceFindings();
+    void watchWritesWhatIsSaved_data();
+    void watchWritesWhatIsSaved();
     void utf8EventFileIsOneFinding();
     void writeEvents();
     void writeEventsRefusesWithPlaces();
@@ -121,6 +126,59 @@ void TestCheckerSources::sourceFindings()
         qDebug().noquote() << got.join(u'\n');
     QCOMPARE(got, findings);
     QCOMPARE(gotRules, rules);
+}
+
+void TestCheckerSources::watchWritesWhatIsSaved_data()
+{
+    QTest::addColumn<QByteArray>("marker"); // "@me": this process's id; empty: none
+    QTest::addColumn<int>("savedAfter");    // seconds from the marker to the source's save
+    QTest::addColumn<bool>("told");
+
+    QTest::newRow("no watch") << QByteArray() << 10 << true;
+    QTest::newRow("a watch runs, saved since it began") << QByteArray("@me") << 10 << false;
+    QTest::newRow("a watch runs, saved before it began") << QByteArray("@me") << -10 << true;
+    QTest::newRow("the watch has ended") << QByteArray("@gone") << 10 << true;
+    QTest::newRow("a marker that names no process") << QByteArray("x\n") << 10 << true;
+}
+
+// rufunari --watch writes each source saved while it runs, at once: the event
+// file lagging behind such a source for that moment is no finding. Any other
+// stale event file still is.
+void TestCheckerSources::watchWritesWhatIsSaved()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(int, savedAfter);
+    QFETCH(bool, told);
+
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeFile(QStringLiteral("ibent/01.rfn"), "F0101\nはい\nいいえ\nG4\nZ\n");
+    folder.writeEvent(1, QStringLiteral("F0101\nはい\nいいえ\nG3\nZ\n"));
+    const QDateTime began = QDateTime::currentDateTime().addSecs(-60);
+    if (!marker.isEmpty()) {
+        if (marker == "@me") {
+            marker = QByteArray::number(QCoreApplication::applicationPid());
+        } else if (marker == "@gone") {
+            QProcess ended;
+            ended.start(QStringLiteral("true"));
+            QVERIFY(ended.waitForStarted());
+            marker = QByteArray::number(ended.processId());
+            QVERIFY(ended.waitForFinished());
+        }
+        const QString name = EventSource::watchMarkerName();
+        folder.writeFile(name, marker);
+        QFile file(QDir(folder.path()).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(began, QFileDevice::FileModificationTime));
+    }
+    QFile source(QDir(folder.path()).filePath(QStringLiteral("ibent/01.rfn")));
+    QVERIFY(source.open(QIODevice::ReadWrite));
+    QVERIFY(source.setFileTime(began.addSecs(savedAfter), QFileDevice::FileModificationTime));
+    source.close();
+
+    QStringList rules;
+    findingsOf(folder.path(), &rules);
+    QCOMPARE(rules.contains(QStringLiteral("RF0024")), told);
 }
 
 // An author who saved an event file as UTF-8 hears it once, at its first

@@ -6,15 +6,18 @@
 // its progress lands in a store of its own, never in the game's.
 
 #include "engine/app_folder.h"
+#include "engine/runner.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/author_event.h"
+#include "screens/author_panel.h"
 #include "screens/ending_window.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
 #include "support/autoplayer.h"
+#include "window/form1.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,6 +56,7 @@ private slots:
     void examplePassesTheChecker();
     void examplePlaysFromTitleToAnEnding_data();
     void examplePlaysFromTitleToAnEnding();
+    void eachEventShowsWhatIsWrongInIt();
 
 private:
     QTemporaryDir m_config;
@@ -153,6 +157,40 @@ void TestAuthorStory::examplePlaysFromTitleToAnEnding()
 
     clickHotSpot(Form4::instance()->Label2());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A story played from its title screen: the game window tells of each event as
+// it plays, what the game skipped in it and what the checker finds, at the
+// source's lines; the next event starts with none of the one before.
+void TestAuthorStory::eachEventShowsWhatIsWrongInIt()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    const QString day1 = QStringLiteral("A09\nH09one\n"); // img/scene09 does not exist
+    app.writeFile(QStringLiteral("ibent/01.rfn"), day1.toUtf8());
+    app.writeEvent(1, day1);
+    app.writeEvent(2, QStringLiteral("H09two\n"));
+
+    QStringList shown;
+    setWaitObserver([&](WaitKind) {
+        const AuthorPanel *panel = AuthorPanel::ofGameWindow();
+        shown << (panel && panel->isVisible() ? panel->text() : QStringLiteral("(no panel)"));
+        runnerSignals().f_Next = True;
+    });
+    showStoryFindings();
+    Form1::showWindow();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(RunEvent(2), RunResult::Completed);
+    setWaitObserver({});
+
+    QCOMPARE(shown.size(), 2);
+    for (const QString &said :
+         {QStringLiteral("ibent/01 plays."),
+          QStringLiteral("ibent/01.rfn:1:1: img/scene09 cannot be loaded"),
+          QStringLiteral("ibent/01.rfn:1:2: error: the scene picture img/scene09 does not exist")})
+        QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
+    QVERIFY2(shown[1].startsWith(QStringLiteral("ibent/02 plays.")), qPrintable(shown[1]));
+    QVERIFY2(!shown[1].contains(QStringLiteral("scene09")), qPrintable(shown[1]));
 }
 
 QTEST_MAIN(TestAuthorStory)

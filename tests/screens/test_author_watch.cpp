@@ -9,20 +9,20 @@
 #include "engine/sound.h"
 #include "progress/progress_record.h"
 #include "screens/author_event.h"
+#include "screens/author_panel.h"
 #include "screens_support.h"
 #include "stage/stage_state.h"
 #include "window/form1.h"
 #include "window/stage_view.h"
 
-#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qplatformbackingstore.h>
 
 #include <cstdio>
 
@@ -101,6 +101,18 @@ void answerMessageLater(int milliseconds, QObject *context)
     QTimer::singleShot(milliseconds, context, [] { runnerSignals().f_Next = True; });
 }
 
+// Waits, at most a few seconds, for the game window's author panel to show
+// `text`; true when it does.
+bool panelSays(const QString &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const AuthorPanel *panel = AuthorPanel::ofGameWindow();
+            return panel && panel->text().contains(text);
+        },
+        5000);
+}
+
 constexpr QRgb Red = 0xFFFF0000u;
 constexpr QRgb Blue = 0xFF0000FFu;
 
@@ -117,6 +129,14 @@ private slots:
     void halfWrittenFileThenTheWholeOne();
     void closeBoxWinsOverASave();
     void replayShowsNoFrameOfThePlayBefore();
+    void notesAFileMadeLater_data();
+    void notesAFileMadeLater();
+    void followsAReplacedFolder_data();
+    void followsAReplacedFolder();
+    void sourceSaveIsWrittenAndPlayed_data();
+    void sourceSaveIsWrittenAndPlayed();
+    void panelShowsWhatWasSkippedAndFound();
+    void aPlayersGameHasNoPanel();
     void startsAtLine_data();
     void startsAtLine();
 };
@@ -277,7 +297,8 @@ QRgb shownOnScreen(const QPoint &onStage)
     Form1 *game = Form1::instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::processEvents();
-    const QImage screen = game->backingStore()->handle()->toImage();
+    // The platform's grab of a window reads its drawing buffer as it stands.
+    const QImage screen = game->screen()->grabWindow(game->winId()).toImage();
     const QPoint at = game->main()->canvas()->mapTo(game, onStage) * game->devicePixelRatio();
     return screen.pixel(at);
 }
@@ -292,7 +313,7 @@ void TestAuthorWatch::replayShowsNoFrameOfThePlayBefore()
     // Marker 0 stands at stage pixels 88-119 across, 296-327 down.
     app.writeEvent(1, QStringLiteral("A01\nH01one\n"));
 
-    const QPoint corner(20, 20);
+    const QPoint corner(20, 250);
     const QPoint marker(104, 310);
     QObject context;
     QList<QRgb> shownAtCorner;
@@ -318,6 +339,257 @@ void TestAuthorWatch::replayShowsNoFrameOfThePlayBefore()
     const QRgb black = qRgb(0, 0, 0);
     QCOMPARE(shownAtCorner, (QList<QRgb>{Red, black, black}));
     QCOMPARE(shownAtMarker.mid(1), (QList<QRgb>{black, black}));
+    setWaitObserver({});
+}
+
+void TestAuthorWatch::notesAFileMadeLater_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::newRow("a scene into img/") << "img/scene03";
+    QTest::newRow("a sound into snd/") << "snd/chime.wav";
+    QTest::newRow("img/ itself, with the scene") << "img/scene03 with img/";
+}
+
+// A picture or sound the event names that is not there when the watch begins:
+// made later, it plays the event again.
+void TestAuthorWatch::notesAFileMadeLater()
+{
+    QFETCH(QString, made);
+    ScreensFixture fixture;
+    setSoundVolume(0);
+    AppFolder &app = fixture.app;
+    const bool folderToo = made.endsWith(QStringLiteral(" with img/"));
+    if (folderToo) {
+        made = made.section(u' ', 0, 0);
+        QVERIFY(QDir(app.path()).rmdir(QStringLiteral("img")));
+    }
+    app.writeEvent(1, QStringLiteral("A03\nEchime.wav\nH09one\nH09two\n"));
+
+    QObject context;
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        if (wait != 0)
+            return true;
+        // Once the watch has settled on the story as it began.
+        QTimer::singleShot(200, &context, [&] {
+            app.writeFile(made, made.startsWith(u"img") ? picture(Blue) : QByteArray("RIFF"));
+        });
+        answerMessageLater(2000, &context);
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen, (QStringList{"one", "one", "two"}));
+    if (made.startsWith(u"img"))
+        QCOMPARE(log.corners.value(1), Blue);
+    setWaitObserver({});
+}
+
+void TestAuthorWatch::followsAReplacedFolder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("saidGone");
+    QTest::newRow("ibent/ renamed over") << "rename" << false;
+    QTest::newRow("ibent/ removed and made again") << "remake" << false;
+    QTest::newRow("ibent/ gone for a while") << "away" << true;
+}
+
+// ibent/ replaced while the first message waits (a save of git checkout or
+// rsync): the watch follows the new folder, so the save after that, written in
+// place, plays the event again too. A folder that stays away is said to be.
+void TestAuthorWatch::followsAReplacedFolder()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, saidGone);
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    app.writeEvent(1, QStringLiteral("H09one\nH09end\n"));
+    QDir story(app.path());
+
+    QObject context;
+    QString statusWhileGone;
+    bool replaced = true;
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        if (wait == 0) {
+            if (how == u"rename") {
+                app.writeFile(QStringLiteral("ibent.new/01"), cp932(QStringLiteral("H09two\r\n")));
+                replaced = story.rename(QStringLiteral("ibent"), QStringLiteral("ibent.old")) &&
+                           story.rename(QStringLiteral("ibent.new"), QStringLiteral("ibent"));
+            } else {
+                replaced = QDir(story.filePath(QStringLiteral("ibent"))).removeRecursively();
+                if (how == u"away") {
+                    // Longer than a replacement takes: the window says so.
+                    if (panelSays(QStringLiteral("ibent/ is gone")))
+                        statusWhileGone = AuthorPanel::ofGameWindow()->status();
+                }
+                app.writeEvent(1, QStringLiteral("H09two\n"));
+            }
+        } else if (wait == 1) {
+            // In place, into the folder that came instead.
+            app.writeEvent(1, QStringLiteral("H09three\n"));
+        } else {
+            return true;
+        }
+        answerMessageLater(3000, &context);
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QVERIFY(replaced);
+    QCOMPARE(log.seen, (QStringList{"one", "two", "three"}));
+    QCOMPARE(!statusWhileGone.isEmpty(), saidGone);
+    if (saidGone)
+        QVERIFY2(statusWhileGone.contains(QStringLiteral("waiting for it to come back")),
+                 qPrintable(statusWhileGone));
+    setWaitObserver({});
+}
+
+void TestAuthorWatch::sourceSaveIsWrittenAndPlayed_data()
+{
+    QTest::addColumn<int>("line");      // --line; 0 for none
+    QTest::addColumn<QString>("saved"); // what the source of 01 holds after the save
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("said"); // in the window
+
+    // The source saved while "two" (line 2) waits.
+    QTest::newRow("at the line being played")
+        << 0 << "H09one\nH09zwei\nH09three\n"
+        << QStringList{"one", "two", "zwei", "three"} << true << "";
+    QTest::newRow("at the line --line gives") << 3 << "H09one\nH09two\nH09drei\n"
+                                              << QStringList{"three", "drei"} << true << "";
+    QTest::newRow("a character the event file cannot hold")
+        << 0 << "H09one\nH09〜\nH09three\n"
+        << QStringList{"one", "two", "three"} << false
+        << "ibent/01.rfn:2:4: error: character U+301C";
+}
+
+// A save of the source is checked, written to its event file whole, and plays
+// the event again at the line; a source that does not encode leaves the event
+// file as it was, and the window says why.
+void TestAuthorWatch::sourceSaveIsWrittenAndPlayed()
+{
+    QFETCH(int, line);
+    QFETCH(QString, saved);
+    QFETCH(QStringList, seen);
+    QFETCH(bool, written);
+    QFETCH(QString, said);
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    const QString before = QStringLiteral("H09one\nH09two\nH09three\n");
+    app.writeFile(QStringLiteral("ibent/01.rfn"), before.toUtf8());
+    app.writeEvent(1, before);
+    const QString eventFile = QDir(app.path()).filePath(QStringLiteral("ibent/01"));
+    const auto eventBytes = [&] {
+        QFile file(eventFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray old = eventBytes();
+
+    QObject context;
+    QString panelAfterSave;
+    WaitLog log;
+    log.atWait = [&](int wait) {
+        if (log.seen.last() != u"two" && !(line == 3 && wait == 0))
+            return true;
+        if (wait > 1)
+            return true;
+        app.writeFile(QStringLiteral("ibent/01.rfn"), saved.toUtf8());
+        if (!written) {
+            if (panelSays(QStringLiteral("ibent/01 is kept as it was")))
+                panelAfterSave = AuthorPanel::ofGameWindow()->text();
+            return true;
+        }
+        answerMessageLater(3000, &context);
+        return false;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    start.line = line;
+    playAuthorEvent(start);
+
+    QCOMPARE(log.seen, seen);
+    if (written) {
+        QCOMPARE(eventBytes(), cp932(saved).replace("\n", "\r\n"));
+    } else {
+        QCOMPARE(eventBytes(), old);
+        QVERIFY2(panelAfterSave.contains(said), qPrintable(panelAfterSave));
+    }
+    setWaitObserver({});
+}
+
+// In an author's run the window lists what the game skipped and what the
+// checker finds in the event, at the source's lines, and says when the event is
+// over that it waits for a change.
+void TestAuthorWatch::panelShowsWhatWasSkippedAndFound()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    // img/scene09 does not exist.
+    const QString source = QStringLiteral("A09\nH09hello\n");
+    app.writeFile(QStringLiteral("ibent/01.rfn"), source.toUtf8());
+    app.writeEvent(1, source);
+
+    QString atMessage;
+    WaitLog log;
+    log.atWait = [&](int) {
+        if (panelSays(QStringLiteral("ibent/01.rfn:1:2: error:")))
+            atMessage = AuthorPanel::ofGameWindow()->text();
+        return true;
+    };
+    log.install();
+
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+
+    QVERIFY2(atMessage.contains(QStringLiteral("ibent/01.rfn:1:1: img/scene09 cannot be loaded")),
+             qPrintable(atMessage));
+    QVERIFY2(atMessage.contains(QStringLiteral("img/scene09 does not exist")),
+             qPrintable(atMessage));
+    AuthorPanel *panel = AuthorPanel::ofGameWindow();
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY2(panel->status().contains(QStringLiteral("ibent/01 is over")) &&
+                 panel->status().contains(QStringLiteral("waits for a change")),
+             qPrintable(panel->status()));
+    // F9 hides it and brings it back.
+    Form1 *game = Form1::instance();
+    game->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game));
+    QTest::keyClick(game, Qt::Key_F9);
+    QVERIFY(panel->isHidden());
+    QTest::keyClick(game, Qt::Key_F9);
+    QVERIFY(panel->isVisible());
+    setWaitObserver({});
+}
+
+// A player's game shows none of it, whatever the event skips.
+void TestAuthorWatch::aPlayersGameHasNoPanel()
+{
+    ScreensFixture fixture;
+    fixture.app.writeFile(QStringLiteral("ibent/01.rfn"), "A09\nH09hello\n");
+    fixture.app.writeEvent(1, QStringLiteral("A09\nH09hello\n"));
+    WaitLog log;
+    log.install();
+    Form1::showWindow();
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(log.seen, QStringList{"hello"});
+    QVERIFY(!Form1::instance()->findChild<AuthorPanel *>());
     setWaitObserver({});
 }
 

@@ -4,6 +4,7 @@
 #include "stage/draw_transparent.h"
 #include "stage/stage_state.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using DrawEffect::DrawTransparent;
@@ -123,6 +124,8 @@ private slots:
     void iconAtNaturalSize();
     void iconResized_data();
     void iconResized();
+    void onePassIsTheSixTransfers_data();
+    void onePassIsTheSixTransfers();
 };
 
 void TestDrawTransparent::keyedAtNaturalSize_data()
@@ -315,4 +318,98 @@ void TestDrawTransparent::iconResized()
 }
 
 QTEST_MAIN(TestDrawTransparent)
+
+void TestDrawTransparent::onePassIsTheSixTransfers_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QPoint>("at");
+
+    const QList<std::pair<const char *, QPoint>> places{{"inside", {5, 3}},
+                                                        {"over the left and top", {-7, -4}},
+                                                        {"over the right", {30, 2}},
+                                                        {"over the bottom", {2, 20}},
+                                                        {"wholly outside", {-40, 0}}};
+    const QList<std::pair<const char *, QImage::Format>> formats{
+        {"32-bit", QImage::Format_RGB32},
+        {"32-bit, its alpha byte not read", QImage::Format_ARGB32},
+        {"palette", QImage::Format_Indexed8}};
+    for (const auto &[kind, format] : formats)
+        for (const auto &[name, at] : places)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, name))) << format << at;
+}
+
+// The sprite at its own size is drawn in one pass; here it is held against the
+// transfers the blit is made of (natural copy, mask, black-out, hole, paint)
+// on random pixels, a tenth of them the key and some a near-key.
+void TestDrawTransparent::onePassIsTheSixTransfers()
+{
+    using Raster::MemoryContext;
+    using Raster::Rop;
+    QFETCH(QImage::Format, format);
+    QFETCH(QPoint, at);
+
+    QRandomGenerator random{quint32(format)};
+    const auto anyColour = [&] {
+        const quint32 roll = random.bounded(10);
+        if (roll == 0)
+            return Key;
+        if (roll == 1)
+            return Key ^ 0x00000100u;
+        return 0xFF000000u | random.bounded(0x01000000u);
+    };
+    QImage bitmap(24, 18, format == QImage::Format_Indexed8 ? QImage::Format_RGB32 : format);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            reinterpret_cast<quint32 *>(bitmap.scanLine(y))[x] =
+                format == QImage::Format_ARGB32
+                    ? (anyColour() & 0x00FFFFFFu) | random.bounded(256u) << 24
+                    : anyColour();
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> table;
+        for (int i = 0; i < 40; ++i)
+            table << anyColour();
+        table[3] = Key;
+        bitmap = QImage(24, 18, QImage::Format_Indexed8);
+        bitmap.setColorTable(table);
+        // Index 45 lies past the palette.
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                bitmap.scanLine(y)[x] = uchar(random.bounded(10) == 0 ? 45 : random.bounded(40));
+    }
+    QImage destination(32, 24, QImage::Format_RGB32);
+    for (int y = 0; y < destination.height(); ++y)
+        for (int x = 0; x < destination.width(); ++x)
+            destination.setPixel(x, y, 0xFF000000u | random.bounded(0x01000000u));
+
+    QImage expected = destination;
+    {
+        DeviceContext dst(expected);
+        const int w = bitmap.width();
+        const int h = bitmap.height();
+        MemoryContext colour(MemoryContext::Kind::Colour, w, h);
+        Raster::drawBitmap(colour.dc(), 0, 0, bitmap);
+        MemoryContext mask(MemoryContext::Kind::Mono, w, h);
+        colour.dc().setBackColor(Key);
+        Raster::bitBlt(mask.dc(), 0, 0, w, h, colour.dc(), 0, 0, Rop::SrcCopy);
+        colour.dc().setBackColor(Black);
+        colour.dc().setTextColor(White);
+        Raster::bitBlt(colour.dc(), 0, 0, w, h, mask.dc(), 0, 0, Rop::SrcAnd);
+        dst.setBackColor(White);
+        dst.setTextColor(Black);
+        Raster::bitBlt(dst, at.x(), at.y(), w, h, mask.dc(), 0, 0, Rop::SrcAnd);
+        Raster::bitBlt(dst, at.x(), at.y(), w, h, colour.dc(), 0, 0, Rop::SrcPaint);
+    }
+
+    Picture picture;
+    picture.type = Picture::Bitmap;
+    picture.image = bitmap;
+    DeviceContext dc(destination);
+    DrawTransparent(dc, at.x(), at.y(), 0, 0, picture);
+    // Word for word: the alpha byte of the surface is part of what is compared.
+    for (int y = 0; y < destination.height(); ++y)
+        for (int x = 0; x < destination.width(); ++x)
+            QVERIFY2(raw(destination, x, y) == raw(expected, x, y),
+                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+}
+
 #include "test_draw_transparent.moc"

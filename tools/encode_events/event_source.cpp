@@ -5,8 +5,19 @@
 
 #include "engine/script_file.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <limits>
+#if defined(Q_OS_UNIX)
+#include <signal.h>
+#include <sys/types.h>
+#endif
 
 namespace EventSource {
 
@@ -125,6 +136,31 @@ QString problemText(const QString &fileName, const Problem &problem)
 QString sourceNameOf(const QString &eventName)
 {
     return eventName + QStringLiteral(".rfn");
+}
+
+QString watchMarkerName()
+{
+    return QStringLiteral("ibent/.rufunari-watch");
+}
+
+bool watchWritesSource(const QString &storyFolder, const QString &sourcePath)
+{
+    const QString marker = QDir(storyFolder).filePath(watchMarkerName());
+    QFile file(marker);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const qint64 pid = file.read(32).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return false;
+#if defined(Q_OS_UNIX)
+    // A watch that was killed leaves its marker behind; its process is gone.
+    if (pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+#endif
+    const QDateTime began = QFileInfo(marker).lastModified();
+    const QDateTime saved = QFileInfo(sourcePath).lastModified();
+    return saved.isValid() && began.isValid() && saved >= began;
 }
 
 } // namespace EventSource

@@ -53,4 +53,14 @@ QString problemText(const QString &fileName, const Problem &problem);
 /// The source name of event file `eventName`: "ibent/03" → "ibent/03.rfn".
 QString sourceNameOf(const QString &eventName);
 
+/// The file `rufunari --watch` keeps in a story's ibent/ while it runs, holding
+/// its process id: "ibent/.rufunari-watch". The watch writes every source saved
+/// while it runs to its event file.
+QString watchMarkerName();
+
+/// True when a watch that is running keeps the event files of `storyFolder`
+/// written from their sources and `sourcePath` was saved since it began: the
+/// watch writes that event file, if it has not already.
+bool watchWritesSource(const QString &storyFolder, const QString &sourcePath);
+
 } // namespace EventSource

@@ -12,32 +12,7 @@
 #   33 the last page of the best ending: the two of them on the riverbank at
 #      sunset in their uniforms, the two birds on one red cord.
 
-# img_tint(VAR TEXT TINT): TEXT with every #RRGGBB colour multiplied by TINT
-# (RRGGBB), channel by channel, as render_svg --tint does a sprite.
-function(img_tint var text tint)
-  set(hex "[0-9a-fA-F]")
-  string(REGEX MATCHALL "#${hex}${hex}${hex}${hex}${hex}${hex}" colours "${text}")
-  list(REMOVE_DUPLICATES colours)
-  foreach(colour IN LISTS colours)
-    # Marked until the end, so that no colour is tinted twice.
-    set(out "~tinted~")
-    foreach(at 1 3 5)
-      string(SUBSTRING "${colour}" ${at} 2 a)
-      math(EXPR from "${at} - 1")
-      string(SUBSTRING "${tint}" ${from} 2 b)
-      math(EXPR v "(0x${a} * 0x${b} + 127) / 255" OUTPUT_FORMAT HEXADECIMAL)
-      string(SUBSTRING "${v}" 2 -1 v)
-      string(LENGTH "${v}" digits)
-      if(digits LESS 2)
-        set(v "0${v}")
-      endif()
-      string(APPEND out "${v}")
-    endforeach()
-    string(REPLACE "${colour}" "${out}" text "${text}")
-  endforeach()
-  string(REPLACE "~tinted~" "#" text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../tint.cmake)
 
 # img_figure_group(VAR WHO FACE ARMS OUTFIT TINT TRANSFORM): the sprite drawing
 # of that pose as one group, moved by TRANSFORM, in the light TINT ("" for
@@ -83,7 +58,7 @@ string(REPLACE "id=\"bigHand\"" "id=\"hisHand\"" his_hand "${his_hand}")
 img_tint(bridge_front_32 "<defs>${his_bird}${his_hand}</defs>\
 <g transform='translate(470 318) rotate(-24) scale(4.6 3.2)'><use xlink:href='#hisHand'/>\
 <path d='M-8 12 L 8 12 L 10 40 L -10 40 Z' fill='${SKIN}' stroke='${INK}' stroke-width='0.35'/></g>\
-<g transform='translate(452 266) rotate(-12) scale(0.3)'><use xlink:href='#hisBird'/>\
+<g transform='translate(462 276) rotate(-10) scale(0.36)'><use xlink:href='#hisBird'/>\
 <g fill='none' stroke-linecap='round'>\
 <path d='M-39 2 C -44 30, -56 56, -70 84 M-39 2 C -30 30, -20 60, -16 96' stroke='#8e1c26' stroke-width='7'/>\
 <path d='M-39 2 C -44 30, -56 56, -70 84 M-39 2 C -30 30, -20 60, -16 96' stroke='#e0434d' stroke-width='4'/></g>\

@@ -1,0 +1,178 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "screens/author_panel.h"
+
+#include "engine/app_folder.h"
+#include "window/form1.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+// Over the stage, below its top edge, leaving its lower part and the message
+// area to the play.
+constexpr QRect PanelPlace(6, 6, 592, 150);
+
+QtMessageHandler g_passOn = nullptr;
+std::function<AuthorPanel *()> g_panelOf;
+
+void listAndPassOn(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // What was skipped is said at info level in these two categories, always on
+    // the thread that plays.
+    const bool skipped = type == QtInfoMsg && context.category &&
+                         (std::strcmp(context.category, "rufunari.engine") == 0 ||
+                          std::strcmp(context.category, "rufunari.stage") == 0) &&
+                         QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    if (skipped) {
+        if (AuthorPanel *panel = g_panelOf ? g_panelOf() : AuthorPanel::ofGameWindow())
+            panel->addLine(AuthorPanel::Part::Skipped, AuthorPanel::atSource(message));
+    }
+    if (g_passOn)
+        g_passOn(type, context, message);
+}
+
+} // namespace
+
+AuthorPanel *AuthorPanel::of(Form1 *game)
+{
+    if (auto *panel = game->findChild<AuthorPanel *>(QString(), Qt::FindDirectChildrenOnly))
+        return panel;
+    return new AuthorPanel(game);
+}
+
+AuthorPanel *AuthorPanel::ofGameWindow()
+{
+    if (!Form1::exists())
+        return nullptr;
+    return Form1::instance()->findChild<AuthorPanel *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
+{
+    setObjectName(QStringLiteral("authorPanel"));
+    setGeometry(PanelPlace);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(16, 16, 24, 224));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    dark.setColor(QPalette::Base, QColor(16, 16, 24));
+    dark.setColor(QPalette::Text, QColor(240, 240, 240));
+    setPalette(dark);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("authorStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    auto *hide = new QPushButton(QStringLiteral("Hide (F9)"), this);
+    hide->setObjectName(QStringLiteral("authorHide"));
+    hide->setFocusPolicy(Qt::NoFocus);
+    connect(hide, &QPushButton::clicked, this, &QWidget::hide);
+
+    m_lines = new QPlainTextEdit(this);
+    m_lines->setObjectName(QStringLiteral("authorLines"));
+    m_lines->setReadOnly(true);
+    m_lines->setFocusPolicy(Qt::NoFocus);
+    m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_status, 1);
+    top->addWidget(hide, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(m_lines, 1);
+
+    auto *toggle = new QShortcut(QKeySequence(Qt::Key_F9), game);
+    connect(toggle, &QShortcut::activated, this, [this] { setVisible(isHidden()); });
+    raise();
+    show();
+}
+
+void AuthorPanel::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+QString AuthorPanel::status() const
+{
+    return m_status->text();
+}
+
+void AuthorPanel::setLines(Part part, const QStringList &lines)
+{
+    if (m_parts.value(part) == lines)
+        return;
+    m_parts.insert(part, lines);
+    showLines();
+}
+
+void AuthorPanel::addLine(Part part, const QString &line)
+{
+    m_parts[part] += line;
+    showLines();
+}
+
+void AuthorPanel::showLines()
+{
+    QStringList all;
+    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
+        all += it.value();
+    if (all.isEmpty())
+        all += QStringLiteral("Nothing was skipped, and the checker finds nothing in this event.");
+    m_lines->setPlainText(all.join(u'\n'));
+    raise();
+}
+
+QString AuthorPanel::text() const
+{
+    return m_status->text() + u'\n' + m_lines->toPlainText();
+}
+
+QString AuthorPanel::atSource(const QString &diagnostic)
+{
+    static const QRegularExpression place(QStringLiteral("^(ibent/[0-9]{2}):([0-9]+): "));
+    const QRegularExpressionMatch m = place.match(diagnostic);
+    if (!m.hasMatch())
+        return diagnostic;
+    const QString source = m.captured(1) + QStringLiteral(".rfn");
+    if (!QFileInfo(Module1::appPath(source)).isFile())
+        return diagnostic;
+    // Line N of the source is line N of its event file; the statement starts
+    // the line.
+    return QStringLiteral("%1:%2:1: %3")
+        .arg(source, m.captured(2), diagnostic.mid(m.capturedLength()));
+}
+
+void AuthorPanel::setEvent(const QString &eventName)
+{
+    m_event = eventName;
+    setLines(Part::Skipped, {});
+}
+
+void AuthorPanel::listSkippedSteps(std::function<AuthorPanel *()> panelOf)
+{
+    g_panelOf = std::move(panelOf);
+    static bool listing = false;
+    if (listing)
+        return;
+    listing = true;
+    g_passOn = qInstallMessageHandler(listAndPassOn);
+}
