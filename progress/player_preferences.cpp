@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -56,6 +58,14 @@ SafeWriter &comfortWriter()
 std::mutex g_pendingMutex;
 QByteArray g_pendingRead;
 bool g_readWaiting = false;
+// A write of the read state waits this long after the first mark it carries,
+// gathering the marks that follow, unless a flush (the day's end, quitting, a
+// preference written) wakes it sooner: a week read at speed costs tens of disk
+// syncs instead of one a message, and a kill loses no more than the marks of
+// the last few seconds.
+std::chrono::milliseconds g_readGathering = ReadMarksGathered;
+std::condition_variable g_readWake;
+bool g_flushing = false;
 
 } // namespace
 
@@ -70,6 +80,12 @@ QByteArray preferencesText(const Preferences &p)
     text += "volume=" + QByteArray::number(p.volume) + '\n';
     text += "muted=" + QByteArray(p.muted ? "1" : "0") + '\n';
     text += "size=" + QByteArray::number(p.scale()) + '\n';
+    text += "fullscreen=" + QByteArray(p.fullScreen ? "1" : "0") + '\n';
+    text += "auto=" +
+            QByteArray(p.autoSpeed == AutoSpeed::Slow   ? "slow"
+                       : p.autoSpeed == AutoSpeed::Fast ? "fast"
+                                                        : "normal") +
+            '\n';
     return text;
 }
 
@@ -99,6 +115,16 @@ Preferences preferencesFromText(const QByteArray &text)
                 p.size = WindowSize::OneAndHalf;
             else if (value == "2")
                 p.size = WindowSize::Double;
+        } else if (key == "fullscreen") {
+            if (value == "0" || value == "1")
+                p.fullScreen = value == "1";
+        } else if (key == "auto") {
+            if (value == "slow")
+                p.autoSpeed = AutoSpeed::Slow;
+            else if (value == "normal")
+                p.autoSpeed = AutoSpeed::Normal;
+            else if (value == "fast")
+                p.autoSpeed = AutoSpeed::Fast;
         }
     }
     return p;
@@ -115,7 +141,7 @@ bool savePreferences(const Preferences &preferences)
     // find it even when this one ends in a moment.
     flushComfortWrites();
     const QString file = preferencesFile();
-    const QByteArray text = preferencesText(preferences);
+    QByteArray text = preferencesText(preferences);
     const QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
     if (why.isEmpty())
         return true;
@@ -207,19 +233,34 @@ void saveReadMessages(const ReadMessages &messages)
             g_readWaiting = false;
         }
     };
+    const auto due = std::chrono::steady_clock::now() + g_readGathering;
     comfortWriter().write(
         file,
-        [waiting = std::make_shared<Waiting>()](const QByteArray &) {
-            std::lock_guard<std::mutex> hold(g_pendingMutex);
+        [waiting = std::make_shared<Waiting>(), due](const QByteArray &) {
+            std::unique_lock<std::mutex> hold(g_pendingMutex);
+            g_readWake.wait_until(hold, due, [] { return g_flushing; });
             g_readWaiting = false;
             return g_pendingRead;
         },
         QStringLiteral("read messages"));
 }
 
+void setReadMarksGathering(std::chrono::milliseconds gathering)
+{
+    std::lock_guard<std::mutex> hold(g_pendingMutex);
+    g_readGathering = gathering;
+}
+
 void flushComfortWrites()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_pendingMutex);
+        g_flushing = true;
+    }
+    g_readWake.notify_all();
     comfortWriter().flush();
+    std::lock_guard<std::mutex> hold(g_pendingMutex);
+    g_flushing = false;
 }
 
 } // namespace Module1

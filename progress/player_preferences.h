@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 // The player's own comforts, kept apart from the progress store: the sound and
 // window size they chose, and which messages they have read. Each lives in a
 // file of its own beside Rufunari.ini (the store keeps its keys and nothing
@@ -18,12 +20,18 @@ namespace Module1 {
 /// The window size the player chose, in tenths of the design's size.
 enum class WindowSize { Normal = 10, OneAndHalf = 15, Double = 20 };
 
+/// How long auto mode lets a message stand before it goes on.
+enum class AutoSpeed { Slow, Normal, Fast };
+
 struct Preferences
 {
     /// 0 to 100; 100 plays every sound as the sound file has it.
     int volume = 100;
     bool muted = false;
     WindowSize size = WindowSize::Normal;
+    /// The game window fills the screen (F11, Alt+Enter).
+    bool fullScreen = false;
+    AutoSpeed autoSpeed = AutoSpeed::Normal;
 
     /// The factor the windows are drawn at: 1, 1.5 or 2.
     qreal scale() const { return int(size) / 10.0; }
@@ -72,10 +80,17 @@ private:
 /// The read-state file: "read-messages" beside the progress store.
 QString readMessagesFile();
 
+/// How long a read-state write gathers the marks that follow its first.
+inline constexpr std::chrono::milliseconds ReadMarksGathered{3000};
+
 /// Writes `messages` to the read-state file from the store's writer thread, so
-/// the player never waits for the disk; writes asked for while one is waiting
-/// are folded into it.
+/// the player never waits for the disk. The write is made ReadMarksGathered
+/// after it is asked for, or at the next flush if that comes first; writes
+/// asked for meanwhile are folded into it.
 void saveReadMessages(const ReadMessages &messages);
+
+/// For tests: the read-state writes' gathering time from now on.
+void setReadMarksGathering(std::chrono::milliseconds gathering);
 
 /// Returns once every preferences or read-state write asked for is done.
 void flushComfortWrites();
