@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <utility>
+
 // The trace of every statement is for whoever asks for it
 // (QT_LOGGING_RULES="rufunari.engine.debug=true"); what was skipped is said at
 // info level.
@@ -37,6 +39,13 @@ RunState &runState()
 
 namespace {
 
+// The run ends at its next step: the program quits, or only the run stops.
+bool ending()
+{
+    const RunState &run = runState();
+    return run.quit || run.stop;
+}
+
 GameWindowPort &window()
 {
     // The screens show the game window before a run; should it be gone, the
@@ -49,9 +58,13 @@ GameWindowPort &window()
 void waitOn(const qint16 &signal, bool focusStep, WaitKind kind)
 {
     const RunState &run = runState();
+    // A replay answers the waits before its place itself: the player, and
+    // whoever watches the waits, meet only those from there on.
+    if (beginWait(kind))
+        return;
     if (run.observer)
         run.observer(kind);
-    while (signal == False && !run.quit) {
+    while (signal == False && !ending()) {
         if (focusStep)
             window().focusStage();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -67,7 +80,7 @@ void executeBlock(QString &line, qint16 length)
 {
     runBlock(
         length, line, [&] { return readLine(line); }, [&] { RunLine(line); },
-        [] { return runState().quit; });
+        [] { return ending(); });
 }
 
 void skipBlock(QString &line, qint16 length)
@@ -123,7 +136,8 @@ void pause(Statement &s)
 
 void playSound(Statement &s)
 {
-    PlaySound(s.values.text);
+    if (noteSound(s.values.text))
+        PlaySound(s.values.text);
 }
 
 void offerChoice(Statement &s)
@@ -139,8 +153,9 @@ void offerChoice(Statement &s)
     countAnswers(v);
     f_Talk = False;
     waitOn(f_Talk, s.level == Level::Nested, WaitKind::Choice);
-    if (runState().quit)
+    if (ending())
         return;
+    noteAnswer(runnerSignals().talk_No == 0 ? 0 : 1);
     w.setAnswerVisible(0, false);
     w.setAnswerVisible(1, false);
     takeBlock(s.line, GameEffect::answerBlock(runnerSignals().talk_No), v.first, v.second);
@@ -169,7 +184,7 @@ void showMessage(Statement &s)
     f_Next = False;
     w.setNextVisible(true);
     waitOn(f_Next, true, WaitKind::Message);
-    if (runState().quit)
+    if (ending())
         return;
     w.setMessage(QString());
     if (marker)
@@ -190,7 +205,7 @@ void showTitleCard(Statement &s)
     w.setTimerEnabled(true);
     waitOn(f_Timer, false, WaitKind::TitleCard);
     f_Timer = False;
-    if (runState().quit)
+    if (ending())
         return;
     w.setTitleVisible(false);
 }
@@ -264,6 +279,8 @@ RunResult RunEvent(qint16 n)
     if (run.quit)
         return RunResult::Aborted;
     run.running = true;
+    run.stop = false;
+    run.played = {};
 
     RunnerSignals &wake = runnerSignals();
     wake.f_Next = False;
@@ -277,7 +294,7 @@ RunResult RunEvent(qint16 n)
         QString line;
         WorkingValues values;
         Statement statement{line, values, Level::Top};
-        while (!run.quit) {
+        while (!ending()) {
             const std::optional<bool> atEnd = run.file.atEnd();
             if (!atEnd || *atEnd)
                 break;
@@ -289,16 +306,22 @@ RunResult RunEvent(qint16 n)
             << QStringLiteral("%1: cannot be opened; the event plays as an empty one")
                    .arg(run.fileName);
     }
+    if (!ending())
+        runEnded();
     run.file.close();
     run.fileName.clear();
     run.running = false;
-    return run.quit ? RunResult::Aborted : RunResult::Completed;
+    if (run.quit)
+        return RunResult::Aborted;
+    if (std::exchange(run.stop, false))
+        return RunResult::Stopped;
+    return RunResult::Completed;
 }
 
 void RunLine(QString &line)
 {
     RunState &run = runState();
-    if (run.quit || !withinNestingLimit(run.depth + 1))
+    if (ending() || !withinNestingLimit(run.depth + 1))
         return;
     ++run.depth;
     WorkingValues values;
@@ -320,6 +343,13 @@ void requestQuit()
 bool quitRequested()
 {
     return runState().quit;
+}
+
+void stopRun()
+{
+    RunState &run = runState();
+    if (run.running)
+        run.stop = true;
 }
 
 void setWaitObserver(WaitObserver observer)

@@ -5,6 +5,7 @@
 
 #include "engine/engine_log.h"
 #include "engine/fields.h"
+#include "engine/play_position.h"
 #include "engine/script_file.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ enum class RunResult {
     Completed, ///< the whole event file was played (or it could not be opened)
     Refused,   ///< another run is in progress; nothing was done
     Aborted,   ///< the program is ending; the caller must do nothing more
+    Stopped,   ///< stopRun() ended it at a wait, or a replay could not arrive
 };
 
 /// What a wait is waiting for.
@@ -54,6 +56,10 @@ struct RunState
     bool quit = false;
     int depth = 0;
     WaitObserver observer;
+    /// stopRun() was asked: the run ends like a quit, and the program goes on.
+    bool stop = false;
+    PlayedSoFar played;
+    std::optional<Replay> replay;
 };
 
 /// The program's runner state.
@@ -74,6 +80,11 @@ bool isRunning();
 /// and RunEvent returns Aborted. Screens stop at once when they see it.
 void requestQuit();
 bool quitRequested();
+
+/// Ends the run in progress at its wait, as a quit would, but only the run:
+/// RunEvent returns Stopped and the program goes on (going back in a day
+/// plays it again from its start).
+void stopRun();
 
 void setWaitObserver(WaitObserver observer);
 

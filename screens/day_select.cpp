@@ -22,6 +22,34 @@ void Form2::offerDays(int days)
         m_menu[size_t(day - 1)]->show();
 }
 
+void Form2::markBookmark(int day)
+{
+    for (size_t k = 0; k < m_menu.size(); ++k)
+        m_menu[k]->setAccessibleName(int(k) + 1 == day ? m_names[k] + QStringLiteral("（しおり）")
+                                                       : m_names[k]);
+    if (day < 1 || day > 7) {
+        if (m_ribbon)
+            m_ribbon->hide();
+        return;
+    }
+    if (!m_ribbon) {
+        m_ribbon = new QLabel(QStringLiteral("しおり"), client());
+        m_ribbon->setObjectName(QStringLiteral("bookmarkRibbon"));
+        m_ribbon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_ribbon->setAlignment(Qt::AlignCenter);
+        m_ribbon->setAutoFillBackground(true);
+        QPalette palette = m_ribbon->palette();
+        palette.setColor(QPalette::Window, QColor(176, 32, 48));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        m_ribbon->setPalette(palette);
+    }
+    // A ribbon to the right of the day's image, as a bookmark shows past the page.
+    const QRect image = kDayImages[day - 1];
+    m_ribbon->setGeometry(image.right() + 4, image.top() + (image.height() - 18) / 2, 40, 18);
+    m_ribbon->show();
+    m_ribbon->raise();
+}
+
 Form2::Form2() : ScreenWindow(QSize(442, 301))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -47,6 +75,7 @@ Form2::Form2() : ScreenWindow(QSize(442, 301))
         m_menu[k] = new HotSpot(client(), kDayImages[k], HotSpot::DuringRun::Refused,
                                 QString::fromUtf16(titles[k]));
         m_menu[k]->setObjectName(QStringLiteral("menu(%1)").arg(k));
+        m_names[size_t(k)] = QString::fromUtf16(titles[k]);
         m_menu[k]->setPicture(QStringLiteral("day%1").arg(k + 1));
         m_menu[k]->hide();
         connect(m_menu[k], &HotSpot::clicked, this, [this, k] { emit dayClicked(qint16(k + 1)); });

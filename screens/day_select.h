@@ -23,6 +23,11 @@ public:
     /// Shows the images of days 1 to `days`. Only ever shown, never hidden: a
     /// window kept from earlier in the run still offers the days it offered then.
     void offerDays(int days);
+    /// Marks day `day` (1 to 7) as holding the bookmark, a ribbon beside its
+    /// image and words for a screen reader; 0 marks none.
+    void markBookmark(int day);
+    /// The ribbon of the bookmark, null until a day was marked.
+    QLabel *bookmarkRibbon() const { return m_ribbon; }
 
     QLabel *Image1() const { return m_image1; }
     QLabel *Image2() const { return m_image2; }
@@ -47,4 +52,6 @@ private:
     QWidget *m_line1 = nullptr;
     HotSpot *m_label1 = nullptr;
     std::array<HotSpot *, 7> m_menu{};
+    std::array<QString, 7> m_names;
+    QLabel *m_ribbon = nullptr;
 };

@@ -6,12 +6,15 @@
 #include "engine/sound.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "screens/day_play.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
 #include "screens/next_day_dialog.h"
 #include "screens/screens_log.h"
 #include "screens/title_screen.h"
+#include "window/day_stops.h"
 #include "window/form1.h"
+#include "window/player_comforts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +32,60 @@ void endDayOnDisk()
 {
     EndDay();
     flushProgressWrites();
+}
+
+// The end of a day reached through the next-day dialog: the dialog, or after
+// day 7 the ending.
+void finishNextDay()
+{
+    ProgressRecord &record = progress();
+    Form1::hideWindow();
+    endDayOnDisk();
+    if (record.day_Cnt != 8) {
+        Form3::showWindow();
+        return;
+    }
+    PlayEnding(EndingRule::Normal);
+}
+
+// The end of a day chosen on day select.
+void finishSelectedDay()
+{
+    ProgressRecord &record = progress();
+    endDayOnDisk();
+
+    // A replay after an ending comes back here.
+    if (record.day_Cnt != 8 && record.game_Rank != 0) {
+        Form1::unload();
+        Form2::showWindow();
+        return;
+    }
+    Form1::hideWindow();
+    // Before any ending the game goes on from this day.
+    if (record.day_Cnt != 8) {
+        Form2::hideWindow();
+        Form3::showWindow();
+        return;
+    }
+    PlayEnding(EndingRule::Replay);
+}
+
+// Goes on from the bookmark, and at the day's end the way the day was reached.
+void goOnFromBookmark(const Bookmark &bookmark)
+{
+    ProgressRecord &record = progress();
+    record.t_Love = bookmark.score;
+    record.ev_Flag = bookmark.flags;
+    record.day_Cnt = bookmark.day;
+    Form1::showWindow();
+    if (!runCompleted(playDay(bookmark.day, bookmark.road, &bookmark)))
+        return;
+    if (bookmark.road == DayRoad::DaySelect) {
+        finishSelectedDay();
+        return;
+    }
+    Form2::hideWindow();
+    finishNextDay();
 }
 
 } // namespace
@@ -66,15 +123,20 @@ void installGameFlow()
     });
     // The close box of the game window ends the game like the quit option: a
     // day in progress is not stored.
-    Form1::whenMade(
-        [](Form1 *game) { QObject::connect(game, &Form1::closeBoxClicked, game, &quitGame); });
+    // A day in progress is kept as the bookmark, though (screens/day_play).
+    Form1::whenMade([](Form1 *game) {
+        QObject::connect(game, &Form1::closeBoxClicked, game, &quitGame);
+        QObject::connect(game->comforts(), &PlayerComforts::messagePicked, game,
+                         [](int wait) { emit DayStops::instance().messagePicked(wait); });
+    });
+    installDayStops();
 }
 
 void startNewGame()
 {
     NewGame();
     Form1::showWindow();
-    if (!runCompleted(RunEvent(1)))
+    if (!runCompleted(playDay(1, DayRoad::NextDay)))
         return;
     endDayOnDisk();
     Form1::hideWindow();
@@ -86,8 +148,10 @@ void enterDaySelect()
     ProgressRecord &record = progress();
     LoadProgress();
     Form0::unload();
-    Form2::instance()->offerDays(record.game_Rank != 0 ? 7 : std::min<int>(record.day_Cnt, 7));
+    const int days = record.game_Rank != 0 ? 7 : std::min<int>(record.day_Cnt, 7);
+    Form2::instance()->offerDays(days);
     Form2::showWindow();
+    checkBookmark(days, Form2::instance());
 }
 
 void playIntroductions()
@@ -101,29 +165,24 @@ void playIntroductions()
 
 void playSelectedDay(qint16 day)
 {
+    std::optional<Bookmark> bookmark;
+    switch (askDayStart(day, Form2::exists() ? Form2::instance() : nullptr, bookmark)) {
+    case DayStart::Neither:
+        return;
+    case DayStart::FromBookmark:
+        goOnFromBookmark(*bookmark);
+        return;
+    case DayStart::FromStart:
+        break;
+    }
     ProgressRecord &record = progress();
     record.t_Love = day == 1 ? qint16(0) : record.t_Love2[size_t(day - 1)];
     applyDaySevenFlagRule(day);
     Form1::showWindow();
     record.day_Cnt = day;
-    if (!runCompleted(RunEvent(day)))
+    if (!runCompleted(playDay(day, DayRoad::DaySelect)))
         return;
-    endDayOnDisk();
-
-    // A replay after an ending comes back here.
-    if (record.day_Cnt != 8 && record.game_Rank != 0) {
-        Form1::unload();
-        Form2::showWindow();
-        return;
-    }
-    Form1::hideWindow();
-    // Before any ending the game goes on from this day.
-    if (record.day_Cnt != 8) {
-        Form2::hideWindow();
-        Form3::showWindow();
-        return;
-    }
-    PlayEnding(EndingRule::Replay);
+    finishSelectedDay();
 }
 
 void playNextDay()
@@ -133,15 +192,9 @@ void playNextDay()
     // The dialog is made anew when the day is over.
     Form3::unload();
     Form1::showWindow();
-    if (!runCompleted(RunEvent(record.day_Cnt)))
+    if (!runCompleted(playDay(record.day_Cnt, DayRoad::NextDay)))
         return;
-    Form1::hideWindow();
-    endDayOnDisk();
-    if (record.day_Cnt != 8) {
-        Form3::showWindow();
-        return;
-    }
-    PlayEnding(EndingRule::Normal);
+    finishNextDay();
 }
 
 void Module1::PlayEnding(EndingRule rule)
@@ -195,6 +248,7 @@ bool runCompleted(RunResult result)
         qCWarning(lcScreens) << "a run was refused: another event file is playing";
         return false;
     case RunResult::Aborted:
+    case RunResult::Stopped:
         return false;
     }
     return false;
@@ -203,6 +257,8 @@ bool runCompleted(RunResult result)
 void quitGame()
 {
     qCInfo(lcScreens) << "quit";
+    // Closing in the middle of a day loses nothing: the place is kept.
+    keepBookmarkOnQuit();
     requestQuit();
     stopSound();
     // Hidden, not closed: no window's own close handling runs on the way out.

@@ -4,6 +4,7 @@
 #include "window/comfort_settings.h"
 
 #include "engine/sound.h"
+#include "window/day_stops.h"
 #include "window/window_scale.h"
 
 #include <QActionGroup>
@@ -115,6 +116,7 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         skip->setChecked(m_skip);
         skip->setShortcut(Qt::Key_S);
         connect(skip, &QAction::toggled, this, &ComfortSettings::setSkipMode);
+        DayStops::instance().addMenuEntries(menu);
         menu->addSeparator();
     }
 

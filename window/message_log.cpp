@@ -8,12 +8,15 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 LoggedMessage LoggedMessage::fromMessage(const QString &message)
 {
@@ -75,6 +78,7 @@ MessageLog::MessageLog(const QList<LoggedMessage> &messages, QWidget *gameWindow
         text.replace(u'\n', QChar::LineSeparator);
         cursor.insertText(text, textFormat);
     }
+    m_count = int(messages.size());
     if (messages.isEmpty()) {
         QTextCharFormat none;
         none.setForeground(QColor(128, 128, 128));
@@ -112,14 +116,52 @@ bool MessageLog::eventFilter(QObject *watched, QEvent *event)
             close();
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport()) {
+        const int index = messageAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index >= 0)
+            emit messagePicked(index);
+        return true;
     } else if (event->type() == QEvent::KeyPress && watched == m_list) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_PageDown && atEnd())) {
             close();
             return true;
         }
+        // The arrow keys stand on one message after another, newest first;
+        // Return goes back to it.
+        if (m_count > 0 && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            const int from = m_standing < 0 ? m_count : m_standing;
+            standOn(std::clamp(from + (key->key() == Qt::Key_Up ? -1 : 1), 0, m_count - 1));
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_standing >= 0) {
+            emit messagePicked(m_standing);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MessageLog::standOn(int index)
+{
+    m_standing = index;
+    const QTextBlock block = m_list->document()->findBlockByNumber(index);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_list->setTextCursor(cursor);
+    m_list->ensureCursorVisible();
+    // The reader hears the message the keys stand on.
+    QString text = block.text();
+    text.replace(QChar::LineSeparator, u' ');
+    m_list->setAccessibleDescription(text);
+}
+
+int MessageLog::messageAt(const QPoint &viewportPoint) const
+{
+    if (m_count == 0)
+        return -1;
+    const int index = m_list->cursorForPosition(viewportPoint).blockNumber();
+    return index >= 0 && index < m_count ? index : -1;
 }
 
 void MessageLog::keyPressEvent(QKeyEvent *event)

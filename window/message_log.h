@@ -37,6 +37,9 @@ public:
 
 signals:
     void closed();
+    /// The player picked message `index` of the list to go back to it: Return
+    /// on the message the arrow keys stand on, or a double click on it.
+    void messagePicked(int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +49,11 @@ protected:
 
 private:
     bool atEnd() const;
+    void standOn(int index);
+    int messageAt(const QPoint &viewportPoint) const;
 
     QTextBrowser *m_list = nullptr;
+    int m_count = 0;
+    /// The message the arrow keys stand on, -1 for none.
+    int m_standing = -1;
 };

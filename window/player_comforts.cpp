@@ -75,6 +75,8 @@ void PlayerComforts::messageShown(const QString &text)
 {
     m_current = text;
     m_messages.append(LoggedMessage::fromMessage(text));
+    // The message statement shows its text, then begins its wait: the next one.
+    m_messageWaits.append(Module1::runState().played.waits + 1);
     // Read in an earlier play, or earlier in this one; it is read from now on.
     const QString file = Module1::runState().fileName;
     ComfortSettings &settings = ComfortSettings::instance();
@@ -113,6 +115,7 @@ void PlayerComforts::eventEnded()
     m_waiting = false;
     m_ctrl = false;
     m_messages.clear();
+    m_messageWaits.clear();
     ComfortSettings::instance().setSkipMode(false);
     if (m_log)
         m_log->close();
@@ -269,6 +272,10 @@ void PlayerComforts::openLog()
     timer->stop();
     m_log = new MessageLog(m_messages, m_controls.window);
     connect(m_log, &MessageLog::closed, this, &PlayerComforts::logClosed);
+    connect(m_log, &MessageLog::messagePicked, this, [this](int index) {
+        if (index >= 0 && index < m_messageWaits.size())
+            emit messagePicked(m_messageWaits.at(index));
+    });
     m_log->show();
     m_log->raise();
     m_log->activateWindow();

@@ -75,6 +75,8 @@ public:
     static constexpr int SkipStepMs = 40;
 
 signals:
+    /// A message was picked in the log: the wait it was shown at.
+    void messagePicked(int wait);
     /// Exactly what a click on the stage would do now.
     void stageClickWanted();
     /// Exactly what a click on answer `index` would do now.
@@ -91,6 +93,8 @@ private:
 
     ComfortControls m_controls;
     QList<LoggedMessage> m_messages;
+    /// The runner's wait each logged message was shown at, to go back to it.
+    QList<int> m_messageWaits;
     QString m_current;
     bool m_currentRead = false;
     bool m_waiting = false;
