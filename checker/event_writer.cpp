@@ -31,6 +31,7 @@ namespace Checker {
 namespace {
 
 std::function<void(const QString &)> g_stepHook;
+bool g_withoutExchange = false;
 
 void stepDone(const QString &step)
 {
@@ -64,6 +65,10 @@ QString workName(const QString &target)
         tail += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
     return workPrefix(target) + tail;
 }
+
+// Put in the old folder while the two renames of a file system that cannot
+// exchange two folders set it aside: the folder to put back after a kill.
+const QString kOldMark = QStringLiteral(".rufunari-check-old");
 
 bool isEventName(const QString &name)
 {
@@ -164,7 +169,7 @@ bool retire(const QString &work, const QString &target)
             if (held || ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD,
                                     native(to).constData(), RENAME_NOREPLACE) != 0)
                 whole = false;
-        } else if (isEventName(name) || held) {
+        } else if (isEventName(name) || held || name == kOldMark) {
             if (::unlink(native(from).constData()) != 0)
                 whole = false;
         } else if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
@@ -190,12 +195,13 @@ void tidyLeftovers(const QString &target)
             S_ISDIR(st->st_mode))
             works += path;
     }
-    const QString mark = QStringLiteral("/.old");
+    const QString mark = u'/' + kOldMark;
     for (const QString &work : works) {
-        if (!lstatOf(target) && lstatOf(work + mark) &&
-            ::rename(native(work).constData(), native(target).constData()) == 0)
-            QFile::remove(target + mark);
+        if (!lstatOf(target) && lstatOf(work + mark))
+            ::rename(native(work).constData(), native(target).constData());
     }
+    // Put back, or never set aside.
+    QFile::remove(target + mark);
     for (const QString &work : works) {
         if (lstatOf(work))
             retire(work, target);
@@ -218,14 +224,16 @@ int exchange(const QString &work, const QString &target, bool targetExists)
             return errno;
         return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    if (!g_withoutExchange) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+    }
     const QString aside = QFileInfo(target).absolutePath() + u'/' + workName(target);
     const QByteArray asideBytes = native(aside);
     {
-        const int mark = ::open(native(target + QStringLiteral("/.old")).constData(),
+        const int mark = ::open(native(target + u'/' + kOldMark).constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (mark < 0)
             return errno;
@@ -234,16 +242,17 @@ int exchange(const QString &work, const QString &target, bool targetExists)
     }
     if (::rename(to.constData(), asideBytes.constData()) != 0) {
         const int error = errno;
-        QFile::remove(target + QStringLiteral("/.old"));
+        QFile::remove(target + u'/' + kOldMark);
         return error;
     }
+    stepDone(QStringLiteral("set aside"));
     if (::rename(from.constData(), to.constData()) != 0) {
         const int error = errno;
         ::rename(asideBytes.constData(), to.constData());
-        QFile::remove(target + QStringLiteral("/.old"));
+        QFile::remove(target + u'/' + kOldMark);
         return error;
     }
-    QFile::remove(aside + QStringLiteral("/.old"));
+    QFile::remove(aside + u'/' + kOldMark);
     // The old folder goes where the exchange would have left it.
     if (::rename(asideBytes.constData(), from.constData()) != 0)
         retire(aside, target);
@@ -257,9 +266,42 @@ void setEventWriteStepHook(std::function<void(const QString &step)> hook)
     g_stepHook = std::move(hook);
 }
 
+void setEventWriteWithoutExchange(bool without)
+{
+    g_withoutExchange = without;
+}
+
 WrittenEvents writeEventFiles(const QString &folder, const QString &out)
 {
     WrittenEvents result;
+    // The folder itself, where a link to it leads: the link stays as it is.
+    const QString said = QDir::cleanPath(out);
+    const QFileInfo outInfo(said);
+    const QString target = outInfo.exists()      ? outInfo.canonicalFilePath()
+                           : outInfo.isSymLink() ? outInfo.symLinkTarget()
+                                                 : outInfo.absoluteFilePath();
+    const QString parent = QFileInfo(target).absolutePath();
+
+    // One write at a time beside the target (an editor that writes on every
+    // save may start the next before this one ends): a second one would take
+    // this one's folder for a kill's leftover. The lock goes with the process.
+    int lock = -1;
+    const auto takeLock = [&] {
+        lock = ::open(native(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
+    };
+    const auto unlock = qScopeGuard([&lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
+    // What a kill left is put right first: the sources themselves may be in
+    // the folder it set aside.
+    if (QFileInfo(parent).isDir()) {
+        takeLock();
+        tidyLeftovers(target);
+    }
+
     const QDir story(folder);
     if (!QFileInfo(story.filePath(QStringLiteral("ibent"))).isDir()) {
         result.error = QStringLiteral("%1: no story folder with an ibent folder in it").arg(folder);
@@ -294,32 +336,13 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
         return result;
     }
 
-    // The folder itself, where a link to it leads: the link stays as it is.
-    const QString said = QDir::cleanPath(out);
-    QString target = QFileInfo(said).absoluteFilePath();
-    const QFileInfo outInfo(said);
-    if (outInfo.exists() && !outInfo.isDir()) {
-        result.error = QStringLiteral("%1: is not a folder; nothing was written").arg(said);
-        return result;
+    if (lock < 0) {
+        if (!QDir().mkpath(parent)) {
+            result.error = QStringLiteral("%1: cannot make the folder").arg(parent);
+            return result;
+        }
+        takeLock();
     }
-    if (outInfo.isSymLink())
-        target = outInfo.canonicalFilePath();
-    const QString parent = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(parent)) {
-        result.error = QStringLiteral("%1: cannot make the folder").arg(parent);
-        return result;
-    }
-    // One write at a time beside the target (an editor that writes on every
-    // save may start the next before this one ends): a second one would take
-    // this one's folder for a kill's leftover. The lock goes with the process.
-    const int lock = ::open(native(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock >= 0)
-        ::flock(lock, LOCK_EX);
-    const auto unlock = qScopeGuard([lock] {
-        if (lock >= 0)
-            ::close(lock);
-    });
-    tidyLeftovers(target);
     const std::optional<struct stat> old = lstatOf(target);
     if (old && !S_ISDIR(old->st_mode)) {
         result.error = QStringLiteral("%1: is not a folder; nothing was written").arg(said);

@@ -41,4 +41,10 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out);
 /// process there. Empty to stop.
 void setEventWriteStepHook(std::function<void(const QString &step)> hook);
 
+/// For tests: writes as on a file system that cannot exchange two folders in
+/// one step (some network and FUSE ones), by two renames; a kill between them
+/// leaves no folder at all (never a mix) until the next write puts the old one
+/// back.
+void setEventWriteWithoutExchange(bool without);
+
 } // namespace Checker

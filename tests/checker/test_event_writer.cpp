@@ -94,6 +94,8 @@ struct Story
     /// "old", "new", or what mix the event files are.
     QString version() const
     {
+        if (!QFileInfo::exists(ibent()))
+            return QStringLiteral("none");
         int olds = 0;
         int news = 0;
         for (int n = 0; n < Events; ++n) {
@@ -124,6 +126,20 @@ struct Story
         return missing;
     }
 
+    /// What ibent/ holds besides the event files and the author's own.
+    QStringList strays() const
+    {
+        QStringList names = QDir(ibent()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot);
+        for (int n = 0; n < Events; ++n) {
+            names.removeAll(eventName(n));
+            names.removeAll(eventName(n) + QStringLiteral(".rfn"));
+        }
+        names.removeAll(QStringLiteral("notes.txt"));
+        names.removeAll(QStringLiteral("drafts"));
+        return names;
+    }
+
     /// What a write left beside ibent/.
     QStringList besides() const
     {
@@ -135,8 +151,9 @@ struct Story
 };
 
 // Run as a child by killedAtEveryStep: writes, and is killed at the step named.
-int writeAndDie(const QString &step, const QString &story)
+int writeAndDie(const QString &step, const QString &story, bool twoRenames)
 {
+    setEventWriteWithoutExchange(twoRenames);
     setEventWriteStepHook([step](const QString &done) {
         if (done == step)
             std::raise(SIGKILL);
@@ -186,6 +203,7 @@ void TestEventWriter::writesEveryFileAndKeepsTheRest_data()
     // The link stays a link: the folder it leads to is the one written.
     QTest::newRow("a link to a folder") << "link";
     QTest::newRow("no folder yet") << "missing";
+    QTest::newRow("a folder, on a file system that cannot exchange two") << "two renames";
 }
 
 void TestEventWriter::writesEveryFileAndKeepsTheRest()
@@ -203,7 +221,9 @@ void TestEventWriter::writesEveryFileAndKeepsTheRest()
     }
     const ino_t sourceNode = nodeOf(story.ibent() + QStringLiteral("/03.rfn"));
 
+    setEventWriteWithoutExchange(shape == QLatin1String("two renames"));
     const WrittenEvents written = writeEventFiles(story.path(), out);
+    setEventWriteWithoutExchange(false);
     QCOMPARE(written.error, QString());
     QCOMPARE(written.problems, QStringList());
     QCOMPARE(written.written.size(), Events);
@@ -218,6 +238,7 @@ void TestEventWriter::writesEveryFileAndKeepsTheRest()
         return;
     }
     QCOMPARE(story.besides(), QStringList());
+    QCOMPARE(story.strays(), QStringList());
     // The sources are the very files the author's editor holds open.
     QCOMPARE(nodeOf(story.ibent() + QStringLiteral("/03.rfn")), sourceNode);
     if (shape == QLatin1String("link")) {
@@ -284,44 +305,61 @@ void TestEventWriter::failureLeavesTheOldFiles()
 void TestEventWriter::killedAtEveryStep_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addColumn<bool>("exchanged"); // whether the kill comes after the exchange
-    // The steps of a whole write, as it names them.
-    Story story;
-    QStringList steps;
-    setEventWriteStepHook([&](const QString &step) { steps << step; });
-    const WrittenEvents written = writeEventFiles(story.path(), story.ibent());
-    setEventWriteStepHook({});
-    QVERIFY(written.error.isEmpty());
-    QVERIFY(steps.contains(QStringLiteral("exchanged")));
-    bool exchanged = false;
-    for (const QString &step : steps) {
-        exchanged = exchanged || step == QLatin1String("exchanged");
-        QTest::newRow(qPrintable(step)) << step << exchanged;
+    QTest::addColumn<bool>("twoRenames");
+    QTest::addColumn<QString>("version"); // what the folder holds after the kill
+    // The steps of a whole write, as it names them; also on a file system that
+    // cannot exchange two folders, where the write makes two renames of them.
+    for (const bool twoRenames : {false, true}) {
+        Story story;
+        QStringList steps;
+        setEventWriteWithoutExchange(twoRenames);
+        setEventWriteStepHook([&](const QString &step) { steps << step; });
+        const WrittenEvents written = writeEventFiles(story.path(), story.ibent());
+        setEventWriteStepHook({});
+        setEventWriteWithoutExchange(false);
+        QVERIFY(written.error.isEmpty());
+        QVERIFY(steps.contains(QStringLiteral("exchanged")));
+        QCOMPARE(steps.contains(QStringLiteral("set aside")), twoRenames);
+        QString version = QStringLiteral("old");
+        for (const QString &step : steps) {
+            if (step == QLatin1String("set aside"))
+                version = QStringLiteral("none");
+            else if (step == QLatin1String("exchanged"))
+                version = QStringLiteral("new");
+            QTest::addRow("%s%s", twoRenames ? "two renames, " : "", qPrintable(step))
+                << step << twoRenames << version;
+        }
     }
 }
 
 // Killed at each step once it is on the disk, the folder holds one version
-// whole; the next write puts everything back in its place and leaves nothing
-// beside it.
+// whole (or, between two renames, is not there at all); the next write puts
+// everything back in its place and leaves nothing beside it.
 void TestEventWriter::killedAtEveryStep()
 {
     QFETCH(QString, step);
-    QFETCH(bool, exchanged);
+    QFETCH(bool, twoRenames);
+    QFETCH(QString, version);
     Story story;
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--write-and-die"), step, story.path()});
+    QStringList arguments{QStringLiteral("--write-and-die"), step, story.path()};
+    if (twoRenames)
+        arguments << QStringLiteral("--two-renames");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(story.version(), exchanged ? QStringLiteral("new") : QStringLiteral("old"));
-    for (const QString &source : story.lost())
-        QVERIFY2(source.startsWith(QStringLiteral("drafts")), qPrintable(source));
+    QCOMPARE(story.version(), version);
+    if (version != QLatin1String("none")) {
+        for (const QString &source : story.lost())
+            QVERIFY2(source.startsWith(QStringLiteral("drafts")), qPrintable(source));
+    }
 
     const WrittenEvents again = writeEventFiles(story.path(), story.ibent());
     QCOMPARE(again.error, QString());
     QCOMPARE(story.version(), QStringLiteral("new"));
     QCOMPARE(story.lost(), QStringList());
     QCOMPARE(story.besides(), QStringList());
+    QCOMPARE(story.strays(), QStringList());
 }
 
 // An editor that writes on every save can start a write while the one before
@@ -360,9 +398,10 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return writeAndWait(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
-    if (argc == 4 && std::strcmp(argv[1], "--write-and-die") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "--write-and-die") == 0) {
         QCoreApplication app(argc, argv);
-        return writeAndDie(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return writeAndDie(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           argc == 5 && std::strcmp(argv[4], "--two-renames") == 0);
     }
     QCoreApplication app(argc, argv);
     TestEventWriter test;
