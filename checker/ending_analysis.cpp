@@ -43,7 +43,7 @@ struct TrailNode
 {
     mutable Trail parent;
     quint64 lower = 0; ///< bit i set: the i-th answer of this node is the lower button
-    qint8 day = 0;
+    quint8 day = 0;
     qint8 count = 0; ///< answers held, 1 to AnswersPerNode; 0 for a replay mark
     Mark mark = Mark::Answer;
 
@@ -65,17 +65,17 @@ Trail extend(const Trail &trail, int day, int answer)
     const quint64 bit = answer == 2 ? 1 : 0;
     if (trail && trail->mark == Mark::Answer && trail->day == day && trail->count < AnswersPerNode)
         return std::make_shared<const TrailNode>(
-            TrailNode{trail->parent, trail->lower | bit << trail->count, qint8(day),
+            TrailNode{trail->parent, trail->lower | bit << trail->count, quint8(day),
                       qint8(trail->count + 1), Mark::Answer});
-    return std::make_shared<const TrailNode>(TrailNode{trail, bit, qint8(day), 1, Mark::Answer});
+    return std::make_shared<const TrailNode>(TrailNode{trail, bit, quint8(day), 1, Mark::Answer});
 }
 
 Trail mark(const Trail &trail, Mark mark, int day = 0)
 {
-    return std::make_shared<const TrailNode>(TrailNode{trail, 0, qint8(day), 0, mark});
+    return std::make_shared<const TrailNode>(TrailNode{trail, 0, quint8(day), 0, mark});
 }
 
-AnswerSequence toSequence(Trail trail)
+AnswerSequence toSequence(const Trail &trail)
 {
     std::vector<const TrailNode *> nodes;
     for (const TrailNode *n = trail.get(); n; n = n->parent.get())

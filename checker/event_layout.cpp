@@ -307,7 +307,7 @@ private:
         const std::pair<int, Block> blocks[2] = {one, two};
         for (int b = 0; b < 2; ++b) {
             const auto &[start, blk] = blocks[b];
-            const int column = layout.fields[size_t(lengthField + b)].column;
+            const int column = layout.fields[size_t(lengthField) + size_t(b)].column;
             if (blk.pastEnd) {
                 report(Rule::BlockPastEndOfFile, node.line, column,
                        QStringLiteral("block %1 of %2 runs past the end of the file: its "

@@ -29,7 +29,7 @@ QString folderForNativePath(const QByteArray &nativePath)
 {
     if (nativePath.isEmpty())
         return QString();
-    const QString decoded = QFile::decodeName(nativePath);
+    QString decoded = QFile::decodeName(nativePath);
     if (QFile::encodeName(decoded) == nativePath)
         return decoded;
     // Qt decodes file names as UTF-8 and cannot give other bytes back, so a folder
@@ -70,7 +70,7 @@ QString executableFolder()
         if (n > 0 && n < target.size()) {
             target.truncate(n);
             const qsizetype slash = target.lastIndexOf('/');
-            const QString found = folderForNativePath(slash > 0 ? target.left(slash) : "/");
+            QString found = folderForNativePath(slash > 0 ? target.left(slash) : "/");
             if (!found.isEmpty())
                 return found;
         }

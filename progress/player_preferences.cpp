@@ -115,7 +115,7 @@ bool savePreferences(const Preferences &preferences)
     // find it even when this one ends in a moment.
     flushComfortWrites();
     const QString file = preferencesFile();
-    const QByteArray text = preferencesText(preferences);
+    QByteArray text = preferencesText(preferences);
     const QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
     if (why.isEmpty())
         return true;

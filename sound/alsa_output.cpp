@@ -42,7 +42,9 @@ namespace {
 
 struct AlsaLibrary
 {
-#define RUFUNARI_ALSA_POINTER(function) decltype(&::function) function = nullptr;
+// A function name, which cannot stand in parentheses.
+#define RUFUNARI_ALSA_POINTER(function)                                                            \
+    decltype(&::function) function = nullptr; // NOLINT(bugprone-macro-parentheses)
     RUFUNARI_ALSA_FUNCTIONS(RUFUNARI_ALSA_POINTER)
 #undef RUFUNARI_ALSA_POINTER
 };

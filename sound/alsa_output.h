@@ -8,7 +8,8 @@
 #include <atomic>
 #include <memory>
 
-typedef struct _snd_pcm snd_pcm_t;
+// ALSA's own name for the handle, declared as its header declares it.
+typedef struct _snd_pcm snd_pcm_t; // NOLINT(bugprone-reserved-identifier)
 
 namespace RufunariSound {
 

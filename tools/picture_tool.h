@@ -51,7 +51,7 @@ takeOptions(QStringList &arguments, const QStringList &names,
             ++i;
             continue;
         }
-        const QString error = take(arguments[i], arguments[i + 1]);
+        QString error = take(arguments[i], arguments[i + 1]);
         if (!error.isEmpty())
             return error;
         arguments.remove(i, 2);

@@ -327,6 +327,17 @@ struct Display
         xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(connection);
     }
+
+    // A player's click at (x, y): the pointer comes there first and rests for
+    // `hover` before the button goes down. The moment of the click.
+    Clock::time_point clickAt(int x, int y, Clock::duration hover)
+    {
+        pointTo(x, y);
+        std::this_thread::sleep_for(hover);
+        const Clock::time_point at = Clock::now();
+        click();
+        return at;
+    }
 };
 
 bool allOneColour(const std::vector<uint8_t> &pixels)
@@ -557,15 +568,27 @@ struct Bench
         GameFolder folder(home, gameExe, shipped);
         Child game = spawn(folder.executable(), {}, environment(home));
         titleReference = settled(TitleArea, game, "title screen");
-        display.pointTo(NewGameX, NewGameY);
-        std::this_thread::sleep_for(100ms);
-        display.click();
+        display.clickAt(NewGameX, NewGameY, 100ms);
         messageReference = settled(MessageArea, game, "first message");
-        display.pointTo(StageX, StageY);
-        std::this_thread::sleep_for(100ms);
-        display.click();
+        display.clickAt(StageX, StageY, 100ms);
         secondReference = settled(MessageArea, game, "second message");
         stop(game);
+    }
+
+    // The first picture of a window: the time from the start until it shows,
+    // then the processor and memory the window takes while it waits for a click
+    // (what it does meanwhile is its own).
+    void titleFigures(Figures &f, const Child &child, const std::vector<uint8_t> &reference,
+                      const char *map, const char *failure)
+    {
+        const auto drawn = display.waitFor(TitleArea, reference, child);
+        if (!drawn)
+            die(failure);
+        f.title = ms(*drawn - child.started);
+        std::this_thread::sleep_for(500ms);
+        f.cpuTitle = idleCpuPercent(child.pid, 1s);
+        f.rssTitle = rssMiB(child.pid);
+        keepMemoryMap(child.pid, map);
     }
 
     Figures runBare()
@@ -573,14 +596,7 @@ struct Bench
         const fs::path home = freshHome();
         Figures f;
         Child bare = spawn(bareExe, {}, environment(home));
-        const auto drawn = display.waitFor(TitleArea, bareReference, bare);
-        if (!drawn)
-            die("the bare window did not show its picture");
-        f.title = ms(*drawn - bare.started);
-        std::this_thread::sleep_for(500ms);
-        f.cpuTitle = idleCpuPercent(bare.pid, 1s);
-        f.rssTitle = rssMiB(bare.pid);
-        keepMemoryMap(bare.pid, "bare");
+        titleFigures(f, bare, bareReference, "bare", "the bare window did not show its picture");
         stop(bare);
         return f;
     }
@@ -600,22 +616,9 @@ struct Bench
             env.push_back("RUFUNARI_BENCH_FIRST_WRITE=" + firstWrite.string());
         }
         Child game = spawn(folder.executable(), {}, env);
-        const auto title = display.waitFor(TitleArea, titleReference, game);
-        if (!title)
-            die("the game did not show its title");
-        f.title = ms(*title - game.started);
-        // The title waits for a click; what it does meanwhile is the game's own.
-        std::this_thread::sleep_for(500ms);
-        f.cpuTitle = idleCpuPercent(game.pid, 1s);
-        f.rssTitle = rssMiB(game.pid);
-        keepMemoryMap(game.pid, "title");
-        // The pointer comes to the option the way a player's does, and the
-        // hover (the hand cursor, the tool-tip timer) is over before the click.
-        display.pointTo(NewGameX, NewGameY);
-        std::this_thread::sleep_for(1s);
-
-        const Clock::time_point clicked = Clock::now();
-        display.click();
+        titleFigures(f, game, titleReference, "title", "the game did not show its title");
+        // The hover (the hand cursor, the tool-tip timer) is over before the click.
+        const Clock::time_point clicked = display.clickAt(NewGameX, NewGameY, 1s);
         const auto message = display.waitFor(MessageArea, messageReference, game);
         if (!message)
             die("the game did not show its first message");
@@ -641,10 +644,7 @@ struct Bench
         f.audioAtMessage = hasLoaded(game.pid, "libpulse");
 
         // On through the second sound statement to the second message.
-        display.pointTo(StageX, StageY);
-        std::this_thread::sleep_for(50ms);
-        const Clock::time_point next = Clock::now();
-        display.click();
+        const Clock::time_point next = display.clickAt(StageX, StageY, 50ms);
         const auto second = display.waitFor(MessageArea, secondReference, game);
         if (!second)
             die("the game did not show its second message");
@@ -779,8 +779,7 @@ int main(int argc, char **argv)
             latency.first.size(), latency.same.size() + latency.other.size());
         std::printf("  first sound, no window drawn after it (the opening waits as long as "
                     "it may): %.2f ms (max %.2f; goal 20 ms: %s)\n",
-                    first,
-                    *std::max_element(latency.first.begin(), latency.first.end()),
+                    first, *std::max_element(latency.first.begin(), latency.first.end()),
                     verdict(first < 20));
         std::printf("  later sound, same format: %.2f ms (goal 5 ms: %s)\n", same,
                     verdict(same < 5));

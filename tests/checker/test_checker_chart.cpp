@@ -15,14 +15,6 @@ using DayTexts = QMap<int, QString>;
 
 namespace {
 
-Story writeStory(AppFolder &folder, const QMap<int, QString> &days)
-{
-    for (int n = 0; n <= 10; ++n)
-        folder.writeEvent(n, days.value(n, QStringLiteral("Z\n")));
-    QList<Diagnostic> ignored;
-    return readStory(folder.path(), ignored);
-}
-
 // Day 1 decides: 9 or nothing. Day 7 offers 19 or nothing. So the week ends on
 // 0, 9, 19 or 28: from 0 rank 1 or 2 lie ahead, from 9 rank 1 or 3.
 const QMap<int, QString> Crossroads{

@@ -18,15 +18,6 @@ using namespace Checker;
 
 namespace {
 
-// Writes days 1 to 7 (missing ones as a lone Z) and the other events as Z.
-Story writeStory(AppFolder &folder, const QMap<int, QString> &days)
-{
-    for (int n = 0; n <= 10; ++n)
-        folder.writeEvent(n, days.value(n, QStringLiteral("Z\n")));
-    QList<Diagnostic> ignored;
-    return readStory(folder.path(), ignored);
-}
-
 using DayTexts = QMap<int, QString>;
 
 QString answers(const AnswerSequence &a)

@@ -8,8 +8,6 @@
 #include "support/fake_game_window.h"
 #include "support/fresh_state.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,13 +44,7 @@ void writeFiles(AppFolder &folder, const QStringList &files)
 
 QByteArray bmp(QRgb colour)
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return oneColourBmp(QSize(4, 4), colour);
 }
 
 // What a story whose days add at most 24 hears about its best ending, when no
@@ -343,7 +335,7 @@ void TestEventChecker::findings_data()
         << QStringList{"RF0025"};
 
     // ---- endings ----
-    const QString unreachable = RankThreeUnreachable.front();
+    const QString &unreachable = RankThreeUnreachable.front();
     QTest::newRow("unreachable ending")
         << QStringList{"ibent/07=Z"} << RankThreeUnreachable << QStringList{"RF0020"};
     // Day 1 sets flag 5, and day 7 adds 5 only while it is clear: a restart after
@@ -453,6 +445,8 @@ void TestEventChecker::specialFilesAndLinks()
     const std::optional<CheckReport> report = checkAppFolder(app);
     QVERIFY(report);
     const QString canonicalShared = QFileInfo(shared.fileName()).canonicalFilePath();
+    // Each finding is one line, its text split for width.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     QCOMPARE(report->lines(),
              (QStringList{
                   "ibent/00:1:2: error: the scene picture img/scene01 is a device, not a regular "
@@ -469,6 +463,7 @@ void TestEventChecker::specialFilesAndLinks()
                   "ibent/03: error: the event file is a FIFO, not a regular file: the game cannot "
                   "open it and plays day 3 as an empty event"} +
               RankThreeUnreachable));
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     QCOMPARE(ruleIds(*report),
              (QStringList{"RF0012", "RF0012", "RF0013", "RF0012", "RF0012", "RF0010", "RF0020"}));
 }

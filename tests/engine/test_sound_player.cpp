@@ -194,8 +194,8 @@ QByteArray wave(const WaveShape &shape, const QList<float> &samples)
     putN(fmt, shape.extensible ? 0xfffe : quint64(tag), 2);
     putN(fmt, quint64(shape.channels), 2);
     putN(fmt, quint64(shape.rate), 4);
-    putN(fmt, quint64(shape.rate * shape.channels * bytesPer), 4);
-    putN(fmt, quint64(shape.channels * bytesPer), 2);
+    putN(fmt, quint64(shape.rate) * quint64(shape.channels) * quint64(bytesPer), 4);
+    putN(fmt, quint64(shape.channels) * quint64(bytesPer), 2);
     putN(fmt, quint64(bits), 2);
     if (shape.extensible) {
         putN(fmt, 22, 2);

@@ -82,7 +82,7 @@ bool publishes(const QList<QJsonObject> &messages, const QString &uri)
 QStringList shown(const QJsonArray &diagnostics)
 {
     QStringList lines;
-    for (const QJsonValue &value : diagnostics) {
+    for (const auto &value : diagnostics) {
         const QJsonObject d = value.toObject();
         const QJsonObject start = d.value("range").toObject().value("start").toObject();
         lines << QStringLiteral("%1 %2:%3 %4")
@@ -691,7 +691,7 @@ void TestLanguageServer::completion()
     const QList<QJsonObject> out =
         server.handle(request(9, "textDocument/completion", at(uri, 0, character)));
     QStringList got;
-    for (const QJsonValue &item : out[0].value("result").toArray())
+    for (const auto &item : out[0].value("result").toArray())
         got << item.toObject().value("label").toString();
     QCOMPARE(got, labels);
 }

@@ -356,8 +356,8 @@ void TestStoreFaults::lockThatCannotBeRemoved()
             QSKIP("this user writes into read-only folders and chattr is not available");
     }
 
-    const Copy copy = runCopy(ownPath(),
-                              {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
+    const Copy copy =
+        runCopy(ownPath(), {QStringLiteral("--write-store"), QFileInfo(store.folder()).path()});
     QVERIFY2(copy.finished, "the copy never ended");
     QCOMPARE(copy.status, 1);
     QVERIFY2(copy.out.contains(QStringLiteral("told ") + store.file()), qPrintable(copy.out));

@@ -114,6 +114,37 @@ QImage builtIn(const QString &name)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+void addPictureControlRows(bool gameWindow)
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("picture");
+    auto row = [](const QString &window, const QString &control, const QString &picture) {
+        QTest::addRow("%s %s", qPrintable(window), qPrintable(control))
+            << window << control << picture;
+    };
+    const char *const titles[] = {"title_default", "title_excellent", "title_good", "title_poor",
+                                  "title_default"};
+    for (int i = 0; i < 5; ++i)
+        row(QStringLiteral("Form0"), QStringLiteral("pic_title(%1)").arg(i),
+            QString::fromLatin1(titles[i]));
+    if (gameWindow) {
+        for (int i = 0; i < 2; ++i)
+            row(QStringLiteral("Form1"), QStringLiteral("huki(%1)").arg(i),
+                QStringLiteral("huki%1").arg(i));
+    }
+    row(QStringLiteral("Form2"), QStringLiteral("Image1"), QStringLiteral("dayselect_left"));
+    row(QStringLiteral("Form2"), QStringLiteral("Image2"), QStringLiteral("dayselect_right"));
+    for (int k = 0; k < 7; ++k)
+        row(QStringLiteral("Form2"), QStringLiteral("menu(%1)").arg(k),
+            QStringLiteral("day%1").arg(k + 1));
+    row(QStringLiteral("Form3"), QStringLiteral("picture"), QStringLiteral("nextday"));
+    const char *const endings[] = {"ending_excellent", "ending_good", "ending_fail"};
+    for (int i = 0; i < 3; ++i)
+        row(QStringLiteral("Form4"), QStringLiteral("pic_end(%1)").arg(i),
+            QString::fromLatin1(endings[i]));
+}
+
 QStringList visibleWindows()
 {
     QStringList names;

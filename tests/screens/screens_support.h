@@ -68,6 +68,11 @@ QImage shownImage(const QLabel *label);
 /// The built-in picture :/ui/<name>.png; fails the test when it is missing.
 QImage builtIn(const QString &name);
 
+/// The picture controls of the screens, each with the built-in picture it shows
+/// by design, added as rows of the calling data function (columns "window",
+/// "control" and "picture", all QString); with `gameWindow`, Form1's markers too.
+void addPictureControlRows(bool gameWindow);
+
 /// The top-level windows that are visible, by object name.
 QStringList visibleWindows();
 

@@ -15,7 +15,6 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -32,13 +31,7 @@ namespace {
 
 QByteArray picture(QRgb colour)
 {
-    QImage image(600, 320, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return oneColourBmp(QSize(600, 320), colour);
 }
 
 // What each wait showed, and a way for the test to act at a wait.
@@ -195,8 +188,6 @@ void TestAuthorWatch::replaysOnChange()
             const QDir dir(app.path());
             std::rename(QFile::encodeName(dir.filePath(QStringLiteral("ibent/01.new"))),
                         QFile::encodeName(dir.filePath(QStringLiteral("ibent/01"))));
-        } else if (change == u"img/scene01") {
-            app.writeFile(change, picture(Blue));
         } else {
             app.writeFile(change, picture(Blue));
         }

@@ -130,25 +130,7 @@ void TestHighDensity::initTestCase()
 
 void TestHighDensity::pictures_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("picture");
-    auto row = [](const char *window, const char *control, const char *picture) {
-        QTest::addRow("%s %s", window, control) << window << control << picture;
-    };
-    row("Form0", "pic_title(0)", "title_default");
-    row("Form0", "pic_title(2)", "title_good");
-    row("Form0", "pic_title(4)", "title_default");
-    row("Form1", "huki(0)", "huki0");
-    row("Form1", "huki(1)", "huki1");
-    row("Form2", "Image1", "dayselect_left");
-    row("Form2", "Image2", "dayselect_right");
-    row("Form2", "menu(1)", "day2");
-    row("Form2", "menu(4)", "day5");
-    row("Form2", "menu(5)", "day6");
-    row("Form3", "picture", "nextday");
-    row("Form4", "pic_end(0)", "ending_excellent");
-    row("Form4", "pic_end(2)", "ending_fail");
+    addPictureControlRows(true);
 }
 
 // Each picture control holds the drawing made for the density and paints it

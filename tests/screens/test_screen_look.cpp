@@ -194,26 +194,7 @@ void TestScreenLook::nothingTakesTheFocus()
 
 void TestScreenLook::pictures_data()
 {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("picture");
-    auto row = [](const char *window, const char *control, const char *picture) {
-        QTest::addRow("%s %s", window, control) << window << control << picture;
-    };
-    row("Form0", "pic_title(0)", "title_default");
-    row("Form0", "pic_title(1)", "title_excellent");
-    row("Form0", "pic_title(2)", "title_good");
-    row("Form0", "pic_title(3)", "title_poor");
-    row("Form0", "pic_title(4)", "title_default");
-    row("Form2", "Image1", "dayselect_left");
-    row("Form2", "Image2", "dayselect_right");
-    row("Form3", "picture", "nextday");
-    for (int k = 0; k < 7; ++k)
-        QTest::addRow("Form2 menu(%d)", k)
-            << "Form2" << QStringLiteral("menu(%1)").arg(k) << QStringLiteral("day%1").arg(k + 1);
-    row("Form4", "pic_end(0)", "ending_excellent");
-    row("Form4", "pic_end(1)", "ending_good");
-    row("Form4", "pic_end(2)", "ending_fail");
+    addPictureControlRows(false);
 }
 
 void TestScreenLook::pictures()

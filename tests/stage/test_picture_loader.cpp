@@ -173,7 +173,7 @@ private:
 
 QString TestPictureLoader::write(const QString &name, const QByteArray &bytes)
 {
-    const QString path = QDir(m_dir.path()).filePath(name);
+    QString path = QDir(m_dir.path()).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));

@@ -6,8 +6,10 @@
 #include "engine/app_folder.h"
 #include "engine/script_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 AppFolder::AppFolder() : m_before(Module1::chosenAppFolder())
@@ -21,6 +23,17 @@ AppFolder::AppFolder() : m_before(Module1::chosenAppFolder())
 AppFolder::~AppFolder()
 {
     Module1::setAppFolder(m_before);
+}
+
+QByteArray oneColourBmp(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
 }
 
 QByteArray cp932(const QString &text)

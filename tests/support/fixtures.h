@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +31,9 @@ private:
     QTemporaryDir m_dir;
     QString m_before;
 };
+
+/// A BMP file of one colour, the kind of picture the game reads from img/.
+QByteArray oneColourBmp(QSize size, QRgb colour);
 
 /// Text encoded to cp932 (fails the calling test when a character has no form).
 QByteArray cp932(const QString &text);

@@ -35,8 +35,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 3)
         return fail(QStringLiteral("usage: encode_events SOURCE OUTPUT"));
-    const QString sourcePath = args[1];
-    const QString outputPath = args[2];
+    const QString &sourcePath = args[1];
+    const QString &outputPath = args[2];
 
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))

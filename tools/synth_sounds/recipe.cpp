@@ -197,7 +197,8 @@ bool parse(const std::string &text, const std::string &name, Recipe &recipe, std
         for (std::string w; words >> w;)
             args.push_back(w);
 
-        if (command == "rate" || command == "length" || command == "peak" || command == "noiseStart") {
+        if (command == "rate" || command == "length" || command == "peak" ||
+            command == "noiseStart") {
             double v = 0;
             if (args.size() != 1 || !toNumber(args[0], v))
                 return fail(command + " takes one number");
