@@ -70,6 +70,12 @@ QByteArray preferencesText(const Preferences &p)
     text += "volume=" + QByteArray::number(p.volume) + '\n';
     text += "muted=" + QByteArray(p.muted ? "1" : "0") + '\n';
     text += "size=" + QByteArray::number(p.scale()) + '\n';
+    text += "fullscreen=" + QByteArray(p.fullScreen ? "1" : "0") + '\n';
+    text += "auto=" +
+            QByteArray(p.autoSpeed == AutoSpeed::Slow   ? "slow"
+                       : p.autoSpeed == AutoSpeed::Fast ? "fast"
+                                                        : "normal") +
+            '\n';
     return text;
 }
 
@@ -99,6 +105,16 @@ Preferences preferencesFromText(const QByteArray &text)
                 p.size = WindowSize::OneAndHalf;
             else if (value == "2")
                 p.size = WindowSize::Double;
+        } else if (key == "fullscreen") {
+            if (value == "0" || value == "1")
+                p.fullScreen = value == "1";
+        } else if (key == "auto") {
+            if (value == "slow")
+                p.autoSpeed = AutoSpeed::Slow;
+            else if (value == "normal")
+                p.autoSpeed = AutoSpeed::Normal;
+            else if (value == "fast")
+                p.autoSpeed = AutoSpeed::Fast;
         }
     }
     return p;

@@ -18,12 +18,18 @@ namespace Module1 {
 /// The window size the player chose, in tenths of the design's size.
 enum class WindowSize { Normal = 10, OneAndHalf = 15, Double = 20 };
 
+/// How long auto mode lets a message stand before it goes on.
+enum class AutoSpeed { Slow, Normal, Fast };
+
 struct Preferences
 {
     /// 0 to 100; 100 plays every sound as the sound file has it.
     int volume = 100;
     bool muted = false;
     WindowSize size = WindowSize::Normal;
+    /// The game window fills the screen (F11, Alt+Enter).
+    bool fullScreen = false;
+    AutoSpeed autoSpeed = AutoSpeed::Normal;
 
     /// The factor the windows are drawn at: 1, 1.5 or 2.
     qreal scale() const { return int(size) / 10.0; }

@@ -70,6 +70,24 @@ void ComfortSettings::setWindowSize(WindowSize size, QWidget *front)
     WindowScale::apply(m_preferences.scale(), front);
 }
 
+void ComfortSettings::setFullScreen(bool on)
+{
+    if (on == m_preferences.fullScreen)
+        return;
+    m_preferences.fullScreen = on;
+    savePreferences(m_preferences);
+    emit fullScreenChanged(on);
+}
+
+void ComfortSettings::setAutoSpeed(AutoSpeed speed)
+{
+    if (speed == m_preferences.autoSpeed)
+        return;
+    m_preferences.autoSpeed = speed;
+    savePreferences(m_preferences);
+    emit modesChanged();
+}
+
 void ComfortSettings::setAutoMode(bool on)
 {
     if (on == m_auto)
@@ -139,6 +157,28 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         connect(a, &QAction::triggered, this, [this, v] { setVolume(v); });
     }
 
+    QMenu *speed = menu->addMenu(QStringLiteral("オートの速さ"));
+    speed->setObjectName(QStringLiteral("menuAutoSpeed"));
+    auto *speeds = new QActionGroup(speed);
+    const std::pair<AutoSpeed, const char16_t *> speedChoices[] = {
+        {AutoSpeed::Slow, u"おそい"}, {AutoSpeed::Normal, u"ふつう"}, {AutoSpeed::Fast, u"はやい"}};
+    for (const auto &entry : speedChoices) {
+        const AutoSpeed choice = entry.first;
+        QAction *a = speed->addAction(QString::fromUtf16(entry.second));
+        a->setObjectName(QStringLiteral("actionAutoSpeed%1").arg(int(choice)));
+        a->setCheckable(true);
+        a->setChecked(m_preferences.autoSpeed == choice);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, choice] { setAutoSpeed(choice); });
+    }
+
+    QAction *full = menu->addAction(QStringLiteral("全画面"));
+    full->setObjectName(QStringLiteral("actionFullScreen"));
+    full->setCheckable(true);
+    full->setChecked(m_preferences.fullScreen);
+    full->setShortcut(Qt::Key_F11);
+    connect(full, &QAction::toggled, this, &ComfortSettings::setFullScreen);
+
     QMenu *size = menu->addMenu(QStringLiteral("画面の大きさ"));
     size->setObjectName(QStringLiteral("menuSize"));
     auto *sizes = new QActionGroup(size);
@@ -151,7 +191,10 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
         QAction *a = size->addAction(QString::fromUtf16(entry.second));
         a->setObjectName(QStringLiteral("actionSize%1").arg(int(choice)));
         a->setCheckable(true);
-        a->setChecked(m_preferences.size == choice);
+        // The size in use is the one checked: where the chosen one does not
+        // fit the screen, the largest that does.
+        a->setChecked(qFuzzyCompare(WindowScale::chosen(), int(choice) / 10.0));
+        a->setEnabled(WindowScale::fits(int(choice) / 10.0));
         sizes->addAction(a);
         connect(a, &QAction::triggered, this,
                 [this, choice = choice, front = QPointer<QWidget>(parent->window())] {

@@ -31,6 +31,10 @@ public:
     /// Every window takes the size at once, `front` (the window it was chosen
     /// in) on top, and it is kept for the next start.
     void setWindowSize(Module1::WindowSize size, QWidget *front = nullptr);
+    /// The game window fills the screen from now on (or no longer), kept for
+    /// the next start; the game window follows fullScreenChanged.
+    void setFullScreen(bool on);
+    void setAutoSpeed(Module1::AutoSpeed speed);
 
     bool autoMode() const { return m_auto; }
     void setAutoMode(bool on);
@@ -42,13 +46,15 @@ public:
     /// Notes a message as read and has the file follow.
     bool markRead(const QString &eventFile, const QString &text);
 
-    /// The menu the right mouse button opens on every window: sound, size, and
-    /// in the game window the modes and the log, each with its key.
+    /// The menu the right mouse button (or the Menu key) opens on every window:
+    /// sound, auto speed, fullscreen, size, and in the game window the modes and
+    /// the log, each with its key. A size the screen cannot hold is not offered.
     /// `openLog` is empty outside the game window.
     QMenu *menu(QWidget *parent, const std::function<void()> &openLog);
 
 signals:
     void modesChanged();
+    void fullScreenChanged(bool on);
 
 private:
     ComfortSettings();

@@ -74,7 +74,9 @@ private:
 // focus. The filter sits on the application because a focused push button eats
 // the key before the window would see it. The player's comforts (answer keys,
 // skip, auto, the log) see the keys and the wheel here too; Space is theirs to
-// leave alone.
+// leave alone. Return and keypad Enter ask for the next message as Space does
+// where the comforts leave them (no answer framed); F11 and Alt+Enter make the
+// window fill the screen, or no longer.
 class SpaceKeyFilter : public QObject
 {
 public:
@@ -96,11 +98,27 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (type == QEvent::KeyRelease)
             return game->comforts()->keyReleased(key);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key->key() == Qt::Key_F11 || (enter && held == Qt::AltModifier)) {
+            if (!key->isAutoRepeat()) {
+                ComfortSettings &settings = ComfortSettings::instance();
+                settings.setFullScreen(!settings.preferences().fullScreen);
+            }
+            return true;
+        }
         if (key->key() == Qt::Key_Space) {
             game->onStageClicked();
             return false;
         }
-        return game->comforts()->keyPressed(key);
+        if (game->comforts()->keyPressed(key))
+            return true;
+        if (enter && !held) {
+            game->onStageClicked();
+            return true;
+        }
+        return false;
     }
 };
 
@@ -257,8 +275,13 @@ Form1::Form1()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ルフナリ"));
     setWindowIcon(UiResources::programIcon());
-    setFixedSize(604, 449);
+    setFixedSize(DesignSize);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // What the stage and the message area leave of the screen in fullscreen.
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
 
     static SpaceKeyFilter *filter = nullptr;
     if (!filter) {
@@ -363,6 +386,48 @@ Form1::Form1()
     connect(m_comforts, &PlayerComforts::answerWanted, this, &Form1::onAnswerClicked);
     WindowScale::follow(this);
     centreOnScreen();
+
+    connect(&ComfortSettings::instance(), &ComfortSettings::fullScreenChanged, this,
+            &Form1::setFullScreen);
+    if (ComfortSettings::instance().preferences().fullScreen)
+        setFullScreen(true);
+}
+
+void Form1::setFullScreen(bool on)
+{
+    if (on == bool(windowState() & Qt::WindowFullScreen))
+        return;
+    if (on) {
+        // A window of a fixed size is one a desktop will not let fill the screen.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        WindowScale::setScale(this, 0);
+        centreOnScreen();
+    }
+    if (isVisible())
+        announce(on ? QStringLiteral("全画面表示") : QStringLiteral("ウィンドウ表示"));
+}
+
+int Form1::fullScreenStep() const
+{
+    const qreal density = devicePixelRatioF();
+    return WindowScale::wholeStep((QSizeF(size()) * density).toSize(), DesignSize);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!(windowState() & Qt::WindowFullScreen))
+        return;
+    // The stage and the message area at the largest whole multiple of their
+    // design that fits, in device pixels, centred on black.
+    const qreal scale = fullScreenStep() / devicePixelRatioF();
+    const QSize content = WindowScale::scaled(QRect(QPoint(), DesignSize), scale).size();
+    WindowScale::setScale(
+        this, scale, QPoint((width() - content.width()) / 2, (height() - content.height()) / 2));
 }
 
 Form1::~Form1()

@@ -77,6 +77,16 @@ public:
     /// The player's comforts on the window's input side.
     PlayerComforts *comforts() const { return m_comforts; }
 
+    /// The window's size by its design: the stage above the message area.
+    static constexpr QSize DesignSize{604, 449};
+    /// Fills the screen with the stage and the message area at the largest
+    /// whole multiple of their design that fits, centred on black; or goes back
+    /// to the window of the size chosen. The screen reader hears which.
+    void setFullScreen(bool on);
+    /// The multiple the stage and the message area are drawn at in fullscreen:
+    /// device pixels a design pixel, the most that fit the window, at least 1.
+    int fullScreenStep() const;
+
     // Input handlers: each passes its input to the runner through the engine's
     // input protocol (engine/runner_input.h) and does nothing else.
     /// A click on `main` or `lbl_Next`, or the Space key: Module1::advanceMessage().
@@ -94,6 +104,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -56,9 +56,18 @@ PlayerComforts::PlayerComforts(const ComfortControls &controls, QObject *parent)
     UiResources::onDensityChange(m_indicator, [this] { updateIndicator(); });
 }
 
-int PlayerComforts::autoDelay(int characters)
+int PlayerComforts::autoDelay(int characters, Module1::AutoSpeed speed)
 {
-    return 1500 + 60 * std::clamp(characters, 0, 200);
+    const int normal = 1500 + 60 * std::clamp(characters, 0, 200);
+    switch (speed) {
+    case Module1::AutoSpeed::Slow:
+        return normal * 8 / 5;
+    case Module1::AutoSpeed::Fast:
+        return normal / 2;
+    case Module1::AutoSpeed::Normal:
+        break;
+    }
+    return normal;
 }
 
 bool PlayerComforts::skipping() const
@@ -136,7 +145,8 @@ void PlayerComforts::schedule()
         ComfortSettings::instance().setSkipMode(false);
     }
     if (ComfortSettings::instance().autoMode())
-        m_step.start(autoDelay(int(m_current.size())));
+        m_step.start(
+            autoDelay(int(m_current.size()), ComfortSettings::instance().preferences().autoSpeed));
 }
 
 void PlayerComforts::step()

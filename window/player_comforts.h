@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "progress/player_preferences.h"
 #include "window/message_log.h"
 
 #include <QObject>
@@ -69,8 +70,9 @@ public:
     /// message auto moves on from): running only while one is due.
     const QTimer &stepTimer() const { return m_step; }
 
-    /// The pause auto mode leaves after a message of `characters` characters.
-    static int autoDelay(int characters);
+    /// The pause auto mode leaves after a message of `characters` characters,
+    /// at the auto speed the player chose.
+    static int autoDelay(int characters, Module1::AutoSpeed speed = Module1::AutoSpeed::Normal);
     /// How long skip shows each read message.
     static constexpr int SkipStepMs = 40;
 

@@ -30,9 +30,12 @@ int StageCanvas::step() const
     if (stage.isEmpty())
         return 1;
     const qreal density = devicePixelRatioF();
-    // A hair over: 600 by 1.5 is 900 whatever the rounding.
-    const qreal fits =
-        std::min(width() * density / stage.width(), height() * density / stage.height()) + 1e-6;
+    // A device pixel over: a canvas placed at a scale of no whole window
+    // pixels (fullscreen at the desktop's 1.5) may come a pixel short of the
+    // step it was sized for; the stage then loses that pixel at its edge
+    // rather than be drawn at half the size.
+    const qreal fits = std::min((width() * density + 1) / stage.width(),
+                                (height() * density + 1) / stage.height());
     return std::max(1, int(std::floor(fits)));
 }
 

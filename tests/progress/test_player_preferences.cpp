@@ -37,20 +37,34 @@ void TestPlayerPreferences::preferencesFromText_data()
     QTest::addColumn<int>("volume");
     QTest::addColumn<bool>("muted");
     QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<int>("autoSpeed");
     const int normal = int(WindowSize::Normal);
-    QTest::newRow("no file") << QByteArray() << 100 << false << normal;
-    QTest::newRow("all set") << QByteArray("[preferences]\nvolume=40\nmuted=1\nsize=1.5\n") << 40
-                             << true << int(WindowSize::OneAndHalf);
+    const int autoNormal = int(AutoSpeed::Normal);
+    QTest::newRow("no file") << QByteArray() << 100 << false << normal << false << autoNormal;
+    QTest::newRow("all set") << QByteArray("[preferences]\nvolume=40\nmuted=1\nsize=1.5\n"
+                                           "fullscreen=1\nauto=slow\n")
+                             << 40 << true << int(WindowSize::OneAndHalf) << true
+                             << int(AutoSpeed::Slow);
     QTest::newRow("CR LF and spaces")
-        << QByteArray("volume = 0\r\nsize=2\r\n") << 0 << false << int(WindowSize::Double);
-    QTest::newRow("volume above 100") << QByteArray("volume=140\n") << 100 << false << normal;
-    QTest::newRow("volume below 0") << QByteArray("volume=-1\n") << 100 << false << normal;
+        << QByteArray("volume = 0\r\nsize=2\r\nauto = fast\r\n") << 0 << false
+        << int(WindowSize::Double) << false << int(AutoSpeed::Fast);
+    QTest::newRow("volume above 100")
+        << QByteArray("volume=140\n") << 100 << false << normal << false << autoNormal;
+    QTest::newRow("volume below 0")
+        << QByteArray("volume=-1\n") << 100 << false << normal << false << autoNormal;
     QTest::newRow("volume not a number")
-        << QByteArray("volume=loud\nmuted=1\n") << 100 << true << normal;
-    QTest::newRow("muted neither 0 nor 1") << QByteArray("muted=yes\n") << 100 << false << normal;
-    QTest::newRow("a size not offered") << QByteArray("size=3\n") << 100 << false << normal;
-    QTest::newRow("unknown keys and junk")
-        << QByteArray("\xff\xfe=\nspeed=9\n=1\nvolume=70") << 70 << false << normal;
+        << QByteArray("volume=loud\nmuted=1\n") << 100 << true << normal << false << autoNormal;
+    QTest::newRow("muted neither 0 nor 1")
+        << QByteArray("muted=yes\n") << 100 << false << normal << false << autoNormal;
+    QTest::newRow("a size not offered")
+        << QByteArray("size=3\n") << 100 << false << normal << false << autoNormal;
+    QTest::newRow("fullscreen neither 0 nor 1")
+        << QByteArray("fullscreen=yes\n") << 100 << false << normal << false << autoNormal;
+    QTest::newRow("an auto speed not offered")
+        << QByteArray("auto=Fast\nauto=9\n") << 100 << false << normal << false << autoNormal;
+    QTest::newRow("unknown keys and junk") << QByteArray("\xff\xfe=\nspeed=9\n=1\nvolume=70") << 70
+                                           << false << normal << false << autoNormal;
 }
 
 void TestPlayerPreferences::preferencesFromText()
@@ -59,10 +73,14 @@ void TestPlayerPreferences::preferencesFromText()
     QFETCH(int, volume);
     QFETCH(bool, muted);
     QFETCH(int, size);
+    QFETCH(bool, fullScreen);
+    QFETCH(int, autoSpeed);
     const Preferences p = Module1::preferencesFromText(text);
     QCOMPARE(p.volume, volume);
     QCOMPARE(p.muted, muted);
     QCOMPARE(int(p.size), size);
+    QCOMPARE(p.fullScreen, fullScreen);
+    QCOMPARE(int(p.autoSpeed), autoSpeed);
 }
 
 void TestPlayerPreferences::textRoundTrip()
@@ -72,6 +90,12 @@ void TestPlayerPreferences::textRoundTrip()
         p.volume = 35;
         p.muted = true;
         p.size = size;
+        QCOMPARE(Module1::preferencesFromText(preferencesText(p)), p);
+    }
+    for (const AutoSpeed speed : {AutoSpeed::Slow, AutoSpeed::Normal, AutoSpeed::Fast}) {
+        Preferences p;
+        p.fullScreen = speed != AutoSpeed::Normal;
+        p.autoSpeed = speed;
         QCOMPARE(Module1::preferencesFromText(preferencesText(p)), p);
     }
     QCOMPARE(Module1::preferencesFromText(preferencesText(Preferences{})), Preferences{});

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -161,6 +162,9 @@ private slots:
     void skipPassesReadMessagesOnly();
     void skipToggleStopsAtChoicesAndEvents();
     void autoAdvancesMessagesNotChoices();
+    void autoSpeedIsChosenAndKept();
+    void returnAdvancesAMessage_data();
+    void returnAdvancesAMessage();
     void muteAndVolumeAreKept();
     void volumeKeysStopAtTheEnds_data();
     void volumeKeysStopAtTheEnds();
@@ -178,26 +182,26 @@ void TestComforts::withNoComfortNothingButTheDesignActs()
 {
     AppFolder folder;
     folder.writeEvent(1, QString::fromUtf8(kDay));
-    Hand hand({[](Form1 *form) {
-                   for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_1, Qt::Key_2,
-                                     Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape})
-                       QTest::keyClick(form, k);
-                   QVERIFY(!stepDue(form));
-                   QVERIFY(!form->comforts()->indicator()->isVisible());
-                   QVERIFY(!form->findChild<QWidget *>(QStringLiteral("answerMark"))->isVisible());
-                   QVERIFY(!form->comforts()->log());
-                   QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("一つめ。"));
-                   QCOMPARE(int(runnerSignals().f_Next), int(False));
-                   QTest::keyClick(form, Qt::Key_Space);
-               },
-               clickStage,
-               [](Form1 *form) {
-                   QTest::keyClick(form, Qt::Key_Return); // nothing marked: nothing
-                   QCoreApplication::processEvents();
-                   QCOMPARE(int(runnerSignals().f_Talk), int(False));
-                   QVERIFY(!stepDue(form));
-                   QTest::mouseClick(form->btn_Talk(1), Qt::LeftButton);
-               }});
+    Hand hand(
+        {[](Form1 *form) {
+             for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape})
+                 QTest::keyClick(form, k);
+             QVERIFY(!stepDue(form));
+             QVERIFY(!form->comforts()->indicator()->isVisible());
+             QVERIFY(!form->findChild<QWidget *>(QStringLiteral("answerMark"))->isVisible());
+             QVERIFY(!form->comforts()->log());
+             QCOMPARE(form->lbl_Msg()->text(), QStringLiteral("一つめ。"));
+             QCOMPARE(int(runnerSignals().f_Next), int(False));
+             QTest::keyClick(form, Qt::Key_Space);
+         },
+         clickStage,
+         [](Form1 *form) {
+             QTest::keyClick(form, Qt::Key_Return); // nothing marked: nothing
+             QCoreApplication::processEvents();
+             QCOMPARE(int(runnerSignals().f_Talk), int(False));
+             QVERIFY(!stepDue(form));
+             QTest::mouseClick(form->btn_Talk(1), Qt::LeftButton);
+         }});
     QCOMPARE(RunEvent(1), RunResult::Completed);
     QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "(choice)", "三つめ。"}));
     QCOMPARE(progress().t_Love, qint16(1));
@@ -439,6 +443,71 @@ void TestComforts::autoAdvancesMessagesNotChoices()
     QVERIFY(ComfortSettings::instance().autoMode());
     QTest::keyClick(Form1::instance(), Qt::Key_A);
     QVERIFY(!ComfortSettings::instance().autoMode());
+}
+
+// Slow, chosen in the menu, lets a message stand longer than normal would, and
+// the next play keeps it; fast is shorter than normal.
+void TestComforts::autoSpeedIsChosenAndKept()
+{
+    Form1 *form = Form1::instance();
+    QMenu *menu = ComfortSettings::instance().menu(form, [] {});
+    auto *slow = menu->findChild<QAction *>(QStringLiteral("actionAutoSpeed0"));
+    QVERIFY(slow && !slow->isChecked());
+    QCOMPARE(qobject_cast<QMenu *>(slow->parent())->title(), QStringLiteral("オートの速さ"));
+    slow->trigger();
+    delete menu;
+    QCOMPARE(loadPreferences().autoSpeed, AutoSpeed::Slow);
+    ComfortSettings::instance().reload();
+    QCOMPARE(ComfortSettings::instance().preferences().autoSpeed, AutoSpeed::Slow);
+
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("H09一つめ。\nH09二つめ。\n"));
+    const int slowPause = PlayerComforts::autoDelay(4, AutoSpeed::Slow);
+    QVERIFY(slowPause > PlayerComforts::autoDelay(4) &&
+            PlayerComforts::autoDelay(4) > PlayerComforts::autoDelay(4, AutoSpeed::Fast));
+    Hand hand({[&](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_A);
+                   stepAfter(slowPause)(form);
+               },
+               [](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_A);
+                   clickStage(form);
+               }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen.size(), 2);
+}
+
+void TestComforts::returnAdvancesAMessage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("advances");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    // Taken by the desktop or by the game's fullscreen, never a click.
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+}
+
+// Return and keypad Enter ask for the next message as Space does, whichever
+// control has the focus.
+void TestComforts::returnAdvancesAMessage()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, advances);
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("H09一つめ。\nH09二つめ。\n"));
+    bool advanced = false;
+    Hand hand({[&](Form1 *form) {
+        QTest::keyClick(form->main()->canvas(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        advanced = runnerSignals().f_Next == True;
+        if (!advanced)
+            clickStage(form);
+    }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(advanced, advances);
+    QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。"}));
+    QVERIFY(!Form1::instance()->isFullScreen());
 }
 
 void TestComforts::muteAndVolumeAreKept()

@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 The Rufunari developers
+// SPDX-License-Identifier: MIT
+
+#include "progress/endings_seen.h"
+
+#include "progress/progress_store.h"
+#include "progress/safe_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEndings, "rufunari.endings")
+
+namespace Module1 {
+
+namespace {
+
+// A player reaching an ending a day for a century writes some 900 kB; a file
+// larger than this is not the game's, and is neither read nor written over.
+constexpr qsizetype kLargestFile = 4 * 1024 * 1024;
+
+} // namespace
+
+QString endingsSeenFile()
+{
+    return QFileInfo(progressStoreFile()).absoluteDir().filePath(QStringLiteral("endings-seen"));
+}
+
+QString endingTitle(qint16 rank)
+{
+    switch (rank) {
+    case 3:
+        return QStringLiteral("ハッピーエンド");
+    case 2:
+        return QStringLiteral("ノーマルエンド");
+    default:
+        return QStringLiteral("バッドエンド");
+    }
+}
+
+QByteArray endingLine(const EndingSeen &ending)
+{
+    return QByteArray::number(ending.rank) + ' ' +
+           ending.when.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+}
+
+QList<EndingSeen> endingsFromText(const QByteArray &text, int *unreadable)
+{
+    QList<EndingSeen> endings;
+    int bad = 0;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype space = line.indexOf(' ');
+        bool ok = false;
+        const int rank = space > 0 ? line.left(space).toInt(&ok) : 0;
+        const QDateTime when =
+            space > 0 ? QDateTime::fromString(QString::fromLatin1(line.mid(space + 1)), Qt::ISODate)
+                      : QDateTime();
+        if (!ok || rank < 1 || rank > 3 || !when.isValid()) {
+            ++bad;
+            continue;
+        }
+        endings.append({qint16(rank), when.toUTC()});
+    }
+    if (unreadable)
+        *unreadable = bad;
+    return endings;
+}
+
+EndingsRead loadEndingsSeen()
+{
+    const QString file = endingsSeenFile();
+    QByteArray bytes;
+    switch (readSmallFile(file, bytes)) {
+    case FileRead::Absent:
+        // None yet; or something that is no file, which is told.
+        if (QFileInfo(file).exists())
+            return {{},
+                    QStringLiteral("%1 はふつうのファイルではないため、読めません。")
+                        .arg(QDir::toNativeSeparators(file))};
+        return {};
+    case FileRead::Failed:
+        return {{}, QStringLiteral("%1 を読めません。").arg(QDir::toNativeSeparators(file))};
+    case FileRead::Read:
+        break;
+    }
+    if (bytes.size() > kLargestFile)
+        return {{},
+                QStringLiteral("%1 は大きすぎるため、読みません。")
+                    .arg(QDir::toNativeSeparators(file))};
+    int unreadable = 0;
+    EndingsRead read{endingsFromText(bytes, &unreadable), {}};
+    if (unreadable > 0)
+        read.problem = QStringLiteral("%1 の %2 行は読めないため、とばしました。")
+                           .arg(QDir::toNativeSeparators(file))
+                           .arg(unreadable);
+    return read;
+}
+
+bool recordEnding(const EndingSeen &ending)
+{
+    const QString file = endingsSeenFile();
+    bool tooLarge = false;
+    const QString why = writeSmallFile(file, [&](const QByteArray &current) {
+        if (current.size() > kLargestFile) {
+            tooLarge = true;
+            return current;
+        }
+        QByteArray text = current;
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += '\n';
+        return text + endingLine(ending);
+    });
+    if (!why.isEmpty()) {
+        qCWarning(lcEndings).noquote() << "the ending cannot be noted in" << file << ":" << why;
+        return false;
+    }
+    if (tooLarge) {
+        qCWarning(lcEndings).noquote()
+            << file << "is too large to be the game's: the ending is not noted, the file is kept";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Module1
