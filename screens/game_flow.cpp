@@ -4,6 +4,7 @@
 #include "screens/game_flow.h"
 
 #include "engine/sound.h"
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/day_play.h"
@@ -32,6 +33,8 @@ void endDayOnDisk()
 {
     EndDay();
     flushProgressWrites();
+    // The day's read marks too, which are otherwise gathered for a few seconds.
+    flushComfortWrites();
 }
 
 // The end of a day reached through the next-day dialog: the dialog, or after
