@@ -102,6 +102,23 @@ void syncFolder(const QString &folder)
     }
 }
 
+// Renames `from` to `to` unless `to` is there; true when done. Where the file
+// system cannot be asked that in one step, it is looked at first (a write
+// holds the folder's lock, so no other write comes between).
+bool moveNoReplace(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (lstatOf(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
 // Zero, or why not.
 int writeNewFile(const QString &path, const QByteArray &bytes)
 {
@@ -166,14 +183,12 @@ bool retire(const QString &work, const QString &target)
         const bool held = lstatOf(to).has_value();
         if (S_ISDIR(st->st_mode)) {
             // Never an event file's (such a write is refused): the author's.
-            if (held || ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD,
-                                    native(to).constData(), RENAME_NOREPLACE) != 0)
+            if (held || !moveNoReplace(from, to))
                 whole = false;
         } else if (isEventName(name) || held || name == kOldMark) {
             if (::unlink(native(from).constData()) != 0)
                 whole = false;
-        } else if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
-                               RENAME_NOREPLACE) != 0) {
+        } else if (!moveNoReplace(from, to)) {
             whole = false;
         }
     }
@@ -216,14 +231,8 @@ int exchange(const QString &work, const QString &target, bool targetExists)
 {
     const QByteArray from = native(work);
     const QByteArray to = native(target);
-    if (!targetExists) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
-            0)
-            return 0;
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-        return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-    }
+    if (!targetExists)
+        return moveNoReplace(work, target) ? 0 : errno;
     if (!g_withoutExchange) {
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
             return 0;
@@ -413,8 +422,7 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
 
     if (old) {
         for (const QString &name : folders) {
-            ::renameat2(AT_FDCWD, native(QDir(work).filePath(name)).constData(), AT_FDCWD,
-                        native(QDir(target).filePath(name)).constData(), RENAME_NOREPLACE);
+            moveNoReplace(QDir(work).filePath(name), QDir(target).filePath(name));
             stepDone(QStringLiteral("moved ") + name);
         }
         retire(work, target);

@@ -189,6 +189,8 @@ StoredBookmark loadBookmark()
         return {BookmarkFile::None, std::nullopt};
     case FileRead::Failed:
         return {BookmarkFile::Unreadable, std::nullopt};
+    case FileRead::TooLarge:
+        return {BookmarkFile::TooLarge, std::nullopt};
     case FileRead::Read:
         break;
     }

@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -56,6 +58,14 @@ SafeWriter &comfortWriter()
 std::mutex g_pendingMutex;
 QByteArray g_pendingRead;
 bool g_readWaiting = false;
+// A write of the read state waits this long after the first mark it carries,
+// gathering the marks that follow, unless a flush (the day's end, quitting, a
+// preference written) wakes it sooner: a week read at speed costs tens of disk
+// syncs instead of one a message, and a kill loses no more than the marks of
+// the last few seconds.
+std::chrono::milliseconds g_readGathering = ReadMarksGathered;
+std::condition_variable g_readWake;
+bool g_flushing = false;
 
 } // namespace
 
@@ -223,19 +233,34 @@ void saveReadMessages(const ReadMessages &messages)
             g_readWaiting = false;
         }
     };
+    const auto due = std::chrono::steady_clock::now() + g_readGathering;
     comfortWriter().write(
         file,
-        [waiting = std::make_shared<Waiting>()](const QByteArray &) {
-            std::lock_guard<std::mutex> hold(g_pendingMutex);
+        [waiting = std::make_shared<Waiting>(), due](const QByteArray &) {
+            std::unique_lock<std::mutex> hold(g_pendingMutex);
+            g_readWake.wait_until(hold, due, [] { return g_flushing; });
             g_readWaiting = false;
             return g_pendingRead;
         },
         QStringLiteral("read messages"));
 }
 
+void setReadMarksGathering(std::chrono::milliseconds gathering)
+{
+    std::lock_guard<std::mutex> hold(g_pendingMutex);
+    g_readGathering = gathering;
+}
+
 void flushComfortWrites()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_pendingMutex);
+        g_flushing = true;
+    }
+    g_readWake.notify_all();
     comfortWriter().flush();
+    std::lock_guard<std::mutex> hold(g_pendingMutex);
+    g_flushing = false;
 }
 
 } // namespace Module1

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 // The player's own comforts, kept apart from the progress store: the sound and
 // window size they chose, and which messages they have read. Each lives in a
 // file of its own beside Rufunari.ini (the store keeps its keys and nothing
@@ -78,10 +80,17 @@ private:
 /// The read-state file: "read-messages" beside the progress store.
 QString readMessagesFile();
 
+/// How long a read-state write gathers the marks that follow its first.
+inline constexpr std::chrono::milliseconds ReadMarksGathered{3000};
+
 /// Writes `messages` to the read-state file from the store's writer thread, so
-/// the player never waits for the disk; writes asked for while one is waiting
-/// are folded into it.
+/// the player never waits for the disk. The write is made ReadMarksGathered
+/// after it is asked for, or at the next flush if that comes first; writes
+/// asked for meanwhile are folded into it.
 void saveReadMessages(const ReadMessages &messages);
+
+/// For tests: the read-state writes' gathering time from now on.
+void setReadMarksGathering(std::chrono::milliseconds gathering);
 
 /// Returns once every preferences or read-state write asked for is done.
 void flushComfortWrites();

@@ -242,7 +242,7 @@ private:
     {
         return EventSource::sourceNameOf(Module1::eventFileName(event));
     }
-    void watchFolders();
+    bool watchFolders();
     void watchFiles();
     void writeSavedSources();
     void filesMayHaveChanged();
@@ -296,10 +296,12 @@ void AuthorSession::removeMarker()
 
 // The story folder and its data folders, watched as they are now: a folder
 // made again is a new one to watch, and one that is gone is looked for until
-// it is back.
-void AuthorSession::watchFolders()
+// it is back. True while no play may start: a folder is being replaced (gone
+// for less than a moment), or ibent/ is gone.
+bool AuthorSession::watchFolders()
 {
     QStringList gone;
+    bool eventsGone = false;
     const QStringList watched = m_watcher.directories();
     for (const QString &relative : QStringList{QString()} + dataFolders()) {
         const QString path = relative.isEmpty() ? Module1::appFolder() : Module1::appPath(relative);
@@ -309,6 +311,8 @@ void AuthorSession::watchFolders()
             m_seenFolders.insert(relative);
         else if (m_seenFolders.contains(relative) || relative.isEmpty())
             gone += relative.isEmpty() ? path : relative + u'/';
+        if (!isFolder && (relative.isEmpty() || relative == u"ibent"))
+            eventsGone = true;
         const bool listed = watched.contains(path);
         if (stamp.sameFile(m_folders.value(path)) && listed == isFolder)
             continue;
@@ -325,19 +329,22 @@ void AuthorSession::watchFolders()
         if (m_goneSince.isValid()) {
             m_goneSince.invalidate();
             if (AuthorPanel *shown = AuthorPanel::ofGameWindow())
-                shown->setStatus(QStringLiteral("%1 is back.").arg(dataFolders().join(u'/')));
+                shown->setStatus(QStringLiteral("The story's folders are back."));
         }
-        return;
+        return false;
     }
     if (!m_goneSince.isValid())
         m_goneSince.start();
     if (!m_lookAgain.isActive())
         m_lookAgain.start();
-    if (m_goneSince.elapsed() >= GoneMilliseconds) {
+    // Within a moment it is a replacement; after that the author hears of it.
+    if (m_goneSince.elapsed() >= GoneMilliseconds)
         panel()->setStatus(QStringLiteral("%1 is gone from the story folder; the watch goes on "
                                           "waiting for it to come back.")
                                .arg(gone.join(QStringLiteral(", "))));
-    }
+    // Without its events there is nothing to play; without its pictures or
+    // sounds the event plays as the game would play it.
+    return eventsGone || m_goneSince.elapsed() < GoneMilliseconds;
 }
 
 void AuthorSession::watchFiles()
@@ -417,9 +424,8 @@ void AuthorSession::writeSavedSources()
 
 void AuthorSession::filesMayHaveChanged()
 {
-    if (m_closed)
+    if (m_closed || watchFolders())
         return;
-    watchFolders();
     writeSavedSources();
     bool changed = false;
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend() && !changed; ++it)

@@ -147,7 +147,7 @@ QString keepBookmark()
     return saveBookmark(b);
 }
 
-void bookmarkAsked()
+void onBookmarkAsked()
 {
     if (!dayInProgress() || !isRunning())
         return;
@@ -343,7 +343,7 @@ void installDayStops()
         return;
     installed = true;
     DayStops &stops = DayStops::instance();
-    QObject::connect(&stops, &DayStops::bookmarkAsked, &stops, &bookmarkAsked);
+    QObject::connect(&stops, &DayStops::bookmarkAsked, &stops, &onBookmarkAsked);
     QObject::connect(&stops, &DayStops::backAsked, &stops,
                      [] { goBackTo(dayInProgress() ? previousMessageWait() : 0); });
     QObject::connect(&stops, &DayStops::messagePicked, &stops, &goBackTo);

@@ -5,6 +5,7 @@
 
 #include "engine/sound.h"
 #include "progress/endings_seen.h"
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/day_play.h"
@@ -33,6 +34,8 @@ void endDayOnDisk()
 {
     EndDay();
     flushProgressWrites();
+    // The day's read marks too, which are otherwise gathered for a few seconds.
+    flushComfortWrites();
 }
 
 // The end of a day reached through the next-day dialog: the dialog, or after

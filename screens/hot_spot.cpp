@@ -22,6 +22,19 @@ class HotSpotAccessible : public QAccessibleWidget
 public:
     explicit HotSpotAccessible(HotSpot *spot) : QAccessibleWidget(spot, QAccessible::Button) {}
 
+    // A hot spot of a window that is not showing (the title screen under the
+    // game window) is not showing either.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (QAccessibleInterface *window =
+                QAccessible::queryAccessibleInterface(widget()->window());
+            window && window->state().invisible) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &action) override
     {

@@ -79,8 +79,10 @@ struct GameOptions
         QStringLiteral("DIR")};
     QCommandLineOption watch{
         QStringLiteral("watch"),
-        QStringLiteral("With --event: play the event again from its start whenever its file, or "
-                       "a picture or sound it names, changes; end with the close box.")};
+        QStringLiteral("With --event: play the event again whenever its file, or a picture or "
+                       "sound it names, changes; a save of a source ibent/NN.rfn is written to "
+                       "its event file and plays again at the line being played. End with the "
+                       "close box.")};
     QCommandLineOption line{
         QStringLiteral("line"),
         QStringLiteral("With --event: start with the stage as it stands at line N of the event "

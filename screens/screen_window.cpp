@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // The dialog frame: a raised bevel of three pixels in fixed colours, the same on
@@ -32,15 +34,32 @@ constexpr QRgb kFrameFace = qRgb(212, 208, 200);
 constexpr QRgb kFrameShadow = qRgb(128, 128, 128);
 constexpr QRgb kFrameDark = qRgb(64, 64, 64);
 
+bool isCover(const QWidget *window)
+{
+    return window->objectName() == u"Form0";
+}
+
+// The title screen stays open under the game window, the next-day dialog and
+// the ending card, which are centred over it and cover it; while one of them
+// is shown the player sees none of it, and neither does a screen reader.
+bool coverIsCovered()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *w) {
+        return w->isVisible() && !isCover(w) &&
+               (w->inherits("Form1") || qobject_cast<const ScreenWindow *>(w));
+    });
+}
+
 // To a screen reader each screen is a window named by its title: the title
 // screen a frame, the pages over it (day select, the next-day dialog, the
-// ending card) dialogs.
+// ending card) dialogs. The title screen while covered is not showing and
+// holds nothing.
 class ScreenAccessible : public QAccessibleWidget
 {
 public:
     explicit ScreenAccessible(QWidget *window)
-        : QAccessibleWidget(window, window->objectName() == u"Form0" ? QAccessible::Window
-                                                                     : QAccessible::Dialog)
+        : QAccessibleWidget(window, isCover(window) ? QAccessible::Window : QAccessible::Dialog)
     {
     }
 
@@ -50,6 +69,27 @@ public:
             return widget()->windowTitle();
         return QAccessibleWidget::text(t);
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (covered()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+    int childCount() const override { return covered() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        return covered() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return covered() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    bool covered() const { return isCover(widget()) && coverIsCovered(); }
 };
 
 QAccessibleInterface *screenAccessible(const QString &, QObject *object)
@@ -58,6 +98,54 @@ QAccessibleInterface *screenAccessible(const QString &, QObject *object)
         return new ScreenAccessible(window);
     return nullptr;
 }
+
+// A reader keeps what it was told of each object: when a window comes over the
+// title screen or goes, the title screen and its hot spots say that they are
+// no longer (or again) showing.
+class CoverWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+            watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && !isCover(window) &&
+                (window->inherits("Form1") || qobject_cast<ScreenWindow *>(window)))
+                tell();
+        }
+        return false;
+    }
+
+private:
+    void tell()
+    {
+        const bool covered = coverIsCovered();
+        if (covered == m_covered)
+            return;
+        m_covered = covered;
+        const QAccessible::Event type = covered ? QAccessible::ObjectHide : QAccessible::ObjectShow;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!isCover(window) || !window->isVisible())
+                continue;
+            QAccessibleEvent shown(window, type);
+            QAccessible::updateAccessibility(&shown);
+            for (HotSpot *spot : window->findChildren<HotSpot *>()) {
+                if (spot->isVisible()) {
+                    QAccessibleEvent spotShown(spot, type);
+                    QAccessible::updateAccessibility(&spotShown);
+                }
+            }
+            QAccessibleEvent reorder(window, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reorder);
+        }
+    }
+
+    bool m_covered = false;
+};
 
 } // namespace
 
@@ -69,6 +157,7 @@ ScreenWindow::ScreenWindow(QSize clientSize)
     static const bool registered = [] {
         QAccessible::installFactory(screenAccessible);
         JapaneseButtons::install();
+        qApp->installEventFilter(new CoverWatch(qApp));
         return true;
     }();
     Q_UNUSED(registered);

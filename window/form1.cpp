@@ -200,28 +200,6 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-// The stage speaks for the game window: what appears is said once, by the
-// stage's name, which the reader speaks as the focused object's. The controls
-// that show the same text (the message, the title card, the answer captions,
-// set while still hidden) would have the reader say it again, so their name
-// changes are not passed on; their names are still there to be read.
-void passOnAccessibilityUpdate(QAccessibleEvent *event)
-{
-    if (event->type() == QAccessible::NameChanged && event->object() &&
-        event->object()->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(event->object());
-        // By class: the window's controls are made, and named, while the window
-        // itself is still being made.
-        if (!widget->isWindow() && widget->window()->inherits("Form1") &&
-            !widget->inherits("StageCanvas"))
-            return;
-    }
-    // Handed on to the desktop's bridge as if no one had looked.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
-}
-
 QAccessibleInterface *gameWindowAccessible(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -297,7 +275,6 @@ Form1::Form1()
         qApp->installEventFilter(filter);
         JapaneseButtons::install();
         QAccessible::installFactory(gameWindowAccessible);
-        QAccessible::installUpdateHandler(passOnAccessibilityUpdate);
     }
 
     // Message area, bottom to top: the frame, the message, the prompt.

@@ -7,8 +7,11 @@
 #include "lsp/language_server.h"
 #include "lsp/protocol.h"
 #include "lsp/requests.h"
+#include "tools/encode_events/event_source.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,6 +139,8 @@ private slots:
     void sameFindingsAsTheReport_data();
     void sameFindingsAsTheReport();
     void sourcesAreCheckedAtTheirLines();
+    void aSaveTheWatchWritesIsNoFinding_data();
+    void aSaveTheWatchWritesIsNoFinding();
     void editorTextStandsInForTheFile();
     void findingsInOtherFilesComeAndGo();
     void weekIsPlayedWhenTheClientPauses();
@@ -494,6 +499,45 @@ void TestLanguageServer::sourcesAreCheckedAtTheirLines()
     // Mended in the editor (to what ibent/01 already holds): nothing is left.
     out = server.handle(changed(uri, CleanDay));
     QCOMPARE(shown(publishedFor(out, uri)), QStringList());
+}
+
+void TestLanguageServer::aSaveTheWatchWritesIsNoFinding_data()
+{
+    QTest::addColumn<bool>("watching");
+    QTest::addColumn<QStringList>("rules");
+    QTest::newRow("no watch: the event file is behind its source")
+        << false << QStringList{"RF0024"};
+    QTest::newRow("rufunari --watch writes it") << true << QStringList{};
+}
+
+// A source saved in the editor while rufunari --watch runs: the watch writes its
+// event file at once, so the moment the file is behind the source is no finding.
+void TestLanguageServer::aSaveTheWatchWritesIsNoFinding()
+{
+    QFETCH(bool, watching);
+    QFETCH(QStringList, rules);
+    AppFolder folder;
+    writeCleanStory(folder);
+    const QString saved = QStringLiteral("# day 1, mended\n") + CleanDay;
+    if (watching) {
+        folder.writeFile(EventSource::watchMarkerName(),
+                         QByteArray::number(QCoreApplication::applicationPid()));
+        QFile marker(QDir(folder.path()).filePath(EventSource::watchMarkerName()));
+        QVERIFY(marker.open(QIODevice::ReadWrite));
+        QVERIFY(marker.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                   QFileDevice::FileModificationTime));
+    }
+    folder.writeFile(QStringLiteral("ibent/01.rfn"), saved.toUtf8());
+
+    LanguageServer server = initialized();
+    const QString uri = uriOfPath(QDir(folder.path()).filePath("ibent/01.rfn"));
+    server.handle(opened(uri, saved));
+    const QList<QJsonObject> out =
+        server.handle(note("textDocument/didSave", {{"textDocument", QJsonObject{{"uri", uri}}}}));
+    QStringList got;
+    for (const QJsonValue &d : publishedFor(out, uri))
+        got << d.toObject().value("code").toString();
+    QCOMPARE(got, rules);
 }
 
 void TestLanguageServer::editorTextStandsInForTheFile()

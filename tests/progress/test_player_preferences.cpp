@@ -29,6 +29,7 @@ private slots:
     void damagedReadLinesAreDropped();
     void filesLieBesideTheStore();
     void aFolderThatCannotBeMadeLosesNothing();
+    void readMarksAreGatheredUntilFlushed();
 };
 
 void TestPlayerPreferences::preferencesFromText_data()
@@ -181,4 +182,29 @@ void TestPlayerPreferences::aFolderThatCannotBeMadeLosesNothing()
 }
 
 QTEST_MAIN(TestPlayerPreferences)
+
+// Marks read one after another go to disk together: a write waits for those
+// that follow, and a flush (the day's end, quitting) writes at once.
+void TestPlayerPreferences::readMarksAreGatheredUntilFlushed()
+{
+    StoreFixture store;
+    setReadMarksGathering(std::chrono::hours(1));
+    ReadMessages read;
+    for (const char *text : {"a", "b", "c"}) {
+        read.markRead(QStringLiteral("ibent/02"), QString::fromLatin1(text));
+        saveReadMessages(read);
+        QTest::qWait(50);
+    }
+    QVERIFY(!QFileInfo::exists(readMessagesFile()));
+    flushComfortWrites();
+    QCOMPARE(ReadMessages::load().count(), 3);
+
+    // Past its gathering time a write is made without a flush.
+    setReadMarksGathering(std::chrono::milliseconds(0));
+    read.markRead(QStringLiteral("ibent/02"), QStringLiteral("d"));
+    saveReadMessages(read);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadMessages::load().count(), 4, 10000);
+    setReadMarksGathering(ReadMarksGathered);
+}
+
 #include "test_player_preferences.moc"

@@ -80,6 +80,7 @@ private slots:
     void windowsAreNamedFramesAndDialogs_data();
     void windowsAreNamedFramesAndDialogs();
     void onlyShownControlsAreExposed();
+    void coveredTitleScreenIsNotShowing();
     void stagePressIsAClick();
 };
 
@@ -221,6 +222,34 @@ void TestAccessibility::onlyShownControlsAreExposed()
     game->setAnswerVisible(1, false);
     QVERIFY(!tree(window).contains(button + " はい"));
     QVERIFY(!tree(window).contains(button + " いいえ"));
+}
+
+// The title screen stays open under the game window and the next-day dialog;
+// while one of them covers it, a reader finds nothing of it.
+void TestAccessibility::coveredTitleScreenIsNotShowing()
+{
+    ScreensFixture fixture;
+    Form0::showWindow();
+    QAccessibleInterface *title = QAccessible::queryAccessibleInterface(Form0::instance());
+    QAccessibleInterface *spot =
+        QAccessible::queryAccessibleInterface(Form0::instance()->findChildren<HotSpot *>().at(0));
+    QVERIFY(title && spot);
+    const auto exposed = [&] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(title->state().invisible ? "hidden" : "shown")
+            .arg(title->childCount() > 0 ? "with its options" : "empty")
+            .arg(spot->state().invisible ? "spot hidden" : "spot shown");
+    };
+    QCOMPARE(exposed(), "shown with its options spot shown");
+    Form1::showWindow();
+    QVERIFY(Form0::instance()->isVisible()); // still open underneath
+    QCOMPARE(exposed(), "hidden empty spot hidden");
+    QVERIFY(title->state().offscreen);
+    Form1::hideWindow();
+    Form3::showWindow();
+    QCOMPARE(exposed(), "hidden empty spot hidden");
+    Form3::hideWindow();
+    QCOMPARE(exposed(), "shown with its options spot shown");
 }
 
 void TestAccessibility::stagePressIsAClick()

@@ -8,6 +8,7 @@
 
 #include "engine/play_position.h"
 #include "engine/runner.h"
+#include "engine/sound.h"
 #include "progress/bookmark.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
@@ -60,11 +61,13 @@ QByteArray scene(QRgb colour)
     return bytes;
 }
 
-// Day 2 with a title card, two messages, a choice whose answers change the
-// score, a flag and the scene, a sound on either side of it, and a scene change
-// between the last two messages. Waits: 1 the title card, 2 "one", 3 "two",
-// 4 the choice, 5 "three", 6 "four".
-const char *const kDayTwo = "I二日目\n"
+// Day 2: a message on the stage the day found, a title card, two messages, a
+// choice whose answers change the score, a flag and the scene, a sound on
+// either side of it, and a scene change between the last two messages. Waits:
+// 1 "zero", 2 the title card, 3 "one", 4 "two", 5 the choice, 6 "three",
+// 7 "four".
+const char *const kDayTwo = "H03zero\n"
+                            "I二日目\n"
                             "A01\n"
                             "Efirst.wav\n"
                             "H03one\n"
@@ -98,6 +101,11 @@ void writeGame(ScreensFixture &fixture)
     fixture.app.writeFile(QStringLiteral("snd/first.wav"), "RIFF first");
     fixture.app.writeFile(QStringLiteral("snd/second.wav"), "RIFF second");
     fixture.writeStore({{"day_Cnt", "2"}, {"game_Rank", "0"}, {"t_Love", "5"}, {"t_Love21", "5"}});
+    // The sound player open before the day, so that each sound and stop is
+    // noted as it comes rather than folded into the opening.
+    PlaySound(QStringLiteral("first.wav"));
+    QTRY_VERIFY(soundPlayerLoaded());
+    stopSound();
 }
 
 void openDaySelect()
@@ -220,13 +228,13 @@ void TestDayStops::bookmarkSurvivesARestart_data()
     QTest::addColumn<QStringList>("sound");
     QTest::addColumn<int>("scoreAtEnd");
 
-    QTest::newRow("a message past the choice") << 5 << "three" << 11 << QStringList{"1=1", "2=1"}
-                                               << QStringList{"play <app>/snd/second.wav"} << 11;
-    // Answered the other way after the restart: the choice is still open.
-    QTest::newRow("the choice") << 4 << "upper/lower" << 7 << QStringList{"1=1"}
-                                << QStringList{"play <app>/snd/first.wav"} << 8;
+    // Before the restart the lower answer is taken, after it the upper one.
+    QTest::newRow("a message past the choice") << 6 << "three" << 8 << QStringList{"1=1", "2=2"}
+                                               << QStringList{"play <app>/snd/second.wav"} << 8;
+    QTest::newRow("the choice") << 5 << "upper/lower" << 7 << QStringList{"1=1"}
+                                << QStringList{"play <app>/snd/first.wav"} << 11;
     QTest::newRow("the title card")
-        << 1 << "title 二日目" << 5 << QStringList{} << QStringList{"stop"} << 8;
+        << 2 << "title 二日目" << 5 << QStringList{} << QStringList{"stop"} << 11;
 }
 
 // Title → つづきから → day 2, closed at a wait; the game starts again, and
@@ -249,7 +257,7 @@ void TestDayStops::bookmarkSurvivesARestart()
     QString shownAtClose;
     QMap<QString, QString> storedAtClose;
     {
-        AutoPlayer player({0});
+        AutoPlayer player({1});
         int waits = 0;
         player.setInterceptor([&] {
             if (quitRequested())
@@ -278,7 +286,7 @@ void TestDayStops::bookmarkSurvivesARestart()
     QCOMPARE(Form2::instance()->menu(0)->accessibleName(), QStringLiteral("一日目"));
 
     QuestionAnswerer answerer(QStringLiteral("fromBookmark"));
-    AutoPlayer player({1});
+    AutoPlayer player({0});
     bool first = true;
     player.setInterceptor([&] {
         if (!first)
@@ -383,11 +391,12 @@ void TestDayStops::goingBackOverAChoice()
     clickHotSpot(Form2::instance()->menu(1));
 
     QVERIFY(wentBack);
-    QCOMPARE(player.messages, (QStringList{"one", "two", "three", "two", "three", "four"}));
+    QCOMPARE(player.messages, (QStringList{"zero", "one", "two", "three", "two", "three", "four"}));
     QCOMPARE(player.choices.size(), 2);
     QCOMPARE(scoreAtTwo, (QList<int>{7, 7}));
     QCOMPARE(flagsAtSecondTwo, QStringList{"1=1"});
-    QCOMPARE(logAtSecondTwo, (QList<LoggedMessage>{{QString(), "one"}, {QString(), "two"}}));
+    QCOMPARE(logAtSecondTwo,
+             (QList<LoggedMessage>{{QString(), "zero"}, {QString(), "one"}, {QString(), "two"}}));
     QVERIFY2(saidAtSecondTwo.startsWith(QStringLiteral("もどりました")) &&
                  saidAtSecondTwo.endsWith(u"two"),
              qPrintable(saidAtSecondTwo));
@@ -407,6 +416,8 @@ void TestDayStops::returnPutsBackTheStage_data()
     QTest::newRow("the message before") << "three" << QStringList{"play <app>/snd/second.wav"};
     // Back over the choice, its scene and the second sound.
     QTest::newRow("before the choice") << "one" << QStringList{"play <app>/snd/first.wav"};
+    // Before any scene of the day: the stage as the day found it, no sound.
+    QTest::newRow("the day's first message") << "zero" << QStringList{"stop"};
 }
 
 // From "four" back to an earlier message by the log: the stage's pixels, the
@@ -450,7 +461,7 @@ void TestDayStops::returnPutsBackTheStage()
         wentBack = 1;
         QTest::keyClick(game, Qt::Key_PageUp);
         MessageLog *log = game->comforts()->log();
-        const QStringList order{"four", "three", "two", "one"};
+        const QStringList order{"four", "three", "two", "one", "zero"};
         for (int i = 0; i <= int(order.indexOf(target)); ++i)
             QTest::keyClick(log->list(), Qt::Key_Up);
         QTest::keyClick(log->list(), Qt::Key_Return);
@@ -572,7 +583,7 @@ void TestDayStops::bookmarkThatNoLongerFits()
         QCOMPARE(fileBytes(file), bytes);
     } else {
         QCOMPARE(answerer.asked.size(), 0);
-        QCOMPARE(player.messages.first(), QStringLiteral("one"));
+        QCOMPARE(player.messages.first(), QStringLiteral("zero"));
     }
 }
 
@@ -624,7 +635,7 @@ void TestDayStops::bookmarkKey()
     QVERIFY2(said.startsWith(word) && said.endsWith(u"two"), qPrintable(said));
     if (writable) {
         QCOMPARE(word, QStringLiteral("しおりをはさみました"));
-        QCOMPARE(keptPlace, (PlayPosition{3, {}}));
+        QCOMPARE(keptPlace, (PlayPosition{4, {}}));
         // Used up by the day's end it led to.
         QVERIFY(!QFileInfo::exists(bookmarkFile()));
     } else {

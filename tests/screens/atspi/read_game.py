@@ -37,6 +37,15 @@ try:
     check(heard.count("はじめての朝。") == 1, f"the message was announced once ({heard})")
     check(not [h for h in heard if "Click" in h or "Command1" in h],
           f"neither the next-prompt nor a hidden answer button was announced ({heard})")
+    # The cover stays open under the game window, out of sight: nothing of it
+    # is showing, so a reader offers none of its options mid-day.
+    check(not showing(title), "the title screen is not showing while the day plays")
+    cover = [n.name for n in walk(application()) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and showing(n) and n.name in ("はじめから", "つづきから", "人物紹介", "おわり",
+                                           "バージョン情報")]
+    check(not cover, f"none of the title screen's options is showing mid-day ({cover})")
+    check(not [n for n in walk(title) if n is not title and showing(n)],
+          "nothing of the title screen is showing, though the reader asked it before")
     stage = find(lambda n: n.description == "舞台", "the stage")
     game_window = window_named("ルフナリ")
     check(game_window is not None and game_window.getRole() == pyatspi.ROLE_FRAME,
@@ -55,6 +64,10 @@ try:
     press(upper)
 
     find(named(pyatspi.ROLE_LABEL, "今日はここまで。"), "the last message")
+    # Read again from the window the reader found before: what it shows now.
+    label = [n for n in walk(game_window) if n.getRole() == pyatspi.ROLE_LABEL]
+    check([n.name for n in label] == ["今日はここまで。"],
+          f"the game window's label reads what it shows now ({[n.name for n in label]})")
     click_on(stage)
 
     # The next-day dialog's options.

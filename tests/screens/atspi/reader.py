@@ -3,14 +3,18 @@
 # SPDX-License-Identifier: MIT
 """What the screen-reader tests share: finding the game's accessibles on the
 AT-SPI bus as a reader does, hearing the names it announces, pressing, and
-counting what passed and failed."""
+counting what passed and failed. As a reader does, it runs the AT-SPI event
+loop all along (on a thread of its own), so what it was once told of an object
+is kept until the game says it changed: a name or a state the game changes
+without telling is read back stale."""
 import os
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi
 
 WAIT = 20
 failures = []
@@ -29,19 +33,19 @@ def check(condition, what):
 
 
 def on_name_changed(event):
-    # Qt's bridge sends the object itself with the event; a screen reader asks
-    # it for its new name, as here.
-    heard.append(event.source.name if event.source else "")
+    # Qt's bridge sends the object itself with the event; a screen reader speaks
+    # the new name of the object that has the focus, and only of that one.
+    source = event.source
+    try:
+        if source is not None and source.getState().contains(pyatspi.STATE_FOCUSED):
+            heard.append(source.name)
+    except Exception:
+        pass
 
 
 def pump(seconds):
-    """Lets AT-SPI deliver its events for a while."""
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while time.time() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
+    """Lets AT-SPI deliver its events for a while (on the event loop's thread)."""
+    time.sleep(seconds)
 
 
 def walk(node, depth=0):
@@ -108,6 +112,12 @@ def listen():
     """From here on every name change the game sends is heard."""
     pyatspi.Registry.registerEventListener(on_name_changed,
                                            "object:property-change:accessible-name")
+    # A reader listens to the changes of state and of children as well: those
+    # are what keep its picture of the windows up to date.
+    pyatspi.Registry.registerEventListener(lambda event: None, "object:state-changed",
+                                           "object:children-changed",
+                                           "object:property-change")
+    threading.Thread(target=Atspi.event_main, daemon=True).start()
 
 
 def finish(game):
