@@ -79,7 +79,7 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
     m_status->setObjectName(QStringLiteral("authorStatus"));
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
-    auto *hide = new QPushButton(QStringLiteral("Hide (F9)"), this);
+    auto *hide = new QPushButton(QCoreApplication::translate("AuthorPanel", "Hide (F9)"), this);
     hide->setObjectName(QStringLiteral("authorHide"));
     hide->setFocusPolicy(Qt::NoFocus);
     connect(hide, &QPushButton::clicked, this, &QWidget::hide);
@@ -136,7 +136,8 @@ void AuthorPanel::showLines()
     for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
         all += it.value();
     if (all.isEmpty())
-        all += QStringLiteral("Nothing was skipped, and the checker finds nothing in this event.");
+        all += QCoreApplication::translate(
+            "AuthorPanel", "Nothing was skipped, and the checker finds nothing in this event.");
     m_lines->setPlainText(all.join(u'\n'));
     raise();
 }
