@@ -280,6 +280,8 @@ void AuthorSession::writeMarker()
     // The language server and rufunari-check leave "the event file is not its
     // source" unsaid for a source saved while a watch runs: the watch writes it.
     const QString marker = Module1::appPath(EventSource::watchMarkerName());
+    if (QFileInfo(marker).isSymLink())
+        return;
     QSaveFile file(marker);
     const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
     if (file.open(QIODevice::WriteOnly) && file.write(pid) == pid.size() && file.commit())
@@ -391,8 +393,16 @@ void AuthorSession::writeSavedSources()
             for (const EventSource::Problem &problem : encoded.problems)
                 problems += EventSource::problemText(sourceName, problem);
             const QString eventPath = appPath(eventName);
+            const QFileInfo eventInfo(eventPath);
             if (!bytes) {
                 problems += QStringLiteral("%1 cannot be read.").arg(sourceName);
+            } else if (eventInfo.isSymLink() ||
+                       (eventInfo.exists() && dataFileKind(eventPath) != DataFileKind::Regular)) {
+                // A link may lead out of the story folder, and the watch writes
+                // nothing outside it.
+                problems += QStringLiteral("%1 is a link or no plain file; the watch writes only "
+                                           "plain files of the story folder.")
+                                .arg(eventName);
             } else if (problems.isEmpty() &&
                        readDataFile(eventPath, encoded.bytes.size() + 1) != encoded.bytes) {
                 QSaveFile file(eventPath);
