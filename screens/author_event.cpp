@@ -254,6 +254,7 @@ private:
     AuthorPanel *panel() const { return AuthorPanel::of(Form1::instance()); }
 
     AuthorEvent m_start;
+    QObject m_context; ///< what is asked for later goes with the session
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QTimer m_lookAgain;
@@ -449,7 +450,7 @@ void AuthorSession::filesMayHaveChanged()
         Module1::requestQuit();
         return;
     }
-    QTimer::singleShot(0, [this] { play(); });
+    QTimer::singleShot(0, &m_context, [this] { play(); });
 }
 
 // True when the wait comes before the line and has been answered.
@@ -502,7 +503,7 @@ void AuthorSession::waitShown()
     m_waitLine = Module1::runState().file.lineNumber();
     if (m_findingsDue) {
         m_findingsDue = false;
-        QTimer::singleShot(0, [this] { showFindings(); });
+        QTimer::singleShot(0, &m_context, [this] { showFindings(); });
     }
 }
 
