@@ -4,6 +4,7 @@
 #include "checker/diagnostic.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Checker {
 
@@ -44,6 +45,49 @@ int fileOrder(const QString &file)
 }
 
 } // namespace
+
+QStringList nearestNames(const QString &wanted, const QStringList &names)
+{
+    // Restricted Damerau-Levenshtein: a swap of two neighbours counts as one.
+    const auto distance = [](const QString &a, const QString &b) {
+        const qsizetype n = a.size();
+        const qsizetype m = b.size();
+        std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+        for (qsizetype i = 0; i <= n; ++i)
+            d[size_t(i)][0] = int(i);
+        for (qsizetype j = 0; j <= m; ++j)
+            d[0][size_t(j)] = int(j);
+        for (qsizetype i = 1; i <= n; ++i) {
+            for (qsizetype j = 1; j <= m; ++j) {
+                const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+                int best =
+                    std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                              d[size_t(i - 1)][size_t(j - 1)] + cost});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    best = std::min(best, d[size_t(i - 2)][size_t(j - 2)] + 1);
+                d[size_t(i)][size_t(j)] = best;
+            }
+        }
+        return d[size_t(n)][size_t(m)];
+    };
+    // One slip in a short name, up to three in a long one.
+    const int farthest = int(std::clamp<qsizetype>(wanted.size() / 4, 1, 3));
+    int least = farthest + 1;
+    QStringList nearest;
+    for (const QString &name : names) {
+        if (name == wanted)
+            continue;
+        const int d = distance(wanted, name);
+        if (d < least) {
+            least = d;
+            nearest.clear();
+        }
+        if (d == least)
+            nearest.append(name);
+    }
+    nearest.sort();
+    return nearest.mid(0, 3);
+}
 
 Diagnostic makeDiagnostic(Rule rule, const QString &file, int line, int column,
                           const QString &message)

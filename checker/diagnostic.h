@@ -11,6 +11,16 @@
 
 namespace Checker {
 
+/// A change that mends a finding: `text` in place of `length` characters from
+/// `column` (1-based) of the finding's line.
+struct Fix
+{
+    QString description; ///< "did you mean bell.wav?", also a note of the finding
+    int column = 0;
+    int length = 0;
+    QString text;
+};
+
 /// One finding about an event file, located the way compilers locate theirs so
 /// an editor can jump to it.
 struct Diagnostic
@@ -22,7 +32,13 @@ struct Diagnostic
     int column = 0;                    ///< 1-based character column of the decoded line
     QString message;
     QList<Diagnostic> notes; ///< printed right after it
+    QList<Fix> fixes;        ///< what an editor can offer to mend it, nearest first
 };
+
+/// The names among `names` nearest to `wanted` in letters typed, added, dropped
+/// or swapped, at most three at the least distance; none when even the nearest
+/// is too far to be a slip of the keyboard.
+QStringList nearestNames(const QString &wanted, const QStringList &names);
 
 /// A finding of `rule`, as severe as the rule says.
 Diagnostic makeDiagnostic(Rule rule, const QString &file, int line, int column,

@@ -49,6 +49,9 @@ public:
     /// The file that differs from `relative` only in case, if there is one.
     QString caseVariant(const QString &relative) { return find(relative, Qt::CaseInsensitive); }
 
+    /// The names of the files in `dir` ("img/", "snd/se/").
+    const QStringList &filesIn(const QString &dir) { return entries(dir, true); }
+
 private:
     QString find(const QString &relative, Qt::CaseSensitivity cs)
     {
@@ -168,9 +171,11 @@ private:
         m_findings += d;
     }
 
-    void needFile(const StatementNode &node, int column, const QString &relative,
-                  const QString &what, const QString &where = QString())
+    void needFile(const StatementNode &node, int column, const StatementFile &read,
+                  const QString &where = QString())
     {
+        const QString &relative = read.file;
+        const QString what = QString::fromLatin1(read.what);
         if (m_files.exists(relative)) {
             checkKind(node, column, relative, what);
             return;
@@ -179,7 +184,79 @@ private:
         const QString variant = m_files.caseVariant(relative);
         if (!variant.isEmpty())
             message += QStringLiteral("; %1 differs only in case").arg(variant);
-        report(Rule::FileMissing, node.line, column, message);
+        const QList<Fix> fixes = variant.isEmpty() ? respellings(node, read) : QList<Fix>();
+        QList<Diagnostic> notes;
+        for (const Fix &fix : fixes)
+            notes += makeNote(Rule::FileMissing, m_file.name, node.line + 1, fix.column,
+                              fix.description);
+        report(Rule::FileMissing, node.line, column, message, notes);
+        m_findings.last().fixes = fixes;
+    }
+
+    // The files near a missing one in name that the statement could name instead,
+    // each as the change of its field that names it: a scene or view name, a
+    // sprite's pose, the last part of a sound name. A mask goes with its view and
+    // is not named apart.
+    QList<Fix> respellings(const StatementNode &node, const StatementFile &read)
+    {
+        const qsizetype slash = read.file.lastIndexOf(u'/');
+        const QString dir = read.file.left(slash + 1);
+        const QString name = read.file.mid(slash + 1);
+        const QString &line = m_file.lines[node.line];
+        QString prefix;
+        int column = read.field.column;
+        qsizetype tail = 2;
+        switch (node.command) {
+        case Command::Scene:
+            prefix = QStringLiteral("scene");
+            break;
+        case Command::View:
+            if (read.file != viewPictureFile(node.values.text))
+                return {};
+            prefix = QStringLiteral("view");
+            break;
+        case Command::SpriteSet: {
+            const auto load =
+                std::find_if(node.loads.begin(), node.loads.end(),
+                             [&](const SpriteLoad &l) { return l.slot == read.slot; });
+            if (load == node.loads.end() ||
+                spritePictureFile(load->characterId, load->pose) != read.file)
+                return {};
+            // The pose is the two columns after the character's.
+            prefix = spritePrefix(load->characterId);
+            column = read.field.column + 1;
+            if (name.size() != prefix.size() + 2 ||
+                line.mid(column - 1, 2) != name.mid(prefix.size()))
+                return {};
+            break;
+        }
+        case Command::Sound: {
+            // The name's last part, after its last separator as written.
+            const QString written = line.mid(1);
+            const qsizetype separator =
+                std::max(written.lastIndexOf(u'/'), written.lastIndexOf(u'\\'));
+            if (written.mid(separator + 1) != name)
+                return {};
+            column = int(2 + separator + 1);
+            tail = name.size();
+            break;
+        }
+        default:
+            return {};
+        }
+        QStringList candidates;
+        for (const QString &file : m_files.filesIn(dir)) {
+            if (file.startsWith(prefix) &&
+                (node.command == Command::Sound || file.size() == prefix.size() + tail))
+                candidates.append(file);
+        }
+        QList<Fix> fixes;
+        for (const QString &near : nearestNames(name, candidates)) {
+            fixes.append(Fix{QStringLiteral("did you mean %1?").arg(near), column,
+                             int(node.command == Command::Sound ? name.size() : tail),
+                             near.mid(prefix.size())});
+        }
+        return fixes;
     }
 
     // Names the folder lists that the game still cannot read, and files that are
@@ -219,14 +296,13 @@ private:
         for (const StatementFile &read : statementFiles(node.command, node.values, node.loads)) {
             if (read.slot < 0) {
                 // A finding points at the name the file is made of.
-                needFile(node, statementLayout(node.command).fields.front().column, read.file,
-                         QString::fromLatin1(read.what));
+                needFile(node, statementLayout(node.command).fields.front().column, read);
                 continue;
             }
             if (!seen.insert(read.file).second)
                 continue;
-            needFile(node, qMin(read.field.column, qMax(length, 1)), read.file,
-                     QString::fromLatin1(read.what), QStringLiteral(" (slot %1)").arg(read.slot));
+            needFile(node, qMin(read.field.column, qMax(length, 1)), read,
+                     QStringLiteral(" (slot %1)").arg(read.slot));
         }
     }
 

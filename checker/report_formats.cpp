@@ -146,7 +146,40 @@ QJsonObject jsonFinding(const Diagnostic &d, bool warningsAreErrors)
             notes.append(jsonFinding(note, warningsAreErrors));
         o.insert(QStringLiteral("notes"), notes);
     }
+    if (!d.fixes.isEmpty()) {
+        QJsonArray fixes;
+        for (const Fix &fix : d.fixes) {
+            fixes.append(QJsonObject{{QStringLiteral("description"), fix.description},
+                                     {QStringLiteral("line"), d.line},
+                                     {QStringLiteral("column"), fix.column},
+                                     {QStringLiteral("length"), fix.length},
+                                     {QStringLiteral("replacement"), fix.text}});
+        }
+        o.insert(QStringLiteral("fixes"), fixes);
+    }
     return o;
+}
+
+// Each fix as SARIF has it: the characters of the finding's line it replaces
+// (endColumn is the column after them) and what goes in their place.
+QJsonArray sarifFixes(const Diagnostic &d)
+{
+    QJsonArray fixes;
+    for (const Fix &fix : d.fixes) {
+        const QJsonObject region{{QStringLiteral("startLine"), d.line},
+                                 {QStringLiteral("startColumn"), fix.column},
+                                 {QStringLiteral("endColumn"), fix.column + fix.length}};
+        const QJsonObject replacement{
+            {QStringLiteral("deletedRegion"), region},
+            {QStringLiteral("insertedContent"), QJsonObject{{QStringLiteral("text"), fix.text}}}};
+        const QJsonObject change{{QStringLiteral("artifactLocation"),
+                                  QJsonObject{{QStringLiteral("uri"), d.file},
+                                              {QStringLiteral("uriBaseId"), AppFolderBase}}},
+                                 {QStringLiteral("replacements"), QJsonArray{replacement}}};
+        fixes.append(QJsonObject{{QStringLiteral("description"), message(fix.description)},
+                                 {QStringLiteral("artifactChanges"), QJsonArray{change}}});
+    }
+    return fixes;
 }
 
 // Every rule the checker has, not only the ones this run found: a rule keeps its
@@ -216,6 +249,8 @@ QByteArray sarifReport(const CheckReport &report, const ReportTool &tool, bool w
             }
             result.insert(QStringLiteral("relatedLocations"), related);
         }
+        if (!d.fixes.isEmpty())
+            result.insert(QStringLiteral("fixes"), sarifFixes(d));
         results.append(result);
     }
 

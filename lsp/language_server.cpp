@@ -40,6 +40,7 @@ QJsonObject capabilities()
         {"hoverProvider", true},
         {"completionProvider", QJsonObject{{"resolveProvider", false}}},
         {"definitionProvider", true},
+        {"codeActionProvider", QJsonObject{{"codeActionKinds", QJsonArray{"quickfix"}}}},
     };
 }
 
@@ -128,6 +129,16 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
     }
     if (method == QLatin1String("initialize")) {
         m_initialized = true;
+        // An editor that renders Markdown in hovers is shown the pictures too.
+        const QJsonArray formats = params.value("capabilities")
+                                       .toObject()
+                                       .value("textDocument")
+                                       .toObject()
+                                       .value("hover")
+                                       .toObject()
+                                       .value("contentFormat")
+                                       .toArray();
+        m_hoverImages = formats.contains(QJsonValue(QStringLiteral("markdown")));
         return {response(id, QJsonObject{
                                  {"capabilities", capabilities()},
                                  {"serverInfo",
@@ -147,7 +158,9 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
         const Document *doc = document(params);
         if (!doc)
             return {response(id, QJsonValue::Null)};
-        const std::optional<QString> text = hoverText(lineAt(*doc, params), doc->place.folder);
+        const int line = params.value("position").toObject().value("line").toInt(-1);
+        const std::optional<QString> text =
+            hoverText(doc->lines, line, doc->place.folder, m_hoverImages);
         if (!text)
             return {response(id, QJsonValue::Null)};
         return {response(
@@ -170,6 +183,13 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
         if (!path)
             return {response(id, QJsonValue::Null)};
         return {response(id, QJsonObject{{"uri", uriOfPath(*path)}, {"range", range(0, 0, 0, 0)}})};
+    }
+    if (method == QLatin1String("textDocument/codeAction")) {
+        const QJsonObject within = params.value("range").toObject();
+        const QString uri = uriOf(params);
+        return {response(id, codeActionsFor(m_shown.value(uri), uri,
+                                            within.value("start").toObject().value("line").toInt(),
+                                            within.value("end").toObject().value("line").toInt()))};
     }
     return {errorResponse(id, ErrorCode::MethodNotFound,
                           QStringLiteral("%1 is not served").arg(method))};
@@ -222,6 +242,7 @@ QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
         out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
                                 {{"uri", uri}, {"diagnostics", QJsonArray()}}));
         m_published[folder].remove(uri);
+        m_shown.remove(uri);
         out += storyClosed(folder);
         return out;
     }
@@ -289,9 +310,11 @@ QList<QJsonObject> LanguageServer::storyClosed(const QString &folder)
     m_closedStories.append(folder);
     QList<QJsonObject> out;
     while (m_closedStories.size() > MaxClosedStories) {
-        for (const QString &uri : m_published.take(m_closedStories.takeFirst()))
+        for (const QString &uri : m_published.take(m_closedStories.takeFirst())) {
+            m_shown.remove(uri);
             out.append(notification(QStringLiteral("textDocument/publishDiagnostics"),
                                     {{"uri", uri}, {"diagnostics", QJsonArray()}}));
+        }
     }
     return out;
 }
@@ -389,6 +412,10 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
         sent.insert(uri);
         if (!diagnostics.isEmpty())
             withFindings.insert(uri);
+        if (diagnostics.isEmpty())
+            m_shown.remove(uri);
+        else
+            m_shown.insert(uri, diagnostics);
     };
     for (const QString &name : std::as_const(names)) {
         if (name.isEmpty())

@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -110,6 +111,10 @@ private:
     /// For each story folder, the URIs whose diagnostics were last published non-empty.
     QHash<QString, QSet<QString>> m_published;
     QStringList m_closedStories; ///< oldest first, those with findings still shown
+    /// By URI, the diagnostics last published non-empty: the code actions come
+    /// from them.
+    QHash<QString, QJsonArray> m_shown;
+    bool m_hoverImages = false; ///< the client renders Markdown hovers
     bool m_initialized = false;
     bool m_shutdown = false;
     bool m_exited = false;

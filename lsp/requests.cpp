@@ -124,17 +124,93 @@ QJsonArray diagnosticsFor(const QList<Checker::Diagnostic> &findings, const QStr
         }
         if (!related.isEmpty())
             diagnostic.insert("relatedInformation", related);
+        // Kept with the diagnostic, so the code action it asks for later needs
+        // nothing else.
+        QJsonArray fixes;
+        for (const Checker::Fix &fix : finding.fixes) {
+            const int at = qMax(fix.column - 1, 0);
+            fixes.append(QJsonObject{
+                {"title", fix.description},
+                {"range", range(finding.line - 1, at, finding.line - 1, at + fix.length)},
+                {"newText", fix.text}});
+        }
+        if (!fixes.isEmpty() && finding.line > 0)
+            diagnostic.insert("data", QJsonObject{{"fixes", fixes}});
         out.append(diagnostic);
     }
     return out;
 }
 
-std::optional<QString> hoverText(const QString &line, const QString &folder)
+QJsonArray codeActionsFor(const QJsonArray &diagnostics, const QString &uri, int first, int last)
 {
+    QJsonArray actions;
+    for (const QJsonValue &value : diagnostics) {
+        const QJsonObject diagnostic = value.toObject();
+        const int line =
+            diagnostic.value("range").toObject().value("start").toObject().value("line").toInt(-1);
+        if (line < first || line > last)
+            continue;
+        const QJsonArray fixes = diagnostic.value("data").toObject().value("fixes").toArray();
+        for (const QJsonValue &fix : fixes) {
+            const QJsonObject f = fix.toObject();
+            QJsonObject edit{{"range", f.value("range")}, {"newText", f.value("newText")}};
+            actions.append(QJsonObject{
+                {"title", f.value("title")},
+                {"kind", "quickfix"},
+                {"diagnostics", QJsonArray{diagnostic}},
+                {"isPreferred", fixes.size() == 1},
+                {"edit", QJsonObject{{"changes", QJsonObject{{uri, QJsonArray{edit}}}}}}});
+        }
+    }
+    return actions;
+}
+
+namespace {
+
+// The sprite a character statement shows: the one the nearest sprite set above
+// it loads under the statement's tag (character id × 100 + pose), with its line
+// and slot; nothing when no set above loads it.
+struct ShownSprite
+{
+    QString file;
+    int line = -1;
+    int slot = -1;
+};
+
+std::optional<ShownSprite> spriteShownAt(const QStringList &lines, int line, qint16 tag)
+{
+    for (int above = line - 1; above >= 0; --above) {
+        const StatementLayout *layout = Module1::statementLayoutOf(lines.at(above));
+        if (!layout || layout->command != Command::SpriteSet)
+            continue;
+        std::optional<ShownSprite> shown;
+        Module1::WorkingValues values;
+        Module1::walkSpriteSet(lines.at(above), values, [&](const Module1::SpriteLoad &load) {
+            if (!shown && load.tag == tag)
+                shown = ShownSprite{load.file, above, load.slot};
+        });
+        if (shown)
+            return shown;
+    }
+    return std::nullopt;
+}
+
+QString pictureShown(const QString &folder, const QString &file)
+{
+    return QStringLiteral("\n\n![%1](%2)").arg(file, uriOfPath(QDir(folder).filePath(file)));
+}
+
+} // namespace
+
+std::optional<QString> hoverText(const QStringList &lines, int at, const QString &folder,
+                                 bool images)
+{
+    const QString line = at >= 0 && at < lines.size() ? lines.at(at) : QString();
     const StatementLayout *layout = Module1::statementLayoutOf(line);
     if (!layout)
         return std::nullopt;
     QString text = QStringLiteral("**%1** — %2\n\n").arg(layout->letter(), layout->name);
+    QStringList pictures;
     if (layout->command == Command::SpriteSet) {
         text += QStringLiteral(
             "| slot | columns | character | pose | picture |\n|---|---|---|---|---|\n");
@@ -149,7 +225,11 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
                     .arg(load.pose)
                     .arg(load.file,
                          fileThere(folder, load.file) ? QString() : QStringLiteral(" (missing)"));
+            if (images && fileThere(folder, load.file) && !pictures.contains(load.file))
+                pictures.append(load.file);
         });
+        for (const QString &picture : std::as_const(pictures))
+            text += pictureShown(folder, picture);
         return text;
     }
     if (!layout->fields.empty()) {
@@ -175,7 +255,35 @@ std::optional<QString> hoverText(const QString &line, const QString &folder)
                     .arg(named.file, fileThere(folder, named.file)
                                          ? QString()
                                          : QStringLiteral(", which is missing"));
+        if (images && named.file.startsWith(QLatin1String("img/")) && fileThere(folder, named.file))
+            pictures.append(named.file);
     }
+    if (layout->command == Command::Character) {
+        Module1::WorkingValues values;
+        Module1::decodeFields(*layout, line, values);
+        const std::optional<qint16> tag = Module1::spriteTag(values.number, values.first);
+        if (values.number > 0 && tag) {
+            const std::optional<ShownSprite> shown = spriteShownAt(lines, at, *tag);
+            if (shown) {
+                text += QStringLiteral("\nShows `%1`%2, which the sprite set at line %3 loads "
+                                       "into slot %4.")
+                            .arg(shown->file, fileThere(folder, shown->file)
+                                                  ? QString()
+                                                  : QStringLiteral(" (missing)"))
+                            .arg(shown->line + 1)
+                            .arg(shown->slot);
+                if (images && fileThere(folder, shown->file))
+                    pictures.append(shown->file);
+            } else {
+                text += QStringLiteral("\nShows the sprite of tag %1 (`%2`) once a sprite set "
+                                       "has loaded it; no sprite set above in this file does.")
+                            .arg(*tag)
+                            .arg(Module1::spritePictureFile(values.number, values.first));
+            }
+        }
+    }
+    for (const QString &picture : std::as_const(pictures))
+        text += pictureShown(folder, picture);
     if (layout->command == Command::Sound) {
         Module1::WorkingValues values;
         Module1::decodeFields(*layout, line, values);

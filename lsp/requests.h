@@ -39,10 +39,18 @@ std::optional<StoryPlace> storyPlace(const QString &path);
 QJsonArray diagnosticsFor(const QList<Checker::Diagnostic> &findings, const QString &file,
                           const QStringList &lines, const QString &folder);
 
-/// The hover text (Markdown) for the statement in `line`: its name and each field
-/// by name, with its columns, the text as written and what the game decodes it to,
-/// and for picture and sound statements the file they read. Nothing for a comment.
-std::optional<QString> hoverText(const QString &line, const QString &folder);
+/// The hover text (Markdown) for the statement at `line` of `lines`: its name and
+/// each field by name, with its columns, the text as written and what the game
+/// decodes it to, and for picture, sprite and sound statements the file they
+/// read (for a character statement, the sprite a set above loads for it). With
+/// `images`, each picture that is there is shown as well. Nothing for a comment.
+std::optional<QString> hoverText(const QStringList &lines, int line, const QString &folder,
+                                 bool images = false);
+
+/// The quick fixes of `diagnostics` (as diagnosticsFor gives them) whose lines
+/// meet the lines `first` to `last` of the document `uri`: each puts a name that
+/// is there in place of a missing one.
+QJsonArray codeActionsFor(const QJsonArray &diagnostics, const QString &uri, int first, int last);
 
 /// Completion items at `character` in `line`: the statement letters at the start
 /// of a line, scene and view names from img/ and sound names from snd/ in their

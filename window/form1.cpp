@@ -9,6 +9,7 @@
 #include "ui/ui_resources.h"
 #include "window/click_tracker.h"
 #include "window/comfort_settings.h"
+#include "window/japanese_buttons.h"
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 #include "window/window_scale.h"
@@ -111,6 +112,13 @@ protected:
         if (key->key() == Qt::Key_Space) {
             game->onStageClicked();
             return false;
+        }
+        if (key->key() == Qt::Key_Menu) {
+            // The settings menu, as the right button opens it, over the stage.
+            const QPoint middle = game->main()->geometry().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, game->mapToGlobal(middle));
+            QCoreApplication::sendEvent(game, &menu);
+            return true;
         }
         if (game->comforts()->keyPressed(key))
             return true;
@@ -265,6 +273,7 @@ Form1::Form1()
     if (!filter) {
         filter = new SpaceKeyFilter(qApp);
         qApp->installEventFilter(filter);
+        JapaneseButtons::install();
         QAccessible::installFactory(gameWindowAccessible);
     }
 

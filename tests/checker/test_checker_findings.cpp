@@ -232,6 +232,33 @@ void TestEventChecker::findings_data()
         << QStringList{"ibent/00=Echime.wav"}
         << QStringList{"ibent/00:1:2: error: the sound snd/chime.wav does not exist"}
         << QStringList{"RF0011"};
+    // ---- the names meant ----
+    QTest::newRow("misspelt sound: the nearest name")
+        << QStringList{"ibent/00=Ebells.wav", "snd/bell.wav=", "snd/rain.wav="}
+        << QStringList{"ibent/00:1:2: error: the sound snd/bells.wav does not exist",
+                       "ibent/00:1:2: note: did you mean bell.wav?"}
+        << QStringList{"RF0011"};
+    QTest::newRow("misspelt scene: every name as near, no longer name, no other kind")
+        << QStringList{"ibent/00=A77", "img/scene17=",  "img/scene07=",
+                       "img/scene45=", "img/scene777=", "img/view77="}
+        << QStringList{"ibent/00:1:2: error: the scene picture img/scene77 does not exist",
+                       "ibent/00:1:2: note: did you mean scene07?",
+                       "ibent/00:1:2: note: did you mean scene17?"}
+        << QStringList{"RF0011"};
+    QTest::newRow("misspelt sprite pose, at its pose")
+        << QStringList{"ibent/00=" + spriteSet({"107"}), "img/ruf08=", "img/tani07="}
+        << QStringList{"ibent/00:1:2: error: the sprite img/ruf07 does not exist (slot 0)",
+                       "ibent/00:1:3: note: did you mean ruf08?"}
+        << QStringList{"RF0011"};
+    QTest::newRow("misspelt sound in a folder of snd, at its last part")
+        << QStringList{"ibent/00=Ese\\chimes.wav", "snd/se/chime.wav=", "snd/chimes.wa="}
+        << QStringList{"ibent/00:1:2: error: the sound snd/se/chimes.wav does not exist",
+                       "ibent/00:1:5: note: did you mean chime.wav?"}
+        << QStringList{"RF0011"};
+    QTest::newRow("nothing near enough")
+        << QStringList{"ibent/00=Edrum.wav", "snd/train.wav="}
+        << QStringList{"ibent/00:1:2: error: the sound snd/drum.wav does not exist"}
+        << QStringList{"RF0011"};
     QTest::newRow("sound in a folder of snd")
         << QStringList{"ibent/00=Ese\\chime.wav", "snd/se/chime.wav="} << QStringList{}
         << QStringList{};

@@ -146,6 +146,9 @@ private slots:
     void weekIsPlayedWhenTheClientPauses();
     void hover_data();
     void hover();
+    void hoverNamesTheSpriteAndShowsPictures_data();
+    void hoverNamesTheSpriteAndShowsPictures();
+    void quickFixesRespellMissingFiles();
     void completion_data();
     void completion();
     void definition_data();
@@ -700,6 +703,148 @@ void TestLanguageServer::hover()
     const QList<QJsonObject> comment =
         server.handle(request(8, "textDocument/hover", at(uri, 0, 1)));
     QVERIFY(comment[0].value("result").isNull());
+}
+
+void TestLanguageServer::hoverNamesTheSpriteAndShowsPictures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("markdown"); // the client renders Markdown hovers
+    QTest::addColumn<QStringList>("shows");
+    QTest::addColumn<QStringList>("hides");
+
+    const QString rufImage = "![img/ruf03](file://";
+    QTest::newRow("character after the set that loads it")
+        << "J101103\nB1032\n"
+        << 1 << false
+        << QStringList{"Shows `img/ruf03`, which the sprite set at line 1 loads into slot 1."}
+        << QStringList{"![", "(missing)"};
+    QTest::newRow("the nearest set above, its first slot of the tag")
+        << "J203\nJ000103\nH09x\nB1031\n"
+        << 3 << false
+        << QStringList{"Shows `img/ruf03`, which the sprite set at line 2 loads into slot 1."}
+        << QStringList{};
+    QTest::newRow("a sprite that is not there")
+        << "J105\nB1052\n"
+        << 1 << true << QStringList{"Shows `img/ruf05` (missing), which the sprite set at line 1"}
+        << QStringList{"!["};
+    QTest::newRow("no set above")
+        << "B1032\n"
+        << 0 << true
+        << QStringList{"Shows the sprite of tag 103 (`img/ruf03`) once a sprite set has loaded "
+                       "it; no sprite set above in this file does."}
+        << QStringList{"!["};
+    QTest::newRow("character 0 shows no sprite")
+        << "J103\nB0002\n"
+        << 1 << true << QStringList{} << QStringList{"Shows", "!["};
+    QTest::newRow("the character's picture") << "J101103\nB1032\n"
+                                             << 1 << true << QStringList{rufImage} << QStringList{};
+    QTest::newRow("a scene's picture")
+        << "A01\n"
+        << 0 << true << QStringList{"![img/scene01](file://"} << QStringList{};
+    QTest::newRow("no picture where Markdown is not shown")
+        << "A01\n"
+        << 0 << false << QStringList{"Reads `img/scene01`."} << QStringList{"!["};
+    QTest::newRow("a sprite set's pictures, each once")
+        << "J103103\n"
+        << 0 << true << QStringList{rufImage} << QStringList{"![img/ruf01"};
+    QTest::newRow("no picture of a missing scene")
+        << "A02\n"
+        << 0 << true << QStringList{"which is missing"} << QStringList{"!["};
+}
+
+void TestLanguageServer::hoverNamesTheSpriteAndShowsPictures()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(bool, markdown);
+    QFETCH(QStringList, shows);
+    QFETCH(QStringList, hides);
+    AppFolder folder;
+    writeCleanStory(folder);
+    for (const char *file : {"img/scene01", "img/ruf01", "img/ruf03"})
+        folder.writeFile(QString::fromLatin1(file), QByteArray());
+    LanguageServer server;
+    const QJsonObject hover{{"contentFormat", markdown ? QJsonArray{"markdown", "plaintext"}
+                                                       : QJsonArray{"plaintext"}}};
+    server.handle(
+        request(1, "initialize",
+                {{"capabilities", QJsonObject{{"textDocument", QJsonObject{{"hover", hover}}}}}}));
+    const QString uri = eventUri(folder, 1);
+    server.handle(opened(uri, text));
+    const QString shown = server.handle(request(7, "textDocument/hover", at(uri, line, 1)))[0]
+                              .value("result")
+                              .toObject()
+                              .value("contents")
+                              .toObject()
+                              .value("value")
+                              .toString();
+    for (const QString &part : shows)
+        QVERIFY2(shown.contains(part), qPrintable(shown));
+    for (const QString &part : hides)
+        QVERIFY2(!shown.contains(part), qPrintable(shown));
+    // A picture shown is the file itself, by its URI.
+    if (shown.contains("![img/scene01]"))
+        QVERIFY(shown.contains(uriOfPath(QDir(folder.path()).filePath("img/scene01")) + ")"));
+    QVERIFY2(shown.count("![img/ruf03]") <= 1, qPrintable(shown)); // each picture once
+}
+
+void TestLanguageServer::quickFixesRespellMissingFiles()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    for (const char *file : {"snd/bell.wav", "img/scene07", "img/scene17"})
+        folder.writeFile(QString::fromLatin1(file), QByteArray());
+    LanguageServer server;
+    const QJsonObject caps = server.handle(request(1, "initialize"))[0]
+                                 .value("result")
+                                 .toObject()
+                                 .value("capabilities")
+                                 .toObject();
+    QCOMPARE(caps.value("codeActionProvider").toObject().value("codeActionKinds").toArray(),
+             QJsonArray{"quickfix"});
+    const QString uri = eventUri(folder, 1);
+    const QString text = QStringLiteral("Ebells.wav\nA77\n") + CleanDay;
+    server.handle(opened(uri, text));
+    const auto actions = [&](int first, int last) {
+        return server
+            .handle(request(20, "textDocument/codeAction",
+                            {{"textDocument", QJsonObject{{"uri", uri}}},
+                             {"range", range(first, 0, last, 0)},
+                             {"context", QJsonObject{{"diagnostics", QJsonArray()}}}}))[0]
+            .value("result")
+            .toArray();
+    };
+
+    // The sound: one fix, which respells the name in its field.
+    QJsonArray sound = actions(0, 0);
+    QCOMPARE(sound.size(), 1);
+    QJsonObject action = sound[0].toObject();
+    QCOMPARE(action.value("title").toString(), "did you mean bell.wav?");
+    QCOMPARE(action.value("kind").toString(), "quickfix");
+    QCOMPARE(action.value("diagnostics").toArray()[0].toObject().value("code").toString(),
+             "RF0011");
+    const QJsonArray edits =
+        action.value("edit").toObject().value("changes").toObject().value(uri).toArray();
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits[0].toObject().value("range").toObject(), range(0, 1, 0, 10));
+    QCOMPARE(edits[0].toObject().value("newText").toString(), "bell.wav");
+
+    // The scene: both names as near; over both lines, all three.
+    QStringList titles;
+    for (const QJsonValue &a : actions(1, 1))
+        titles << a.toObject().value("title").toString();
+    QCOMPARE(titles, (QStringList{"did you mean scene07?", "did you mean scene17?"}));
+    QCOMPARE(actions(0, 1).size(), 3);
+    QCOMPARE(actions(2, 5).size(), 0);
+
+    // Applied, the findings are gone and nothing is left to offer.
+    QString mended = splitLines(text).join(u'\n');
+    mended.replace(0, 10, QStringLiteral("Ebell.wav"));
+    mended.replace(QStringLiteral("A77"), QStringLiteral("A07"));
+    const QList<QJsonObject> out = server.handle(changed(uri, mended + u'\n'));
+    QCOMPARE(shown(publishedFor(out, uri)), QStringList());
+    QCOMPARE(actions(0, 5).size(), 0);
 }
 
 void TestLanguageServer::completion_data()

@@ -171,9 +171,25 @@ with tempfile.TemporaryDirectory() as tmp:
     # A missing scene, a number field that is not one, a short sprite set, a flag
     # set and never tested, a choice whose block runs past the end of the file, a
     # branch inside a block (with a note where it stands).
-    write_story(faults, {0: "A01\nG三\n", 1: "J101\nB1011\nL31\n", 2: "F0201\nup\ndown\nG1\n",
+    # And a misspelt sound, with the sound meant beside it.
+    write_story(faults, {0: "A01\nG三\nEbells.wav\n", 1: "J101\nB1011\nL31\n",
+                         2: "F0201\nup\ndown\nG1\n",
                          3: "L11\nF0102\nyes\nno\nK10101\nG1\nG2\nG3\nG4\nZ\n"})
-    log, _ = check_folder("faulty story", faults)
+    open(os.path.join(faults, "snd", "bell.wav"), "wb").close()
+    log, report = check_folder("faulty story", faults)
+    json_fixes = [f["fixes"] for f in report["findings"] if "fixes" in f]
+    check(json_fixes == [[{"description": "did you mean bell.wav?", "line": 3, "column": 2,
+                           "length": 9, "replacement": "bell.wav"}]],
+          f"faulty story: the JSON report carries the same fix ({json_fixes})")
+    fixes = [r["fixes"] for r in log["runs"][0]["results"] if "fixes" in r]
+    check(fixes == [[{"description": {"text": "did you mean bell.wav?"},
+                      "artifactChanges": [{
+                          "artifactLocation": {"uri": "ibent/00", "uriBaseId": "APPFOLDER"},
+                          "replacements": [{
+                              "deletedRegion": {"startLine": 3, "startColumn": 2,
+                                                "endColumn": 11},
+                              "insertedContent": {"text": "bell.wav"}}]}]}]],
+          f"faulty story: the misspelt sound's fix puts bell.wav in place of its name ({fixes})")
     used = {r["ruleId"] for r in log["runs"][0]["results"]}
     check(len(used) >= 5, f"faulty story: findings of several rules ({sorted(used)})")
     levels = {r["level"] for r in log["runs"][0]["results"]}
