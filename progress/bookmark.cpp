@@ -248,7 +248,7 @@ StoreStamp storeStamp()
     stamp[1] = readProgressValue(QStringLiteral("game_Rank"), 0);
     stamp[2] = readProgressValue(QStringLiteral("t_Love"), 0);
     for (int day = 1; day <= 6; ++day)
-        stamp[static_cast<size_t>(day) + 2] = readProgressValue(dayKey(day), 0);
+        stamp[size_t(day) + 2] = readProgressValue(dayKey(day), 0);
     return stamp;
 }
 
