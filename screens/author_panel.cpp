@@ -28,6 +28,7 @@ namespace {
 constexpr QRect PanelPlace(6, 6, 592, 150);
 
 QtMessageHandler g_passOn = nullptr;
+bool s_hidden = false;
 std::function<AuthorPanel *()> g_panelOf;
 
 void listAndPassOn(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -100,10 +101,16 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
     layout->addLayout(top);
     layout->addWidget(m_lines, 1);
 
+    // Hidden once, it stays hidden in the game windows that follow (each day
+    // has a new one) until F9 brings it back.
+    connect(hide, &QPushButton::clicked, this, [] { s_hidden = true; });
     auto *toggle = new QShortcut(QKeySequence(Qt::Key_F9), game);
-    connect(toggle, &QShortcut::activated, this, [this] { setVisible(isHidden()); });
+    connect(toggle, &QShortcut::activated, this, [this] {
+        s_hidden = !isHidden();
+        setVisible(!s_hidden);
+    });
     raise();
-    show();
+    setVisible(!s_hidden);
 }
 
 void AuthorPanel::setStatus(const QString &text)

@@ -538,7 +538,7 @@ void TestLanguageServer::aSaveTheWatchWritesIsNoFinding()
     const QList<QJsonObject> out =
         server.handle(note("textDocument/didSave", {{"textDocument", QJsonObject{{"uri", uri}}}}));
     QStringList got;
-    for (const QJsonValue &d : publishedFor(out, uri))
+    for (const auto &d : publishedFor(out, uri))
         got << d.toObject().value("code").toString();
     QCOMPARE(got, rules);
 }
