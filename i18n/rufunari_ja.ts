@@ -8,10 +8,6 @@
         <translation>隠す (F9)</translation>
     </message>
     <message>
-        <source>Nothing was skipped, and the checker finds nothing in this event.</source>
-        <translation>飛ばされたものはなく、このイベントにチェッカーの指摘もありません。</translation>
-    </message>
-    <message>
         <source>score %1, flags %2</source>
         <translation>スコア %1、フラグ %2</translation>
     </message>
@@ -50,6 +46,18 @@
     <message>
         <source>%1 is over: %2. The window waits for a change to its source, its event file or a picture or sound it names.</source>
         <translation>%1 が終わりました: %2。ソース、イベントファイル、またはそこで使う画像や音が変わるのを待っています。</translation>
+    </message>
+    <message>
+        <source>%1 is a link or no plain file; the watch writes only plain files of the story folder.</source>
+        <translation>%1 がリンクか通常のファイルではありません。監視はストーリーフォルダーの通常のファイルにしか書き込みません。</translation>
+    </message>
+    <message>
+        <source>The checker finds nothing in this event.</source>
+        <translation>このイベントにチェッカーの指摘はありません。</translation>
+    </message>
+    <message>
+        <source>Nothing was skipped so far.</source>
+        <translation>ここまでに飛ばされたものはありません。</translation>
     </message>
 </context>
 <context>

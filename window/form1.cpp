@@ -381,20 +381,37 @@ Form1::Form1()
 
 void Form1::setFullScreen(bool on)
 {
-    if (on == bool(windowState() & Qt::WindowFullScreen))
+    // Kept by the window itself: without a window manager the window system
+    // never reports the state, and it is dropped again on the way.
+    if (on == m_fullScreen)
         return;
+    m_fullScreen = on;
     if (on) {
         // A window of a fixed size is one a desktop will not let fill the screen.
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowState(windowState() | Qt::WindowFullScreen);
+        // Where no window manager takes the request (a bare X server, a kiosk),
+        // the window covers the screen by itself.
+        if (QScreen *shown = screen())
+            setGeometry(shown->geometry());
     } else {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         WindowScale::setScale(this, 0);
         centreOnScreen();
+        // Again once the window system has taken the state: without a window
+        // manager, the native window keeps the screen's size until told.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_fullScreen)
+                centreOnScreen();
+        });
     }
+    // Said with the message the player stands on, as the bookmark and going
+    // back are.
     if (isVisible())
-        announce(on ? QStringLiteral("全画面表示") : QStringLiteral("ウィンドウ表示"));
+        announce((on ? QStringLiteral("全画面表示になりました。")
+                     : QStringLiteral("ウィンドウ表示になりました。")) +
+                 m_msg->text());
 }
 
 int Form1::fullScreenStep() const
@@ -406,7 +423,7 @@ int Form1::fullScreenStep() const
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!(windowState() & Qt::WindowFullScreen))
+    if (!m_fullScreen)
         return;
     // The stage and the message area at the largest whole multiple of their
     // design that fits, in device pixels, centred on black.
