@@ -206,8 +206,8 @@ QString saveBookmark(const Bookmark &bookmark)
 {
     const QString file = bookmarkFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const QByteArray text = bookmarkText(bookmark);
-    const QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
+    QByteArray text = bookmarkText(bookmark);
+    QString why = writeSmallFile(file, [&](const QByteArray &) { return text; });
     if (!why.isEmpty())
         qCWarning(lcComforts).noquote() << file << "cannot be written:" << why;
     return why;
@@ -248,7 +248,7 @@ StoreStamp storeStamp()
     stamp[1] = readProgressValue(QStringLiteral("game_Rank"), 0);
     stamp[2] = readProgressValue(QStringLiteral("t_Love"), 0);
     for (int day = 1; day <= 6; ++day)
-        stamp[size_t(2 + day)] = readProgressValue(dayKey(day), 0);
+        stamp[size_t(day) + 2] = readProgressValue(dayKey(day), 0);
     return stamp;
 }
 

@@ -14,14 +14,6 @@ Q_LOGGING_CATEGORY(lcEndings, "rufunari.endings")
 
 namespace Module1 {
 
-namespace {
-
-// A player reaching an ending a day for a century writes some 900 kB; a file
-// larger than this is not the game's, and is neither read nor written over.
-constexpr qsizetype kLargestFile = 4 * 1024 * 1024;
-
-} // namespace
-
 QString endingsSeenFile()
 {
     return QFileInfo(progressStoreFile()).absoluteDir().filePath(QStringLiteral("endings-seen"));
@@ -57,9 +49,11 @@ QList<EndingSeen> endingsFromText(const QByteArray &text, int *unreadable)
         const qsizetype space = line.indexOf(' ');
         bool ok = false;
         const int rank = space > 0 ? line.left(space).toInt(&ok) : 0;
-        const QDateTime when =
-            space > 0 ? QDateTime::fromString(QString::fromLatin1(line.mid(space + 1)), Qt::ISODate)
-                      : QDateTime();
+        // A date and a time: a date alone is a line cut short.
+        const QByteArray time = space > 0 ? line.mid(space + 1) : QByteArray();
+        const QDateTime when = time.contains('T')
+                                   ? QDateTime::fromString(QString::fromLatin1(time), Qt::ISODate)
+                                   : QDateTime();
         if (!ok || rank < 1 || rank > 3 || !when.isValid()) {
             ++bad;
             continue;
@@ -85,13 +79,15 @@ EndingsRead loadEndingsSeen()
         return {};
     case FileRead::Failed:
         return {{}, QStringLiteral("%1 を読めません。").arg(QDir::toNativeSeparators(file))};
-    case FileRead::Read:
-        break;
-    }
-    if (bytes.size() > kLargestFile)
+    case FileRead::TooLarge:
+        // Not the game's: a player reaching an ending a day for a century
+        // writes under a megabyte.
         return {{},
                 QStringLiteral("%1 は大きすぎるため、読みません。")
                     .arg(QDir::toNativeSeparators(file))};
+    case FileRead::Read:
+        break;
+    }
     int unreadable = 0;
     EndingsRead read{endingsFromText(bytes, &unreadable), {}};
     if (unreadable > 0)
@@ -104,12 +100,16 @@ EndingsRead loadEndingsSeen()
 bool recordEnding(const EndingSeen &ending)
 {
     const QString file = endingsSeenFile();
-    bool tooLarge = false;
+    // A FIFO, a device or a folder in its place is someone's, not ours to
+    // replace.
+    if (const QFileInfo info(file); info.exists() && !info.isFile()) {
+        qCWarning(lcEndings).noquote()
+            << file << "is no regular file: the ending is not noted, and it is left as it is";
+        return false;
+    }
+    // Appended to what the file holds; one too large to be the game's is
+    // refused by the writer and kept as it is.
     const QString why = writeSmallFile(file, [&](const QByteArray &current) {
-        if (current.size() > kLargestFile) {
-            tooLarge = true;
-            return current;
-        }
         QByteArray text = current;
         if (!text.isEmpty() && !text.endsWith('\n'))
             text += '\n';
@@ -117,11 +117,6 @@ bool recordEnding(const EndingSeen &ending)
     });
     if (!why.isEmpty()) {
         qCWarning(lcEndings).noquote() << "the ending cannot be noted in" << file << ":" << why;
-        return false;
-    }
-    if (tooLarge) {
-        qCWarning(lcEndings).noquote()
-            << file << "is too large to be the game's: the ending is not noted, the file is kept";
         return false;
     }
     return true;

@@ -254,6 +254,7 @@ private:
     AuthorPanel *panel() const { return AuthorPanel::of(Form1::instance()); }
 
     AuthorEvent m_start;
+    QObject m_context; ///< what is asked for later goes with the session
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QTimer m_lookAgain;
@@ -280,6 +281,8 @@ void AuthorSession::writeMarker()
     // The language server and rufunari-check leave "the event file is not its
     // source" unsaid for a source saved while a watch runs: the watch writes it.
     const QString marker = Module1::appPath(EventSource::watchMarkerName());
+    if (QFileInfo(marker).isSymLink())
+        return;
     QSaveFile file(marker);
     const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
     if (file.open(QIODevice::WriteOnly) && file.write(pid) == pid.size() && file.commit())
@@ -391,8 +394,16 @@ void AuthorSession::writeSavedSources()
             for (const EventSource::Problem &problem : encoded.problems)
                 problems += EventSource::problemText(sourceName, problem);
             const QString eventPath = appPath(eventName);
+            const QFileInfo eventInfo(eventPath);
             if (!bytes) {
                 problems += QStringLiteral("%1 cannot be read.").arg(sourceName);
+            } else if (eventInfo.isSymLink() ||
+                       (eventInfo.exists() && dataFileKind(eventPath) != DataFileKind::Regular)) {
+                // A link may lead out of the story folder, and the watch writes
+                // nothing outside it.
+                problems += QStringLiteral("%1 is a link or no plain file; the watch writes only "
+                                           "plain files of the story folder.")
+                                .arg(eventName);
             } else if (problems.isEmpty() &&
                        readDataFile(eventPath, encoded.bytes.size() + 1) != encoded.bytes) {
                 QSaveFile file(eventPath);
@@ -439,7 +450,7 @@ void AuthorSession::filesMayHaveChanged()
         Module1::requestQuit();
         return;
     }
-    QTimer::singleShot(0, [this] { play(); });
+    QTimer::singleShot(0, &m_context, [this] { play(); });
 }
 
 // True when the wait comes before the line and has been answered.
@@ -492,7 +503,7 @@ void AuthorSession::waitShown()
     m_waitLine = Module1::runState().file.lineNumber();
     if (m_findingsDue) {
         m_findingsDue = false;
-        QTimer::singleShot(0, [this] { showFindings(); });
+        QTimer::singleShot(0, &m_context, [this] { showFindings(); });
     }
 }
 

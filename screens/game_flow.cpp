@@ -4,6 +4,7 @@
 #include "screens/game_flow.h"
 
 #include "engine/sound.h"
+#include "progress/endings_seen.h"
 #include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
@@ -212,6 +213,8 @@ void Module1::PlayEnding(EndingRule rule)
         return;
     Form1::unload();
     storeEnding(rank);
+    // The 思い出 list, in a file of its own; the store keeps the last rank only.
+    recordEnding({rank, QDateTime::currentDateTimeUtc()});
     flushProgressWrites(); // on disk before the card shows it reached
     Form4::instance()->showCard(rank);
     if (rule == EndingRule::Replay)

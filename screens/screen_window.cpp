@@ -8,6 +8,7 @@
 #include "screens/screens_log.h"
 #include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
+#include "window/japanese_buttons.h"
 #include "window/window_scale.h"
 
 #include <QAccessibleWidget>
@@ -155,6 +156,7 @@ ScreenWindow::ScreenWindow(QSize clientSize)
 {
     static const bool registered = [] {
         QAccessible::installFactory(screenAccessible);
+        JapaneseButtons::install();
         qApp->installEventFilter(new CoverWatch(qApp));
         return true;
     }();
@@ -325,6 +327,13 @@ void ScreenWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         escapePressed();
         return;
+    case Qt::Key_Menu: {
+        // The settings menu, as the right button opens it, over the window's middle.
+        const QPoint middle = rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, mapToGlobal(middle));
+        contextMenuEvent(&menu);
+        return;
+    }
     // The sound keys work on every window, as the settings menu does.
     case Qt::Key_M:
         ComfortSettings::instance().setMuted(!ComfortSettings::instance().preferences().muted);

@@ -5,11 +5,15 @@
 
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
+#include "screens/endings_seen_window.h"
 #include "screens/hot_spot.h"
 #include "stage/stage_state.h"
+#include "window/comfort_settings.h"
 #include "window/window_scale.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 
 using namespace Module1;
@@ -101,6 +105,27 @@ void Form0::onVersion()
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("versionBox"));
     box.exec();
+}
+
+void Form0::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The player's settings, and first the endings they have seen.
+    QMenu *menu = ComfortSettings::instance().menu(this, {});
+    auto *seen = new QAction(QStringLiteral("思い出（見たエンディング）"), menu);
+    seen->setObjectName(QStringLiteral("actionEndingsSeen"));
+    connect(seen, &QAction::triggered, this, &Form0::openEndingsSeen);
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, seen);
+    menu->insertSeparator(first);
+    menu->popup(event->globalPos());
+}
+
+void Form0::openEndingsSeen()
+{
+    auto *window = new EndingsSeenWindow(this);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Form0::escapePressed()

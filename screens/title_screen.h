@@ -37,6 +37,10 @@ public:
     HotSpot *Label4() const { return m_label[3]; }
     HotSpot *Label5() const { return m_label[4]; }
 
+    /// 思い出: opens the list of the endings seen over the title screen, as its
+    /// settings menu does.
+    void openEndingsSeen();
+
 signals:
     void newGameClicked();
     void continueClicked();
@@ -46,6 +50,8 @@ signals:
 protected:
     /// Escape on the title asks whether to quit, as the quit option would.
     void escapePressed() override;
+    /// The settings menu, with 思い出 first.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     /// Makes the screen and runs the load step: the progress is read and the

@@ -9,6 +9,7 @@
 #include "ui/ui_resources.h"
 #include "window/click_tracker.h"
 #include "window/comfort_settings.h"
+#include "window/japanese_buttons.h"
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 #include "window/window_scale.h"
@@ -111,6 +112,13 @@ protected:
         if (key->key() == Qt::Key_Space) {
             game->onStageClicked();
             return false;
+        }
+        if (key->key() == Qt::Key_Menu) {
+            // The settings menu, as the right button opens it, over the stage.
+            const QPoint middle = game->main()->geometry().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, game->mapToGlobal(middle));
+            QCoreApplication::sendEvent(game, &menu);
+            return true;
         }
         if (game->comforts()->keyPressed(key))
             return true;
@@ -265,6 +273,7 @@ Form1::Form1()
     if (!filter) {
         filter = new SpaceKeyFilter(qApp);
         qApp->installEventFilter(filter);
+        JapaneseButtons::install();
         QAccessible::installFactory(gameWindowAccessible);
     }
 
@@ -372,17 +381,30 @@ Form1::Form1()
 
 void Form1::setFullScreen(bool on)
 {
-    if (on == bool(windowState() & Qt::WindowFullScreen))
+    // Kept by the window itself: without a window manager the window system
+    // never reports the state, and it is dropped again on the way.
+    if (on == m_fullScreen)
         return;
+    m_fullScreen = on;
     if (on) {
         // A window of a fixed size is one a desktop will not let fill the screen.
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowState(windowState() | Qt::WindowFullScreen);
+        // Where no window manager takes the request (a bare X server, a kiosk),
+        // the window covers the screen by itself.
+        if (QScreen *shown = screen())
+            setGeometry(shown->geometry());
     } else {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         WindowScale::setScale(this, 0);
         centreOnScreen();
+        // Again once the window system has taken the state: without a window
+        // manager, the native window keeps the screen's size until told.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_fullScreen)
+                centreOnScreen();
+        });
     }
     if (isVisible())
         announce(on ? QStringLiteral("全画面表示") : QStringLiteral("ウィンドウ表示"));
@@ -397,7 +419,7 @@ int Form1::fullScreenStep() const
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!(windowState() & Qt::WindowFullScreen))
+    if (!m_fullScreen)
         return;
     // The stage and the message area at the largest whole multiple of their
     // design that fits, in device pixels, centred on black.

@@ -123,5 +123,6 @@ private:
     std::array<QPushButton *, 2> m_talk{};
     QTimer *m_timer = nullptr;
     int m_interval = 0;
+    bool m_fullScreen = false;
     PlayerComforts *m_comforts = nullptr;
 };

@@ -538,7 +538,7 @@ void TestLanguageServer::aSaveTheWatchWritesIsNoFinding()
     const QList<QJsonObject> out =
         server.handle(note("textDocument/didSave", {{"textDocument", QJsonObject{{"uri", uri}}}}));
     QStringList got;
-    for (const QJsonValue &d : publishedFor(out, uri))
+    for (const auto &d : publishedFor(out, uri))
         got << d.toObject().value("code").toString();
     QCOMPARE(got, rules);
 }
@@ -832,7 +832,7 @@ void TestLanguageServer::quickFixesRespellMissingFiles()
 
     // The scene: both names as near; over both lines, all three.
     QStringList titles;
-    for (const QJsonValue &a : actions(1, 1))
+    for (const auto &a : actions(1, 1))
         titles << a.toObject().value("title").toString();
     QCOMPARE(titles, (QStringList{"did you mean scene07?", "did you mean scene17?"}));
     QCOMPARE(actions(0, 1).size(), 3);

@@ -173,8 +173,12 @@ bool MessageBoxes::eventFilter(QObject *watched, QEvent *event)
     auto *box = event->type() == QEvent::Show ? qobject_cast<QMessageBox *>(watched) : nullptr;
     if (!box)
         return false;
-    seen << Seen{box->objectName(),      box->windowTitle(),         box->text(),   box->icon(),
-                 box->standardButtons(), int(box->buttons().size()), box->isModal()};
+    QStringList texts;
+    const QList<QAbstractButton *> buttons = box->buttons();
+    for (const QAbstractButton *button : buttons)
+        texts << button->text();
+    seen << Seen{box->objectName(),      box->windowTitle(),         box->text(),    box->icon(),
+                 box->standardButtons(), int(box->buttons().size()), box->isModal(), texts};
     // Answered once it is up: a box run by exec() is answered inside its own
     // loop, one only shown at the next turn of the loop.
     QMetaObject::invokeMethod(

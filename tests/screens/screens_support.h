@@ -93,6 +93,7 @@ public:
         QMessageBox::StandardButtons buttons;
         int buttonCount;
         bool modal;
+        QStringList buttonTexts; ///< as the buttons read, in the box's order
     };
     QList<Seen> seen;
 

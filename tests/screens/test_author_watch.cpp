@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -452,18 +453,23 @@ void TestAuthorWatch::sourceSaveIsWrittenAndPlayed_data()
     QTest::addColumn<QString>("saved"); // what the source of 01 holds after the save
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<bool>("written");
-    QTest::addColumn<QString>("said"); // in the window
+    QTest::addColumn<QString>("said");   // in the window
+    QTest::addColumn<bool>("linkedOut"); // ibent/01 a link to a file outside the story
 
     // The source saved while "two" (line 2) waits.
     QTest::newRow("at the line being played")
         << 0 << "H09one\nH09zwei\nH09three\n"
-        << QStringList{"one", "two", "zwei", "three"} << true << "";
-    QTest::newRow("at the line --line gives") << 3 << "H09one\nH09two\nH09drei\n"
-                                              << QStringList{"three", "drei"} << true << "";
+        << QStringList{"one", "two", "zwei", "three"} << true << "" << false;
+    QTest::newRow("at the line --line gives")
+        << 3 << "H09one\nH09two\nH09drei\n"
+        << QStringList{"three", "drei"} << true << "" << false;
     QTest::newRow("a character the event file cannot hold")
         << 0 << "H09one\nH09〜\nH09three\n"
         << QStringList{"one", "two", "three"} << false
-        << "ibent/01.rfn:2:4: error: character U+301C";
+        << "ibent/01.rfn:2:4: error: character U+301C" << false;
+    QTest::newRow("an event file that is a link out of the story")
+        << 0 << "H09one\nH09zwei\nH09three\n"
+        << QStringList{"one", "two", "three"} << false << "ibent/01 is a link" << true;
 }
 
 // A save of the source is checked, written to its event file whole, and plays
@@ -476,12 +482,20 @@ void TestAuthorWatch::sourceSaveIsWrittenAndPlayed()
     QFETCH(QStringList, seen);
     QFETCH(bool, written);
     QFETCH(QString, said);
+    QFETCH(bool, linkedOut);
     ScreensFixture fixture;
     AppFolder &app = fixture.app;
     const QString before = QStringLiteral("H09one\nH09two\nH09three\n");
     app.writeFile(QStringLiteral("ibent/01.rfn"), before.toUtf8());
     app.writeEvent(1, before);
-    const QString eventFile = QDir(app.path()).filePath(QStringLiteral("ibent/01"));
+    QString eventFile = QDir(app.path()).filePath(QStringLiteral("ibent/01"));
+    QTemporaryDir outside;
+    if (linkedOut) {
+        const QString target = outside.filePath(QStringLiteral("01"));
+        QVERIFY(QFile::rename(eventFile, target));
+        QVERIFY(QFile::link(target, eventFile));
+        eventFile = target;
+    }
     const auto eventBytes = [&] {
         QFile file(eventFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

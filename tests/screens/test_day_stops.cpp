@@ -15,6 +15,7 @@
 #include "screens/day_select.h"
 #include "screens/game_flow.h"
 #include "screens/hot_spot.h"
+#include "screens/next_day_dialog.h"
 #include "screens/title_screen.h"
 #include "screens_support.h"
 #include "support/autoplayer.h"
@@ -217,6 +218,8 @@ private slots:
     void bookmarkThatNoLongerFits();
     void bookmarkKey_data();
     void bookmarkKey();
+    void bookmarkKeepsTheRoad();
+    void bookmarkThatCannotBeReached();
 };
 
 void TestDayStops::bookmarkSurvivesARestart_data()
@@ -643,6 +646,86 @@ void TestDayStops::bookmarkKey()
         QVERIFY(QFileInfo(bookmarkFile() + QStringLiteral("/kept")).isDir());
         QVERIFY(!keptPlace);
     }
+}
+
+// Day 7 reached by the next-day dialog, stopped, and gone on with from day
+// select after a restart: its ending comes by the next-day dialog's rule, not
+// by day select's. With 12 + 1 points that is the lowest ending, where day
+// select's rule would give the middle one.
+void TestDayStops::bookmarkKeepsTheRoad()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    QMap<QString, QString> store{{"day_Cnt", "7"}, {"game_Rank", "0"}, {"t_Love", "12"}};
+    for (int d = 1; d <= 6; ++d)
+        store.insert(QStringLiteral("t_Love2%1").arg(d), QString::number(2 * d));
+    fixture.writeStore(store);
+    progress().day_Cnt = 7;
+    progress().t_Love = 12;
+    Form3::showWindow();
+    {
+        AutoPlayer player;
+        player.setInterceptor([&] {
+            if (quitRequested() || player.messages.last() != u"day 7")
+                return !quitRequested();
+            Form1::instance()->close();
+            return false;
+        });
+        clickHotSpot(Form3::instance()->Label1());
+    }
+    QVERIFY(quitRequested());
+
+    restartGame();
+    openDaySelect();
+    QuestionAnswerer answerer(QStringLiteral("fromBookmark"));
+    AutoPlayer player({1});
+    clickHotSpot(Form2::instance()->menu(6));
+
+    QCOMPARE(answerer.asked.size(), 1);
+    QCOMPARE(player.messages, (QStringList{"day 7", "ending 10"}));
+    QCOMPARE(fixture.storedText().value("t_Love"), QStringLiteral("13"));
+    QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("1"));
+}
+
+// A bookmark that reads well but whose answers cannot bring the day to its
+// place (a hand-edited file): the day starts from its beginning, and says so,
+// rather than stopping anywhere else.
+void TestDayStops::bookmarkThatCannotBeReached()
+{
+    ScreensFixture fixture;
+    writeGame(fixture);
+    Bookmark b;
+    b.day = 2;
+    b.road = DayRoad::DaySelect;
+    b.waits = 7;
+    b.score = 5;
+    b.eventHash = QCryptographicHash::hash(
+                      fileBytes(QDir(fixture.app.path()).filePath(QStringLiteral("ibent/02"))),
+                      QCryptographicHash::Sha256)
+                      .toHex();
+    b.store = storeStamp();
+    QCOMPARE(saveBookmark(b), QString());
+    openDaySelect();
+
+    QuestionAnswerer answerer(QStringLiteral("fromBookmark"));
+    AutoPlayer player({0});
+    QString word;
+    QList<int> scoreAtFirst;
+    player.setInterceptor([&] {
+        if (scoreAtFirst.isEmpty()) {
+            scoreAtFirst << progress().t_Love;
+            if (QLabel *label = DayStops::instance().wordLabel())
+                word = label->isVisible() ? label->text() : QString();
+        }
+        return true;
+    });
+    clickHotSpot(Form2::instance()->menu(1));
+
+    QCOMPARE(answerer.asked.size(), 1);
+    QCOMPARE(player.messages, (QStringList{"zero", "one", "two", "three", "four"}));
+    QCOMPARE(scoreAtFirst, QList<int>{5});
+    QCOMPARE(word, QStringLiteral("しおりのところまで行けないので、この日のはじめからです"));
+    QCOMPARE(fixture.storedText().value("t_Love22"), QStringLiteral("11"));
 }
 
 QTEST_MAIN(TestDayStops)

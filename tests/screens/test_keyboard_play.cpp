@@ -17,8 +17,10 @@
 #include "screens/title_screen.h"
 #include "screens_support.h"
 #include "window/form1.h"
+#include "window/stage_view.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -81,6 +83,8 @@ private slots:
     void escapeGoesBack();
     void escapeOnTheTitleAsksToQuit();
     void soundKeysWorkOnTheScreens();
+    void menuKeyOpensTheSettings_data();
+    void menuKeyOpensTheSettings();
 };
 
 void TestKeyboardPlay::wholeWeekByKeyboard()
@@ -226,6 +230,37 @@ void TestKeyboardPlay::soundKeysWorkOnTheScreens()
     QCOMPARE(loadPreferences().volume, 90);
     QTest::keyClick(Form3::instance(), Qt::Key_M);
     QCOMPARE(soundPlayer().volume(), 90);
+}
+
+void TestKeyboardPlay::menuKeyOpensTheSettings_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("firstEntry");
+    QTest::newRow("title") << "Form0"
+                           << "actionEndingsSeen";
+    QTest::newRow("next day") << "Form3"
+                              << "actionMute";
+    QTest::newRow("game window") << "Form1"
+                                 << "actionLog";
+}
+
+// The Menu key opens the menu the right button does, on every window.
+void TestKeyboardPlay::menuKeyOpensTheSettings()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, firstEntry);
+    ScreensFixture fixture;
+    QWidget *shown = window == u"Form1" ? static_cast<QWidget *>(Form1::instance())
+                                        : static_cast<QWidget *>(makeScreen(window));
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QWidget *focus = window == u"Form1" ? Form1::instance()->main()->canvas() : shown;
+    QTest::keyClick(focus, Qt::Key_Menu);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("comfortMenu"));
+    QCOMPARE(menu->actions().value(0)->objectName(), firstEntry);
+    menu->close();
 }
 
 QTEST_MAIN(TestKeyboardPlay)

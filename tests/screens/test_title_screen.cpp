@@ -43,6 +43,7 @@ private slots:
     void gameWindowIsMadeWhileTheTitleWaits();
     void introductions();
     void versionBox();
+    void quitBoxAsksInJapanese();
     void quit_data();
     void quit();
     void gameWindowCloseBoxEndsTheGame();
@@ -266,10 +267,29 @@ void TestTitleScreen::versionBox()
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.buttonCount, 1);
+    QCOMPARE(box.buttonTexts, QStringList{QStringLiteral("OK")});
     QVERIFY(box.modal);
     QCOMPARE(visibleWindows(), windowsBefore);
     QVERIFY(!Form1::exists() || !Form1::instance()->isVisible());
     QVERIFY(!QFile::exists(fixture.storeFile()));
+}
+
+// The box Escape opens on the title reads in Japanese, whatever the desktop's
+// language, and its No (the default) keeps the game.
+void TestTitleScreen::quitBoxAsksInJapanese()
+{
+    ScreensFixture fixture;
+    Form0::showWindow();
+    MessageBoxes boxes;
+    QTest::keyClick(Form0::instance(), Qt::Key_Escape);
+    QCOMPARE(boxes.seen.size(), 1);
+    const MessageBoxes::Seen &box = boxes.seen.first();
+    QCOMPARE(box.objectName, QStringLiteral("quitBox"));
+    QCOMPARE(box.text, QStringLiteral("ゲームをおわりますか？"));
+    QStringList texts = box.buttonTexts;
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
+    QVERIFY(!quitRequested());
 }
 
 void TestTitleScreen::quit_data()
