@@ -228,6 +228,12 @@ public:
             start.emplace_back(TopKey{game}, trail);
 
         const auto sortUnique = [](Entries &entries) {
+            const auto less = [](const Entry &a, const Entry &b) { return a.first < b.first; };
+            // Most statements change no state, and their states come out in order.
+            if (std::adjacent_find(entries.begin(), entries.end(),
+                                   [&](const Entry &a, const Entry &b) { return !less(a, b); }) ==
+                entries.end())
+                return;
             std::stable_sort(entries.begin(), entries.end(),
                              [](const Entry &a, const Entry &b) { return a.first < b.first; });
             entries.erase(
@@ -496,10 +502,11 @@ private:
             }
             return;
         }
-        case Command::FlagBranch:
-            blocks(effect.branchBlock(w.game.flags), effect.first, effect.second, {std::move(w)},
-                   depth, out);
+        case Command::FlagBranch: {
+            const int taken = effect.branchBlock(w.game.flags);
+            blocks(taken, effect.first, effect.second, {std::move(w)}, depth, out);
             return;
+        }
         default:
             break;
         }
