@@ -14,7 +14,7 @@ QString messagesLocaleName(const QProcessEnvironment &environment)
 {
     for (const QString &name :
          {QStringLiteral("LC_ALL"), QStringLiteral("LC_MESSAGES"), QStringLiteral("LANG")}) {
-        const QString value = environment.value(name);
+        QString value = environment.value(name);
         if (!value.isEmpty())
             return value;
     }
