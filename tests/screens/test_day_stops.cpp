@@ -221,6 +221,7 @@ private slots:
     void bookmarkKey();
     void bookmarkKeepsTheRoad();
     void wholeWeekByKeysWithABookmarkAndAStepBack();
+    void pickingTheMessageBeingRead();
     void bookmarkThatCannotBeReached();
 };
 
@@ -813,6 +814,41 @@ void TestDayStops::wholeWeekByKeysWithABookmarkAndAStepBack()
     QCOMPARE(fixture.storedText().value("t_Love25"), QStringLiteral("17"));
     QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("2"));
     QVERIFY(!QFileInfo::exists(bookmarkFile()));
+}
+
+// The newest message of the log is the one being read: picking it closes the
+// log and the day goes on from there, with nothing played again or forgotten.
+void TestDayStops::pickingTheMessageBeingRead()
+{
+    ScreensFixture fixture;
+    writeGame(fixture);
+    openDaySelect();
+
+    AutoPlayer player({0});
+    bool picked = false;
+    bool logClosed = false;
+    QList<LoggedMessage> logAfter;
+    player.setInterceptor([&] {
+        Form1 *game = Form1::instance();
+        if (game->lbl_Msg()->text() != u"two" || picked)
+            return true;
+        picked = true;
+        QTest::keyClick(game, Qt::Key_PageUp);
+        if (MessageLog *log = game->comforts()->log()) {
+            QTest::keyClick(log->list(), Qt::Key_Up);
+            QTest::keyClick(log->list(), Qt::Key_Return);
+        }
+        logClosed = !game->comforts()->log();
+        logAfter = game->comforts()->messages();
+        return true;
+    });
+    clickHotSpot(Form2::instance()->menu(1));
+
+    QVERIFY(picked);
+    QVERIFY(logClosed);
+    QCOMPARE(logAfter,
+             (QList<LoggedMessage>{{QString(), "zero"}, {QString(), "one"}, {QString(), "two"}}));
+    QCOMPARE(player.messages, (QStringList{"zero", "one", "two", "three", "four"}));
 }
 
 QTEST_MAIN(TestDayStops)
