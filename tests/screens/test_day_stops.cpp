@@ -596,16 +596,19 @@ void TestDayStops::bookmarkThatNoLongerFits()
 void TestDayStops::bookmarkKey_data()
 {
     QTest::addColumn<bool>("writable");
-    QTest::newRow("kept") << true;
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("kept by F5") << true << false;
+    QTest::newRow("kept by the menu") << true << true;
     // A folder where the file goes: the key says so, and the folder stays.
-    QTest::newRow("cannot be written") << false;
+    QTest::newRow("cannot be written") << false << false;
 }
 
-// F5 at "two" keeps the place, says so over the stage and to the reader, and
+// F5 (or the menu's entry) at "two" keeps the place, says so over the stage and to the reader, and
 // the day goes on; a place the file cannot be written is told, nothing lost.
 void TestDayStops::bookmarkKey()
 {
     QFETCH(bool, writable);
+    QFETCH(bool, byMenu);
 
     ScreensFixture fixture;
     writeGame(fixture);
@@ -623,7 +626,14 @@ void TestDayStops::bookmarkKey()
         Form1 *game = Form1::instance();
         if (game->lbl_Msg()->text() != u"two" || !word.isEmpty())
             return true;
-        QTest::keyClick(game, Qt::Key_F5);
+        if (byMenu) {
+            QMenu *menu = ComfortSettings::instance().menu(game, [] {});
+            if (auto *entry = menu->findChild<QAction *>(QStringLiteral("actionBookmark")))
+                entry->trigger();
+            delete menu;
+        } else {
+            QTest::keyClick(game, Qt::Key_F5);
+        }
         if (QLabel *label = DayStops::instance().wordLabel()) {
             word = label->text();
             visible = label->isVisible();
