@@ -144,14 +144,14 @@ QJsonArray diagnosticsFor(const QList<Checker::Diagnostic> &findings, const QStr
 QJsonArray codeActionsFor(const QJsonArray &diagnostics, const QString &uri, int first, int last)
 {
     QJsonArray actions;
-    for (const QJsonValue &value : diagnostics) {
+    for (const auto &value : diagnostics) {
         const QJsonObject diagnostic = value.toObject();
         const int line =
             diagnostic.value("range").toObject().value("start").toObject().value("line").toInt(-1);
         if (line < first || line > last)
             continue;
         const QJsonArray fixes = diagnostic.value("data").toObject().value("fixes").toArray();
-        for (const QJsonValue &fix : fixes) {
+        for (const auto &fix : fixes) {
             const QJsonObject f = fix.toObject();
             QJsonObject edit{{"range", f.value("range")}, {"newText", f.value("newText")}};
             actions.append(QJsonObject{

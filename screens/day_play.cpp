@@ -218,6 +218,9 @@ RunResult playDay(qint16 day, DayRoad road, const Bookmark *from)
                              }});
         }
         const RunResult result = RunEvent(day);
+        // A run that never started (the program quitting) leaves the replay
+        // unused; it must not reach the next run.
+        replayNextRunTo({});
         if (held)
             QAccessible::installUpdateHandler(held);
         if (result != RunResult::Stopped || quitRequested()) {

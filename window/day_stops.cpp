@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 DayStops &DayStops::instance()
 {
     static DayStops *stops = new DayStops;
@@ -76,6 +78,8 @@ void DayStops::tell(Form1 *game, const QString &word)
         palette.setColor(QPalette::WindowText, Qt::white);
         m_word->setPalette(palette);
         m_word->setMargin(3);
+        // A word with the file's path may be longer than the stage is wide.
+        m_word->setWordWrap(true);
         auto *timer = new QTimer(m_word);
         timer->setObjectName(QStringLiteral("dayStopsWordTimer"));
         timer->setSingleShot(true);
@@ -84,7 +88,9 @@ void DayStops::tell(Form1 *game, const QString &word)
     }
     m_word->setText(word);
     m_word->setAccessibleName(word);
-    m_word->adjustSize();
+    const int width =
+        std::min(588, m_word->fontMetrics().horizontalAdvance(word) + 2 * m_word->margin() + 4);
+    m_word->resize(width, m_word->heightForWidth(width));
     stage->placeOverlay(m_word, QRect(QPoint(6, 6), m_word->size()), Qt::AlignTop | Qt::AlignLeft);
     m_word->show();
     m_word->raise();

@@ -832,7 +832,7 @@ void TestLanguageServer::quickFixesRespellMissingFiles()
 
     // The scene: both names as near; over both lines, all three.
     QStringList titles;
-    for (const QJsonValue &a : actions(1, 1))
+    for (const auto &a : actions(1, 1))
         titles << a.toObject().value("title").toString();
     QCOMPARE(titles, (QStringList{"did you mean scene07?", "did you mean scene17?"}));
     QCOMPARE(actions(0, 1).size(), 3);

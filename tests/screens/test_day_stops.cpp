@@ -13,6 +13,7 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/day_select.h"
+#include "screens/ending_window.h"
 #include "screens/game_flow.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
@@ -219,6 +220,7 @@ private slots:
     void bookmarkKey_data();
     void bookmarkKey();
     void bookmarkKeepsTheRoad();
+    void wholeWeekByKeysWithABookmarkAndAStepBack();
     void bookmarkThatCannotBeReached();
 };
 
@@ -726,6 +728,91 @@ void TestDayStops::bookmarkThatCannotBeReached()
     QCOMPARE(scoreAtFirst, QList<int>{5});
     QCOMPARE(word, QStringLiteral("しおりのところまで行けないので、この日のはじめからです"));
     QCOMPARE(fixture.storedText().value("t_Love22"), QStringLiteral("11"));
+}
+
+// A whole week by keys alone: the game is closed on day 3 and started again,
+// つづきから goes on from the bookmark (Return takes the question's default),
+// and on day 5 Backspace at the choice goes back to answer it the other way.
+// The week ends where that road leads: 4 a day but 1 on day 5 make 21 before
+// day 7, short of its flag, and 25 after it: the middle ending.
+void TestDayStops::wholeWeekByKeysWithABookmarkAndAStepBack()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    QStringList seen;
+    bool closed = false;
+    bool steppedBack = false;
+    const auto playByKeys = [&] {
+        setWaitObserver([&](WaitKind kind) {
+            Form1 *form = Form1::instance();
+            const QString text =
+                kind == WaitKind::Choice ? QStringLiteral("choice") : form->lbl_Msg()->text();
+            seen << text;
+            QTimer::singleShot(0, form, [&, form, kind, text] {
+                if (quitRequested())
+                    return;
+                if (text == u"day 3" && !closed) {
+                    closed = true;
+                    QTest::keyClick(form, Qt::Key_F5);
+                    form->close();
+                } else if (kind == WaitKind::Choice && progress().day_Cnt == 5 && !steppedBack) {
+                    steppedBack = true;
+                    QTest::keyClick(form, Qt::Key_Backspace);
+                } else if (kind == WaitKind::Message) {
+                    QTest::keyClick(form, Qt::Key_Space);
+                } else if (kind == WaitKind::Choice) {
+                    QTest::keyClick(form, progress().day_Cnt == 5 ? Qt::Key_2 : Qt::Key_1);
+                }
+            });
+        });
+    };
+    const auto nextDays = [&](int from, int to) {
+        for (int day = from; day <= to && Form3::exists() && Form3::instance()->isVisible();
+             ++day) {
+            QTest::keyClick(Form3::instance(), Qt::Key_Down); // つぎの日へ
+            QTest::keyClick(Form3::instance(), Qt::Key_Return);
+        }
+    };
+
+    playByKeys();
+    Form0::showWindow();
+    QTest::keyClick(Form0::instance(), Qt::Key_Down); // はじめから
+    QTest::keyClick(Form0::instance(), Qt::Key_Return);
+    nextDays(2, 3);
+    QVERIFY(closed && quitRequested());
+
+    restartGame();
+    playByKeys();
+    Form0::showWindow();
+    QTest::keyClick(Form0::instance(), Qt::Key_Down);
+    QTest::keyClick(Form0::instance(), Qt::Key_Down); // つづきから
+    QTest::keyClick(Form0::instance(), Qt::Key_Return);
+    QVERIFY(Form2::exists() && Form2::instance()->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Form2::instance(), Qt::Key_Right);
+    QVERIFY(Form2::instance()->menu(2)->isMarked());
+    bool asked = false;
+    QTimer::singleShot(20, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->objectName() == u"bookmarkQuestion";
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(Form2::instance(), Qt::Key_Return);
+    QVERIFY(asked);
+    nextDays(4, 7);
+    setWaitObserver({});
+
+    QVERIFY(steppedBack);
+    QCOMPARE(seen.count(QStringLiteral("day 3")), 2);
+    QCOMPARE(seen.count(QStringLiteral("day 5")), 2);
+    QCOMPARE(seen.last(), QStringLiteral("ending 9"));
+    QVERIFY(seen.contains(QStringLiteral("flag clear")));
+    QVERIFY(Form4::exists() && Form4::instance()->isVisible());
+    QCOMPARE(fixture.storedText().value("t_Love"), QStringLiteral("25"));
+    QCOMPARE(fixture.storedText().value("t_Love25"), QStringLiteral("17"));
+    QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("2"));
+    QVERIFY(!QFileInfo::exists(bookmarkFile()));
 }
 
 QTEST_MAIN(TestDayStops)

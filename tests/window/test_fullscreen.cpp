@@ -115,7 +115,7 @@ void TestFullScreen::keysToggleFullScreen()
     QCOMPARE(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(Qt::black));
     const QPoint message = game->lbl_Msg()->geometry().bottomRight() - QPoint(4, 4);
     QCOMPARE(shot.pixelColor((QPointF(message) * density).toPoint()), QColor(Qt::white));
-    QCOMPARE(stage->accessibleName(), QStringLiteral("全画面表示"));
+    QCOMPARE(stage->accessibleName(), QStringLiteral("全画面表示になりました。一つめ。"));
     flushComfortWrites();
     QVERIFY(loadPreferences().fullScreen);
 
@@ -125,7 +125,7 @@ void TestFullScreen::keysToggleFullScreen()
     QTRY_COMPARE(game->size(), windowed);
     QTRY_COMPARE(stage->step(), int(std::floor(density + 1e-6)));
     QCOMPARE(game->lbl_Msg()->geometry(), QRect(8, 328, 585, 113));
-    QCOMPARE(stage->accessibleName(), QStringLiteral("ウィンドウ表示"));
+    QCOMPARE(stage->accessibleName(), QStringLiteral("ウィンドウ表示になりました。一つめ。"));
     flushComfortWrites();
     QVERIFY(!loadPreferences().fullScreen);
 }
