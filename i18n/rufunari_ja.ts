@@ -527,6 +527,22 @@
         <source>bytes that are not code page 932; the game shows U+FFFD here</source>
         <translation>コードページ 932 ではないバイトがあります。ゲームはここに U+FFFD を表示します</translation>
     </message>
+    <message>
+        <source>character %1 (%2) has no code page 932 form</source>
+        <translation>文字 %1 (%2) はコードページ 932 で表せません</translation>
+    </message>
+    <message>
+        <source>character %1 (%2) has no code page 932 form: the game would read it as %3 (%4)</source>
+        <translation>文字 %1 (%2) はコードページ 932 で表せません。ゲームは %3 (%4) と読みます</translation>
+    </message>
+    <message>
+        <source>bytes that are not UTF-8</source>
+        <translation>UTF-8 ではないバイトがあります</translation>
+    </message>
+    <message>
+        <source>%1:%2:%3: error: %4</source>
+        <translation>%1:%2:%3: エラー: %4</translation>
+    </message>
 </context>
 <context>
     <name>LanguageServer</name>
