@@ -15,6 +15,7 @@
 #include "engine/app_folder.h"
 #include "engine/play_position.h"
 #include "engine/runner.h"
+#include "progress/player_preferences.h"
 #include "progress/progress_record.h"
 #include "stage/picture_cache.h"
 #include "window/form1.h"
@@ -103,5 +104,7 @@ int main(int argc, char **argv)
     }
     std::printf("\nthe longest way back in any day: %.2f ms\n", slowest);
     setWaitObserver({});
+    // The read state is on its way to the bench's folder, which goes with it.
+    flushComfortWrites();
     return 0;
 }
