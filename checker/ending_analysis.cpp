@@ -15,7 +15,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
+
+#include <QCoreApplication>
 
 namespace Checker {
 
@@ -116,6 +119,76 @@ AnswerSequence toSequence(const Trail &trail)
 
 using States = std::map<GameState, Trail>;
 
+// A line as the analysis plays it, decoded once: which statement it is and the
+// number fields that decode, by working value. A day is played over thousands
+// of states, and each would otherwise cut and read the same fields again. Kept
+// small, since a story may have millions of lines.
+struct LineCode
+{
+    static constexpr quint8 NoStatement = 0xFF;
+    enum Value : quint8 { Number, First, Second, Sum, Values };
+    qint16 values[Values] = {};
+    quint8 statement = NoStatement; ///< the row in statementTable()
+    quint8 decoded = 0;             ///< bit v set: values[v] decodes
+
+    const StatementLayout *layout() const
+    {
+        return statement == NoStatement ? nullptr : &statementTable()[statement];
+    }
+    /// What decodeFields() leaves in `v`, without the texts, which nothing the
+    /// analysis follows depends on.
+    void decodeInto(WorkingValues &v) const
+    {
+        qint16 *const into[Values] = {&v.number, &v.first, &v.second, &v.sum};
+        for (int i = 0; i < Values; ++i) {
+            if (decoded >> i & 1)
+                *into[i] = values[i];
+        }
+    }
+};
+using LineCodes = std::vector<LineCode>;
+
+LineCodes decodeLines(const EventLines &lines)
+{
+    const auto table = statementTable();
+    LineCodes codes(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        const StatementLayout *layout = statementLayoutOf(line);
+        if (!layout)
+            continue;
+        LineCode &code = codes[size_t(i)];
+        code.statement = quint8(layout - table.data());
+        for (const FieldLayout &field : layout->fields) {
+            if (!field.number)
+                continue;
+            WorkingValues probe;
+            if (!decodeField(field, line, probe))
+                continue;
+            const auto set = [&](LineCode::Value slot, qint16 value) {
+                code.values[slot] = value;
+                code.decoded |= quint8(1u << slot);
+            };
+            switch (field.slot) {
+            case WorkingSlot::Number:
+                set(LineCode::Number, probe.number);
+                break;
+            case WorkingSlot::First:
+                set(LineCode::First, probe.first);
+                break;
+            case WorkingSlot::Second:
+                set(LineCode::Second, probe.second);
+                break;
+            case WorkingSlot::Sum:
+            case WorkingSlot::Text:
+                set(LineCode::Sum, probe.sum);
+                break;
+            }
+        }
+    }
+    return codes;
+}
+
 // Plays one event file over a set of start states, the way the runner plays it:
 // the same field rules and working values, blocks run by statements and skipped
 // by lines, a block past the end of the file repeating its last line.
@@ -128,8 +201,8 @@ using States = std::map<GameState, Trail>;
 class DayRun
 {
 public:
-    DayRun(const EventLines &lines, int day, qint64 &played, qint64 limit)
-        : m_lines(lines), m_day(day), m_played(played), m_limit(limit)
+    DayRun(const EventLines &lines, const LineCodes &codes, int day, qint64 &played, qint64 limit)
+        : m_lines(lines), m_codes(codes), m_day(day), m_played(played), m_limit(limit)
     {
     }
 
@@ -146,37 +219,109 @@ public:
             qint16 number = 0, first = 0, second = 0, sum = 0;
             auto operator<=>(const TopKey &) const = default;
         };
-        std::map<int, std::map<TopKey, Trail>> pending;
+        // The states waiting at each line, in the order they came. Each line's
+        // are played in key order, the first of equal keys kept; that is the
+        // order the answers of a merged state have always been chosen in.
+        using Entry = std::pair<TopKey, Trail>;
+        using Entries = std::vector<Entry>;
+        std::map<int, Entries> pending;
+        Entries &start = pending[0];
         for (const auto &[game, trail] : starts)
-            pending[0].try_emplace(TopKey{game}, trail);
+            start.emplace_back(TopKey{game}, trail);
+
+        const auto sortUnique = [](Entries &entries) {
+            const auto less = [](const Entry &a, const Entry &b) { return a.first < b.first; };
+            // Most statements change no state, and their states come out in order.
+            if (std::adjacent_find(entries.begin(), entries.end(),
+                                   [&](const Entry &a, const Entry &b) { return !less(a, b); }) ==
+                entries.end())
+                return;
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Entry &a, const Entry &b) { return a.first < b.first; });
+            entries.erase(
+                std::unique(entries.begin(), entries.end(),
+                            [](const Entry &a, const Entry &b) { return a.first == b.first; }),
+                entries.end());
+        };
+        // Adds `entries` to those waiting at `pos`, taking them whole when none wait.
+        const auto send = [&](int pos, Entries &&entries) {
+            Entries &into = pending[pos];
+            if (into.empty())
+                into = std::move(entries);
+            else
+                into.insert(into.end(), std::make_move_iterator(entries.begin()),
+                            std::make_move_iterator(entries.end()));
+        };
 
         States ends;
+        // The last sprite set played at the top level and what it left: a J at
+        // the top level depends on the working values it starts from, which are
+        // nearly always the same for every state.
+        struct SpriteSetMemo
+        {
+            int pos = -1;
+            WorkingValues in, out;
+        } spriteSet;
         while (!pending.empty() && !exhausted()) {
             auto node = pending.extract(pending.begin());
             const int pos = node.key();
+            Entries &entries = node.mapped();
+            sortUnique(entries);
             if (pos >= m_lines.size()) {
-                for (const auto &[key, trail] : node.mapped())
+                for (const auto &[key, trail] : entries)
                     ends.try_emplace(key.game, trail);
                 continue;
             }
-            const QString &line = m_lines[pos];
-            const StatementLayout *layout = statementLayoutOf(line);
-            for (const auto &[key, trail] : node.mapped()) {
-                ++m_played;
-                if (!layout) {
-                    pending[pos + 1].try_emplace(key, trail);
-                    continue;
+            const LineCode &code = m_codes[size_t(pos)];
+            const StatementLayout *layout = code.layout();
+            m_played += qint64(entries.size());
+            if (!layout) {
+                send(pos + 1, std::move(entries));
+                continue;
+            }
+            if (!layout->opensBlocks) {
+                // One way out for each state, to the next line.
+                for (Entry &entry : entries) {
+                    TopKey &key = entry.first;
+                    WorkingValues v;
+                    v.number = key.number;
+                    v.first = key.first;
+                    v.second = key.second;
+                    v.sum = key.sum;
+                    code.decodeInto(v);
+                    if (layout->command == Command::SpriteSet) {
+                        const bool same = spriteSet.pos == pos && spriteSet.in.number == v.number &&
+                                          spriteSet.in.first == v.first &&
+                                          spriteSet.in.second == v.second &&
+                                          spriteSet.in.sum == v.sum;
+                        if (!same) {
+                            spriteSet.pos = pos;
+                            spriteSet.in = v;
+                            walkSpriteSet(m_lines[pos], v, [](const SpriteLoad &) {});
+                            spriteSet.out = v;
+                        }
+                        v = spriteSet.out;
+                    }
+                    gameEffect(layout->command, v).apply(key.game.score, key.game.flags);
+                    key.number = v.number;
+                    key.first = v.first;
+                    key.second = v.second;
+                    key.sum = v.sum;
                 }
+                send(pos + 1, std::move(entries));
+                continue;
+            }
+            for (const auto &[key, trail] : entries) {
                 WorkingValues v;
                 v.number = key.number;
                 v.first = key.first;
                 v.second = key.second;
                 v.sum = key.sum;
                 Ways ways;
-                statement(line, *layout, v, {pos + 1, pos, key.game, trail}, 0, ways);
-                for (const Way &way : ways)
-                    pending[way.pos].try_emplace(
-                        TopKey{way.game, v.number, v.first, v.second, v.sum}, way.trail);
+                statement(code, *layout, v, {pos + 1, pos, key.game, trail}, 0, ways);
+                for (Way &way : ways)
+                    pending[way.pos].emplace_back(
+                        TopKey{way.game, v.number, v.first, v.second, v.sum}, std::move(way.trail));
             }
         }
         return ends;
@@ -207,20 +352,33 @@ private:
         skipBlock(length, [&] { return read(w); });
     }
 
+    struct WayKey
+    {
+        int pos, buffer;
+        GameState game;
+        bool operator==(const WayKey &) const = default;
+    };
+    struct WayKeyHash
+    {
+        size_t operator()(const WayKey &k) const
+        {
+            size_t h = size_t(k.pos) * 0x9E3779B97F4A7C15ull ^ size_t(k.buffer);
+            h = h * 31 + size_t(quint16(k.game.score));
+            for (qint16 f : k.game.flags)
+                h = h * 31 + size_t(quint16(f));
+            return h ^ (h >> 29);
+        }
+    };
+
+    // The ways that differ, each the first of its kind, in the order they came.
     static Ways merged(Ways ways)
     {
-        struct Key
-        {
-            int pos, buffer;
-            GameState game;
-            auto operator<=>(const Key &) const = default;
-        };
-        const auto key = [](const Way &w) { return Key{w.pos, w.buffer, w.game}; };
+        const auto key = [](const Way &w) { return WayKey{w.pos, w.buffer, w.game}; };
         // Most blocks hold one way or a few; those are compared directly, in place.
         if (ways.size() <= 8) {
             size_t kept = 0;
             for (size_t i = 0; i < ways.size(); ++i) {
-                const Key k = key(ways[i]);
+                const WayKey k = key(ways[i]);
                 const bool seen = std::any_of(ways.begin(), ways.begin() + qsizetype(kept),
                                               [&](const Way &o) { return key(o) == k; });
                 if (!seen) {
@@ -232,13 +390,27 @@ private:
             ways.resize(kept);
             return ways;
         }
-        std::set<Key> seen;
-        Ways out;
-        for (Way &w : ways) {
-            if (seen.insert(key(w)).second)
-                out.push_back(std::move(w));
+        std::unordered_set<WayKey, WayKeyHash> seen;
+        seen.reserve(ways.size());
+        size_t kept = 0;
+        for (size_t i = 0; i < ways.size(); ++i) {
+            if (seen.insert(key(ways[i])).second) {
+                if (kept != i)
+                    ways[kept] = std::move(ways[i]);
+                ++kept;
+            }
         }
-        return out;
+        ways.resize(kept);
+        return ways;
+    }
+
+    // Whether a block stops before the statement now in the buffer (blockStopsAt).
+    bool stopsAt(bool lineRead, int buffer) const
+    {
+        if (lineRead)
+            return false;
+        const StatementLayout *layout = m_codes[size_t(buffer)].layout();
+        return layout && layout->opensBlocks;
     }
 
     // Runs `length` statements of a block, reading each one. All ways take each
@@ -259,31 +431,32 @@ private:
             Ways *sink = tail && i == length - 1 ? tail : &next;
             for (Way &w : running) {
                 const bool lineRead = read(w);
-                if (blockStopsAt(lineRead, m_lines[w.buffer])) {
-                    stopped.push_back(w);
+                if (stopsAt(lineRead, w.buffer)) {
+                    stopped.push_back(std::move(w));
                     continue;
                 }
-                runLine(w, depth, *sink);
+                runLine(std::move(w), depth, *sink);
             }
             running = sink == &next ? merged(std::move(next)) : Ways();
         }
-        running.insert(running.end(), stopped.begin(), stopped.end());
+        running.insert(running.end(), std::make_move_iterator(stopped.begin()),
+                       std::make_move_iterator(stopped.end()));
         return merged(std::move(running));
     }
 
     // The nested executor: the statement in the buffer, from fresh working values.
     // Its ways are added to `out`.
-    void runLine(const Way &w, int depth, Ways &out)
+    void runLine(Way w, int depth, Ways &out)
     {
         ++m_played;
-        const QString &line = m_lines[w.buffer];
-        const StatementLayout *layout = statementLayoutOf(line);
+        const LineCode &code = m_codes[size_t(w.buffer)];
+        const StatementLayout *layout = code.layout();
         if (!layout || !withinNestingLimit(depth)) {
-            out.push_back(w);
+            out.push_back(std::move(w));
             return;
         }
         WorkingValues fresh;
-        statement(line, *layout, fresh, w, depth, out);
+        statement(code, *layout, fresh, std::move(w), depth, out);
     }
 
     // Runs one block of an F or K for `ways` and skips the other, in file order,
@@ -307,16 +480,16 @@ private:
 
     // What a statement does to the state; the others only draw, show or wait.
     // The ways it leaves are added to `out`.
-    void statement(const QString &line, const StatementLayout &layout, WorkingValues &v, Way w,
+    void statement(const LineCode &code, const StatementLayout &layout, WorkingValues &v, Way w,
                    int depth, Ways &out)
     {
-        decodeFields(layout, line, v);
+        code.decodeInto(v);
         const GameEffect effect = gameEffect(layout.command, v);
         effect.apply(w.game.score, w.game.flags);
         switch (layout.command) {
         case Command::SpriteSet:
             // The tag of the last triple is the sum value a later G falls back on.
-            walkSpriteSet(line, v, [](const SpriteLoad &) {});
+            walkSpriteSet(m_lines[w.buffer], v, [](const SpriteLoad &) {});
             break;
         case Command::Choice: {
             for (int c = 0; c < layout.captionLines; ++c)
@@ -331,16 +504,19 @@ private:
             }
             return;
         }
-        case Command::FlagBranch:
-            blocks(effect.branchBlock(w.game.flags), effect.first, effect.second, {w}, depth, out);
+        case Command::FlagBranch: {
+            const int taken = effect.branchBlock(w.game.flags);
+            blocks(taken, effect.first, effect.second, {std::move(w)}, depth, out);
             return;
+        }
         default:
             break;
         }
-        out.push_back(w);
+        out.push_back(std::move(w));
     }
 
     const EventLines &m_lines;
+    const LineCodes &m_codes;
     const int m_day;
     qint64 &m_played;
     const qint64 m_limit;
@@ -377,11 +553,13 @@ QString endingBand(int rank, EndingRule rule)
     const int middle = middleEndingScore(rule);
     switch (rank) {
     case 1:
-        return QStringLiteral("%1 or less").arg(middle - 1);
+        return QCoreApplication::translate("Checker", "%1 or less").arg(middle - 1);
     case 2:
-        return QStringLiteral("%1 to %2").arg(middle).arg(BestEndingScore - 1);
+        return QCoreApplication::translate("Checker", "%1 to %2")
+            .arg(middle)
+            .arg(BestEndingScore - 1);
     default:
-        return QStringLiteral("%1 or more").arg(BestEndingScore);
+        return QCoreApplication::translate("Checker", "%1 or more").arg(BestEndingScore);
     }
 }
 
@@ -395,21 +573,23 @@ QString AnswerSequence::toString() const
     };
     QStringList parts;
     for (int day = FirstDay; day <= LastDay; ++day) {
-        QString name = QStringLiteral("day %1").arg(day);
+        QString name = QCoreApplication::translate("Checker", "day %1").arg(day);
         if (day == LastDay && replay && afterEnding.isEmpty())
-            name = (restarted ? QStringLiteral("restart, day select, day %1")
-                              : QStringLiteral("day select, day %1"))
-                       .arg(day);
+            name =
+                (restarted ? QCoreApplication::translate("Checker", "restart, day select, day %1")
+                           : QCoreApplication::translate("Checker", "day select, day %1"))
+                    .arg(day);
         if (restartBefore[size_t(day)])
-            name = QStringLiteral("restart, day select, ") + name;
+            name = QCoreApplication::translate("Checker", "restart, day select, ") + name;
         parts += QStringLiteral("%1: %2").arg(name, answersText(days[size_t(day)]));
     }
     for (const ReplayRound &round : afterEnding) {
-        parts += QStringLiteral("ending ibent/%1: %2")
+        parts += QCoreApplication::translate("Checker", "ending ibent/%1: %2")
                      .arg(round.ending, 2, 10, QLatin1Char('0'))
                      .arg(answersText(round.endingAnswers));
-        parts +=
-            QStringLiteral("day select, day %1: %2").arg(LastDay).arg(answersText(round.daySeven));
+        parts += QCoreApplication::translate("Checker", "day select, day %1: %2")
+                     .arg(LastDay)
+                     .arg(answersText(round.daySeven));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -417,11 +597,17 @@ QString AnswerSequence::toString() const
 EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
 {
     EndingAnalysis analysis;
+    // Each event decoded once, when first played: day 7 and the endings are
+    // played again for each score after day 6.
+    std::array<std::optional<LineCodes>, EventCount> codes;
     // Plays event `event` over `starts`; nothing once the state limit is passed.
     const auto play = [&](int event, const States &starts) -> std::optional<States> {
         if (starts.empty())
             return States();
-        DayRun run(story.events[size_t(event)].lines, event, analysis.statesPlayed, stateLimit);
+        const EventLines &lines = story.events[size_t(event)].lines;
+        if (!codes[size_t(event)])
+            codes[size_t(event)] = decodeLines(lines);
+        DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit);
         States ends = run.play(starts);
         if (run.exhausted())
             return std::nullopt;
@@ -556,7 +742,8 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
 QList<EventEnd> playEvent(const EventLines &lines, qint16 score, const EventFlags &flags)
 {
     qint64 played = 0;
-    DayRun run(lines, FirstDay, played, DefaultStateLimit);
+    const LineCodes codes = decodeLines(lines);
+    DayRun run(lines, codes, FirstDay, played, DefaultStateLimit);
     QList<EventEnd> ends;
     for (const auto &[game, trail] : run.play({{GameState{score, flags}, nullptr}}))
         ends += EventEnd{game.score, game.flags, toSequence(trail).days[FirstDay]};
@@ -569,16 +756,22 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
     if (!analysis.complete) {
         out +=
             (analysis.stoppedAtDay > LastDay
-                 ? QStringLiteral("Endings: not analysed; ibent/%1 has too many distinct states.")
+                 ? QCoreApplication::translate(
+                       "Checker", "Endings: not analysed; ibent/%1 has too many distinct states.")
                        .arg(analysis.stoppedAtDay, 2, 10, QLatin1Char('0'))
-                 : QStringLiteral("Endings: not analysed; day %1 has too many distinct states.")
+                 : QCoreApplication::translate(
+                       "Checker", "Endings: not analysed; day %1 has too many distinct states.")
                        .arg(analysis.stoppedAtDay));
         return out;
     }
-    out += QStringLiteral("Scores at the end of each day, over every combination of answers:");
+    out += QCoreApplication::translate(
+        "Checker", "Scores at the end of each day, over every combination of answers:");
     for (int day = FirstDay; day <= LastDay; ++day) {
         const DayScores &d = analysis.days[size_t(day)];
-        out += QStringLiteral("  day %1: %2 to %3").arg(day).arg(d.lowest).arg(d.highest);
+        out += QCoreApplication::translate("Checker", "  day %1: %2 to %3")
+                   .arg(day)
+                   .arg(d.lowest)
+                   .arg(d.highest);
     }
     // Each ending with the first road that reaches it, the plainest first.
     const auto endings = [&](const std::array<EndingReach, 4> &first,
@@ -586,24 +779,29 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
         for (int rank = 1; rank <= 3; ++rank) {
             const EndingReach &r =
                 first[size_t(rank)].reachable ? first[size_t(rank)] : second[size_t(rank)];
-            out += QStringLiteral("  rank %1 (score %2, ibent/%3): %4")
+            out += QCoreApplication::translate("Checker", "  rank %1 (score %2, ibent/%3): %4")
                        .arg(rank)
                        .arg(endingBand(rank, rule))
                        .arg(endingEvent(rank), 2, 10, QLatin1Char('0'))
-                       .arg(r.reachable ? r.answers.toString() : QStringLiteral("not reachable"));
+                       .arg(r.reachable ? r.answers.toString()
+                                        : QCoreApplication::translate("Checker", "not reachable"));
         }
     };
-    out += QStringLiteral("Endings after day 7 played through the next-day dialog (where only "
-                          "that reaches them, with the program started again before a day):");
+    out += QCoreApplication::translate(
+        "Checker", "Endings after day 7 played through the next-day dialog (where only "
+                   "that reaches them, with the program started again before a day):");
     endings(analysis.normal, analysis.restarted, EndingRule::Normal);
-    out += QStringLiteral("Endings after day 7 replayed from day select (score %1 to %2; where "
+    out += QCoreApplication::translate(
+               "Checker", "Endings after day 7 replayed from day select (score %1 to %2; where "
                           "only that reaches them, after an ending of the same run):")
                .arg(analysis.replayLowest)
                .arg(analysis.replayHighest);
     endings(analysis.replay, analysis.replayAfterEnding, EndingRule::Replay);
-    out += QStringLiteral("Not played: an earlier day chosen in day select with the flags of a "
-                          "later day of the same run.");
-    out += QStringLiteral("%1 statements played over merged states (equal score and flags "
+    out += QCoreApplication::translate(
+        "Checker", "Not played: an earlier day chosen in day select with the flags of a "
+                   "later day of the same run.");
+    out += QCoreApplication::translate(
+               "Checker", "%1 statements played over merged states (equal score and flags "
                           "are played once).")
                .arg(analysis.statesPlayed);
     return out;

@@ -11,14 +11,17 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -66,7 +69,8 @@ AuthorPanel *AuthorPanel::ofGameWindow()
 AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
 {
     setObjectName(QStringLiteral("authorPanel"));
-    setGeometry(PanelPlace);
+    move(PanelPlace.topLeft());
+    setFixedWidth(PanelPlace.width());
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
     QPalette dark = palette();
@@ -80,7 +84,7 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
     m_status->setObjectName(QStringLiteral("authorStatus"));
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
-    auto *hide = new QPushButton(QStringLiteral("Hide (F9)"), this);
+    auto *hide = new QPushButton(QCoreApplication::translate("AuthorPanel", "Hide (F9)"), this);
     hide->setObjectName(QStringLiteral("authorHide"));
     hide->setFocusPolicy(Qt::NoFocus);
     connect(hide, &QPushButton::clicked, this, &QWidget::hide);
@@ -109,13 +113,16 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
         s_hidden = !isHidden();
         setVisible(!s_hidden);
     });
-    raise();
+    showLines();
     setVisible(!s_hidden);
 }
 
 void AuthorPanel::setStatus(const QString &text)
 {
+    if (text == m_status->text())
+        return;
     m_status->setText(text);
+    fitHeight();
 }
 
 QString AuthorPanel::status() const
@@ -125,7 +132,7 @@ QString AuthorPanel::status() const
 
 void AuthorPanel::setLines(Part part, const QStringList &lines)
 {
-    if (m_parts.value(part) == lines)
+    if (m_parts.contains(part) && m_parts.value(part) == lines)
         return;
     m_parts.insert(part, lines);
     showLines();
@@ -139,13 +146,33 @@ void AuthorPanel::addLine(Part part, const QString &line)
 
 void AuthorPanel::showLines()
 {
-    QStringList all;
-    for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it)
-        all += it.value();
+    QStringList all = m_parts.value(Part::Sources);
+    if (m_parts.contains(Part::Findings) && m_parts.value(Part::Findings).isEmpty())
+        all +=
+            QCoreApplication::translate("AuthorPanel", "The checker finds nothing in this event.");
+    all += m_parts.value(Part::Findings);
+    all += m_parts.value(Part::Skipped);
     if (all.isEmpty())
-        all += QStringLiteral("Nothing was skipped, and the checker finds nothing in this event.");
+        all += QCoreApplication::translate("AuthorPanel", "Nothing was skipped so far.");
     m_lines->setPlainText(all.join(u'\n'));
+    // As tall as its lines, up to six of them (it scrolls past that), so that
+    // a clean event covers little of the stage.
+    const int shown = int(std::min<qsizetype>(all.size(), 6));
+    // A little more than the lines themselves, or the scroll bar comes up.
+    const int linesHeight =
+        shown * m_lines->fontMetrics().lineSpacing() + 4 +
+        2 * (m_lines->frameWidth() + int(m_lines->document()->documentMargin()));
+    m_lines->setFixedHeight(linesHeight);
+    fitHeight();
     raise();
+}
+
+void AuthorPanel::fitHeight()
+{
+    // The status may take two lines.
+    const int wanted = layout()->hasHeightForWidth() ? layout()->heightForWidth(width())
+                                                     : layout()->sizeHint().height();
+    setFixedHeight(std::min(PanelPlace.height(), wanted));
 }
 
 QString AuthorPanel::text() const

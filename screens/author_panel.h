@@ -56,6 +56,7 @@ public:
 private:
     explicit AuthorPanel(Form1 *game);
     void showLines();
+    void fitHeight();
 
     QLabel *m_status = nullptr;
     QPlainTextEdit *m_lines = nullptr;

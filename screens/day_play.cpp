@@ -14,6 +14,7 @@
 #include "stage/stage_state.h"
 #include "window/day_stops.h"
 #include "window/form1.h"
+#include "window/message_log.h"
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 
@@ -166,8 +167,9 @@ void goBackTo(int wait)
         return;
     }
     if (wait >= runState().played.waits) {
-        // The message being read: nothing to go back over.
-        Form1::instance()->comforts()->eventEnded();
+        // The message being read: nothing to go back over; back to reading it.
+        if (MessageLog *log = Form1::instance()->comforts()->log())
+            log->close();
         return;
     }
     g_day->backTo = positionAtWait(wait);
@@ -218,6 +220,9 @@ RunResult playDay(qint16 day, DayRoad road, const Bookmark *from)
                              }});
         }
         const RunResult result = RunEvent(day);
+        // A run that never started (the program quitting) leaves the replay
+        // unused; it must not reach the next run.
+        replayNextRunTo({});
         if (held)
             QAccessible::installUpdateHandler(held);
         if (result != RunResult::Stopped || quitRequested()) {

@@ -15,7 +15,7 @@
 using namespace Module1;
 
 EndingsSeenWindow::EndingsSeenWindow(QWidget *titleScreen)
-    : QWidget(titleScreen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(titleScreen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("endingsSeen"));
@@ -74,7 +74,7 @@ EndingsSeenWindow::EndingsSeenWindow(QWidget *titleScreen)
 
 void EndingsSeenWindow::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
@@ -84,5 +84,5 @@ void EndingsSeenWindow::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QLabel;
 class QListWidget;
@@ -13,7 +13,7 @@ class QPushButton;
 /// oldest first, as the endings-seen file holds them. Opened from the title
 /// screen's settings menu, over it; a file that could not be read is said in
 /// the window, which then lists what could be.
-class EndingsSeenWindow : public QWidget
+class EndingsSeenWindow : public QDialog
 {
     Q_OBJECT
 

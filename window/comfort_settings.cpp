@@ -176,7 +176,9 @@ QMenu *ComfortSettings::menu(QWidget *parent, const std::function<void()> &openL
     full->setObjectName(QStringLiteral("actionFullScreen"));
     full->setCheckable(true);
     full->setChecked(m_preferences.fullScreen);
-    full->setShortcut(Qt::Key_F11);
+    // Its keys work in the game window, where it takes effect.
+    if (openLog)
+        full->setShortcut(Qt::Key_F11);
     connect(full, &QAction::toggled, this, &ComfortSettings::setFullScreen);
 
     QMenu *size = menu->addMenu(QStringLiteral("画面の大きさ"));

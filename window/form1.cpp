@@ -406,8 +406,12 @@ void Form1::setFullScreen(bool on)
                 centreOnScreen();
         });
     }
+    // Said with the message the player stands on, as the bookmark and going
+    // back are.
     if (isVisible())
-        announce(on ? QStringLiteral("全画面表示") : QStringLiteral("ウィンドウ表示"));
+        announce((on ? QStringLiteral("全画面表示になりました。")
+                     : QStringLiteral("ウィンドウ表示になりました。")) +
+                 m_msg->text());
 }
 
 int Form1::fullScreenStep() const

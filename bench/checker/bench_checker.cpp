@@ -86,6 +86,51 @@ void BM_EndingAnalysis(benchmark::State &state)
 }
 BENCHMARK(BM_EndingAnalysis)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
+// The shipped story with every day `times` as long: its lines over again, so
+// each day has `times` as many choices, amounts and flags, and the scores
+// spread `times` as wide. The endings and the introductions stay as shipped.
+Story scaledShippedStory(int times)
+{
+    QList<Diagnostic> findings;
+    Story story = readStory(QStringLiteral(RUFUNARI_APP_DIR), findings);
+    for (int day = FirstDay; day <= LastDay; ++day) {
+        EventLines &lines = story.events[size_t(day)].lines;
+        const EventLines once = lines;
+        for (int t = 1; t < times; ++t) {
+            for (qsizetype i = 0; i < once.size(); ++i)
+                lines += once[i];
+        }
+    }
+    return story;
+}
+
+// The goals: 0.1 s for the shipped story, 10 s at 64 times.
+void BM_EndingAnalysisShippedStory(benchmark::State &state)
+{
+    const int times = int(state.range(0));
+    const Story story = scaledShippedStory(times);
+    if (!story.events[FirstDay].exists) {
+        state.SkipWithError("the shipped story is not built");
+        return;
+    }
+    EndingAnalysis a;
+    for (auto _ : state) {
+        a = analyseEndings(story);
+        benchmark::DoNotOptimize(a);
+    }
+    if (!a.complete)
+        state.SkipWithError("the analysis stopped at the state limit");
+    state.SetLabel(QStringLiteral("shipped story, days %1x").arg(times).toStdString());
+    state.counters["statements_played"] = double(a.statesPlayed);
+    state.counters["states_after_day_7"] = a.days[LastDay].states;
+}
+BENCHMARK(BM_EndingAnalysisShippedStory)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+
 // The whole check of a folder as rufunari-check runs it: reading the files,
 // every finding, the message measurement and the analysis.
 void BM_CheckFolder(benchmark::State &state)

@@ -13,6 +13,7 @@
 #include "progress/progress_record.h"
 #include "progress/progress_store.h"
 #include "screens/day_select.h"
+#include "screens/ending_window.h"
 #include "screens/game_flow.h"
 #include "screens/hot_spot.h"
 #include "screens/next_day_dialog.h"
@@ -219,6 +220,8 @@ private slots:
     void bookmarkKey_data();
     void bookmarkKey();
     void bookmarkKeepsTheRoad();
+    void wholeWeekByKeysWithABookmarkAndAStepBack();
+    void pickingTheMessageBeingRead();
     void bookmarkThatCannotBeReached();
 };
 
@@ -593,16 +596,19 @@ void TestDayStops::bookmarkThatNoLongerFits()
 void TestDayStops::bookmarkKey_data()
 {
     QTest::addColumn<bool>("writable");
-    QTest::newRow("kept") << true;
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("kept by F5") << true << false;
+    QTest::newRow("kept by the menu") << true << true;
     // A folder where the file goes: the key says so, and the folder stays.
-    QTest::newRow("cannot be written") << false;
+    QTest::newRow("cannot be written") << false << false;
 }
 
-// F5 at "two" keeps the place, says so over the stage and to the reader, and
+// F5 (or the menu's entry) at "two" keeps the place, says so over the stage and to the reader, and
 // the day goes on; a place the file cannot be written is told, nothing lost.
 void TestDayStops::bookmarkKey()
 {
     QFETCH(bool, writable);
+    QFETCH(bool, byMenu);
 
     ScreensFixture fixture;
     writeGame(fixture);
@@ -620,7 +626,14 @@ void TestDayStops::bookmarkKey()
         Form1 *game = Form1::instance();
         if (game->lbl_Msg()->text() != u"two" || !word.isEmpty())
             return true;
-        QTest::keyClick(game, Qt::Key_F5);
+        if (byMenu) {
+            QMenu *menu = ComfortSettings::instance().menu(game, [] {});
+            if (auto *entry = menu->findChild<QAction *>(QStringLiteral("actionBookmark")))
+                entry->trigger();
+            delete menu;
+        } else {
+            QTest::keyClick(game, Qt::Key_F5);
+        }
         if (QLabel *label = DayStops::instance().wordLabel()) {
             word = label->text();
             visible = label->isVisible();
@@ -726,6 +739,126 @@ void TestDayStops::bookmarkThatCannotBeReached()
     QCOMPARE(scoreAtFirst, QList<int>{5});
     QCOMPARE(word, QStringLiteral("しおりのところまで行けないので、この日のはじめからです"));
     QCOMPARE(fixture.storedText().value("t_Love22"), QStringLiteral("11"));
+}
+
+// A whole week by keys alone: the game is closed on day 3 and started again,
+// つづきから goes on from the bookmark (Return takes the question's default),
+// and on day 5 Backspace at the choice goes back to answer it the other way.
+// The week ends where that road leads: 4 a day but 1 on day 5 make 21 before
+// day 7, short of its flag, and 25 after it: the middle ending.
+void TestDayStops::wholeWeekByKeysWithABookmarkAndAStepBack()
+{
+    ScreensFixture fixture;
+    fixture.writeStory();
+    QStringList seen;
+    bool closed = false;
+    bool steppedBack = false;
+    const auto playByKeys = [&] {
+        setWaitObserver([&](WaitKind kind) {
+            Form1 *form = Form1::instance();
+            const QString text =
+                kind == WaitKind::Choice ? QStringLiteral("choice") : form->lbl_Msg()->text();
+            seen << text;
+            QTimer::singleShot(0, form, [&, form, kind, text] {
+                if (quitRequested())
+                    return;
+                if (text == u"day 3" && !closed) {
+                    closed = true;
+                    QTest::keyClick(form, Qt::Key_F5);
+                    form->close();
+                } else if (kind == WaitKind::Choice && progress().day_Cnt == 5 && !steppedBack) {
+                    steppedBack = true;
+                    QTest::keyClick(form, Qt::Key_Backspace);
+                } else if (kind == WaitKind::Message) {
+                    QTest::keyClick(form, Qt::Key_Space);
+                } else if (kind == WaitKind::Choice) {
+                    QTest::keyClick(form, progress().day_Cnt == 5 ? Qt::Key_2 : Qt::Key_1);
+                }
+            });
+        });
+    };
+    const auto nextDays = [&](int from, int to) {
+        for (int day = from; day <= to && Form3::exists() && Form3::instance()->isVisible();
+             ++day) {
+            QTest::keyClick(Form3::instance(), Qt::Key_Down); // つぎの日へ
+            QTest::keyClick(Form3::instance(), Qt::Key_Return);
+        }
+    };
+
+    playByKeys();
+    Form0::showWindow();
+    QTest::keyClick(Form0::instance(), Qt::Key_Down); // はじめから
+    QTest::keyClick(Form0::instance(), Qt::Key_Return);
+    nextDays(2, 3);
+    QVERIFY(closed && quitRequested());
+
+    restartGame();
+    playByKeys();
+    Form0::showWindow();
+    QTest::keyClick(Form0::instance(), Qt::Key_Down);
+    QTest::keyClick(Form0::instance(), Qt::Key_Down); // つづきから
+    QTest::keyClick(Form0::instance(), Qt::Key_Return);
+    QVERIFY(Form2::exists() && Form2::instance()->isVisible());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Form2::instance(), Qt::Key_Right);
+    QVERIFY(Form2::instance()->menu(2)->isMarked());
+    bool asked = false;
+    QTimer::singleShot(20, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->objectName() == u"bookmarkQuestion";
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(Form2::instance(), Qt::Key_Return);
+    QVERIFY(asked);
+    nextDays(4, 7);
+    setWaitObserver({});
+
+    QVERIFY(steppedBack);
+    QCOMPARE(seen.count(QStringLiteral("day 3")), 2);
+    QCOMPARE(seen.count(QStringLiteral("day 5")), 2);
+    QCOMPARE(seen.last(), QStringLiteral("ending 9"));
+    QVERIFY(seen.contains(QStringLiteral("flag clear")));
+    QVERIFY(Form4::exists() && Form4::instance()->isVisible());
+    QCOMPARE(fixture.storedText().value("t_Love"), QStringLiteral("25"));
+    QCOMPARE(fixture.storedText().value("t_Love25"), QStringLiteral("17"));
+    QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("2"));
+    QVERIFY(!QFileInfo::exists(bookmarkFile()));
+}
+
+// The newest message of the log is the one being read: picking it closes the
+// log and the day goes on from there, with nothing played again or forgotten.
+void TestDayStops::pickingTheMessageBeingRead()
+{
+    ScreensFixture fixture;
+    writeGame(fixture);
+    openDaySelect();
+
+    AutoPlayer player({0});
+    bool picked = false;
+    bool logClosed = false;
+    QList<LoggedMessage> logAfter;
+    player.setInterceptor([&] {
+        Form1 *game = Form1::instance();
+        if (game->lbl_Msg()->text() != u"two" || picked)
+            return true;
+        picked = true;
+        QTest::keyClick(game, Qt::Key_PageUp);
+        if (MessageLog *log = game->comforts()->log()) {
+            QTest::keyClick(log->list(), Qt::Key_Up);
+            QTest::keyClick(log->list(), Qt::Key_Return);
+        }
+        logClosed = !game->comforts()->log();
+        logAfter = game->comforts()->messages();
+        return true;
+    });
+    clickHotSpot(Form2::instance()->menu(1));
+
+    QVERIFY(picked);
+    QVERIFY(logClosed);
+    QCOMPARE(logAfter,
+             (QList<LoggedMessage>{{QString(), "zero"}, {QString(), "one"}, {QString(), "two"}}));
+    QCOMPARE(player.messages, (QStringList{"zero", "one", "two", "three", "four"}));
 }
 
 QTEST_MAIN(TestDayStops)
