@@ -21,7 +21,7 @@ function(rufunari_layer target folder)
   endif()
 endfunction()
 
-# The folders of the program's layers, lowest first (the README's layout). A
+# The folders of the program's layers, lowest first (docs/layout.md). A
 # target made in one of them compiles only that folder's sources and links
 # only targets of its own folder or of a folder before it: a program that
 # serves two layers lives in a folder above both (checker_cli/ above checker/

@@ -14,6 +14,7 @@
 #include "stage/stage_state.h"
 #include "window/day_stops.h"
 #include "window/form1.h"
+#include "window/message_log.h"
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 
@@ -166,8 +167,9 @@ void goBackTo(int wait)
         return;
     }
     if (wait >= runState().played.waits) {
-        // The message being read: nothing to go back over.
-        Form1::instance()->comforts()->eventEnded();
+        // The message being read: nothing to go back over; back to reading it.
+        if (MessageLog *log = Form1::instance()->comforts()->log())
+            log->close();
         return;
     }
     g_day->backTo = positionAtWait(wait);

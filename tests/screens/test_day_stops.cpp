@@ -221,6 +221,7 @@ private slots:
     void bookmarkKey();
     void bookmarkKeepsTheRoad();
     void wholeWeekByKeysWithABookmarkAndAStepBack();
+    void pickingTheMessageBeingRead();
     void bookmarkThatCannotBeReached();
 };
 
@@ -595,16 +596,19 @@ void TestDayStops::bookmarkThatNoLongerFits()
 void TestDayStops::bookmarkKey_data()
 {
     QTest::addColumn<bool>("writable");
-    QTest::newRow("kept") << true;
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("kept by F5") << true << false;
+    QTest::newRow("kept by the menu") << true << true;
     // A folder where the file goes: the key says so, and the folder stays.
-    QTest::newRow("cannot be written") << false;
+    QTest::newRow("cannot be written") << false << false;
 }
 
-// F5 at "two" keeps the place, says so over the stage and to the reader, and
+// F5 (or the menu's entry) at "two" keeps the place, says so over the stage and to the reader, and
 // the day goes on; a place the file cannot be written is told, nothing lost.
 void TestDayStops::bookmarkKey()
 {
     QFETCH(bool, writable);
+    QFETCH(bool, byMenu);
 
     ScreensFixture fixture;
     writeGame(fixture);
@@ -622,7 +626,14 @@ void TestDayStops::bookmarkKey()
         Form1 *game = Form1::instance();
         if (game->lbl_Msg()->text() != u"two" || !word.isEmpty())
             return true;
-        QTest::keyClick(game, Qt::Key_F5);
+        if (byMenu) {
+            QMenu *menu = ComfortSettings::instance().menu(game, [] {});
+            if (auto *entry = menu->findChild<QAction *>(QStringLiteral("actionBookmark")))
+                entry->trigger();
+            delete menu;
+        } else {
+            QTest::keyClick(game, Qt::Key_F5);
+        }
         if (QLabel *label = DayStops::instance().wordLabel()) {
             word = label->text();
             visible = label->isVisible();
@@ -813,6 +824,41 @@ void TestDayStops::wholeWeekByKeysWithABookmarkAndAStepBack()
     QCOMPARE(fixture.storedText().value("t_Love25"), QStringLiteral("17"));
     QCOMPARE(fixture.storedText().value("game_Rank"), QStringLiteral("2"));
     QVERIFY(!QFileInfo::exists(bookmarkFile()));
+}
+
+// The newest message of the log is the one being read: picking it closes the
+// log and the day goes on from there, with nothing played again or forgotten.
+void TestDayStops::pickingTheMessageBeingRead()
+{
+    ScreensFixture fixture;
+    writeGame(fixture);
+    openDaySelect();
+
+    AutoPlayer player({0});
+    bool picked = false;
+    bool logClosed = false;
+    QList<LoggedMessage> logAfter;
+    player.setInterceptor([&] {
+        Form1 *game = Form1::instance();
+        if (game->lbl_Msg()->text() != u"two" || picked)
+            return true;
+        picked = true;
+        QTest::keyClick(game, Qt::Key_PageUp);
+        if (MessageLog *log = game->comforts()->log()) {
+            QTest::keyClick(log->list(), Qt::Key_Up);
+            QTest::keyClick(log->list(), Qt::Key_Return);
+        }
+        logClosed = !game->comforts()->log();
+        logAfter = game->comforts()->messages();
+        return true;
+    });
+    clickHotSpot(Form2::instance()->menu(1));
+
+    QVERIFY(picked);
+    QVERIFY(logClosed);
+    QCOMPARE(logAfter,
+             (QList<LoggedMessage>{{QString(), "zero"}, {QString(), "one"}, {QString(), "two"}}));
+    QCOMPARE(player.messages, (QStringList{"zero", "one", "two", "three", "four"}));
 }
 
 QTEST_MAIN(TestDayStops)

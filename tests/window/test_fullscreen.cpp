@@ -15,6 +15,7 @@
 #include "window/window_scale.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 
@@ -46,6 +47,7 @@ private slots:
     void keysToggleFullScreen_data();
     void keysToggleFullScreen();
     void keptForTheNextStart();
+    void sizesTheScreenCannotHoldAreNotOffered();
 
 private:
     std::unique_ptr<StoreFixture> m_store;
@@ -146,6 +148,26 @@ void TestFullScreen::keptForTheNextStart()
     QVERIFY(QTest::qWaitForWindowExposed(game));
     QTRY_VERIFY(game->isFullScreen());
     QTRY_COMPARE(game->main()->canvas()->step(), 2);
+}
+
+// 1208 by 898 fits the 1920 by 1080 screen, not the 1280 by 720 it is at the
+// desktop's 1.5: there 2 倍 is not offered, and asked for (a kept choice) the
+// window takes the largest size that fits.
+void TestFullScreen::sizesTheScreenCannotHoldAreNotOffered()
+{
+    Form1::showWindow();
+    Form1 *game = Form1::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(game));
+    const bool small = game->screen()->geometry().height() < 1000;
+    std::unique_ptr<QMenu> menu(ComfortSettings::instance().menu(game, [] {}));
+    QCOMPARE(menu->findChild<QAction *>(QStringLiteral("actionSize20"))->isEnabled(), !small);
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("actionSize15"))->isEnabled());
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("actionSize10"))->isEnabled());
+
+    WindowScale::apply(2);
+    QCOMPARE(game->size(), small ? QSize(906, 674) : QSize(1208, 898));
+    WindowScale::apply(1);
+    QCOMPARE(game->size(), Form1::DesignSize);
 }
 
 QTEST_MAIN(TestFullScreen)

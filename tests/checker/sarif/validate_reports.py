@@ -4,9 +4,9 @@
 """rufunari-check's SARIF and JSON reports against the SARIF 2.1.0 schema and
 against its own text report: the same findings at the same places, each with
 the rule the log lists for it; and the rules against the ones the manual page
-and the README list.
+and the handbook's page on checking (docs/checking-stories.md) list.
 
-usage: validate_reports.py <rufunari-check> <sarif-schema-2.1.0.json> <rufunari-check.1> <README.md>
+usage: validate_reports.py <rufunari-check> <sarif-schema-2.1.0.json> <rufunari-check.1> <checking-stories.md>
 """
 import copy
 import json
@@ -18,7 +18,7 @@ import tempfile
 
 import jsonschema
 
-checker, schema_path, man_path, readme_path = sys.argv[1:5]
+checker, schema_path, man_path, handbook_path = sys.argv[1:5]
 with open(schema_path, encoding="utf-8") as f:
     schema = json.load(f)
 validator = jsonschema.Draft7Validator(schema)
@@ -228,7 +228,7 @@ with tempfile.TemporaryDirectory() as tmp:
     broken["runs"][0]["results"][0]["ruleIndex"] = -2
     check(not validator.is_valid(broken), "the schema rejects a ruleIndex below -1")
 
-# The manual page and the README list every rule with its name and level, and no
+# The manual page and the handbook list every rule with its name and level, and no
 # other: an author looks a finding's id up there.
 catalogue = [(r["id"], r["name"], r["defaultConfiguration"]["level"]) for r in clean_rules]
 with open(man_path, encoding="utf-8") as f:
@@ -240,11 +240,11 @@ for i, line in enumerate(man):
         level = re.match(r"^\((error|warning)\) ", man[i + 1])
         man_rules.append((m[1], m[2].replace("\\-", "-"), level and level[1]))
 check(man_rules == catalogue, f"the manual page lists the rules\n  man  {man_rules}\n  sarif {catalogue}")
-with open(readme_path, encoding="utf-8") as f:
-    readme_rules = re.findall(r"^\| `(RF[0-9]{4})` \| `([a-z0-9-]+)` \| (error|warning) \|",
+with open(handbook_path, encoding="utf-8") as f:
+    handbook_rules = re.findall(r"^\| `(RF[0-9]{4})` \| `([a-z0-9-]+)` \| (error|warning) \|",
                               f.read(), re.MULTILINE)
-check(readme_rules == catalogue,
-      f"the README lists the rules\n  readme {readme_rules}\n  sarif  {catalogue}")
+check(handbook_rules == catalogue,
+      f"the handbook lists the rules\n  handbook {handbook_rules}\n  sarif  {catalogue}")
 
 print(f"{passed} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
