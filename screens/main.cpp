@@ -230,7 +230,12 @@ std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
 // a package build, where there is no display to open. A command line that may
 // hold one of Qt's own options is read once the application has taken them
 // off (a value of theirs would look like a stray argument); a start that plays
-// makes no application here.
+// makes no window system's application here.
+// What the game says when no window system can be opened, in the player's
+// language: told while the game's application is being made, before any
+// catalogue can be installed in it.
+QString g_noDisplayMessage;
+
 std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 {
     bool qtOptions = false;
@@ -243,6 +248,8 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
     // told here; gone before the game's own is made.
     QCoreApplication core(argc, argv);
     Checker::installCatalogue();
+    g_noDisplayMessage = QCoreApplication::translate(
+        "rufunari", "rufunari: no display to open the game's window on");
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);
     if (!parser.parse(arguments))
@@ -281,8 +288,7 @@ QList<HeldMessage> g_heldPluginMessages;
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        printLine(stderr, QCoreApplication::translate(
-                              "rufunari", "rufunari: no display to open the game's window on"));
+        printLine(stderr, g_noDisplayMessage);
         std::fflush(stderr);
         std::_Exit(NoDisplay);
     }
