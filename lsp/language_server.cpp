@@ -280,6 +280,7 @@ QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryP
                 .arg(MaxDocumentChars));
     }
     QSet<QString> stories;
+    qsizetype held = text.size();
     for (auto it = m_documents.begin(); it != m_documents.end();) {
         // The same file under another spelling of its URI is one document.
         if (it->place.folder == place.folder && it->place.name == place.name && it->uri != uri) {
@@ -287,7 +288,15 @@ QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryP
             continue;
         }
         stories.insert(it->place.folder);
+        if (it->uri != uri)
+            held += it->text.size();
         ++it;
+    }
+    if (held > MaxOpenChars) {
+        return refuse(QStringLiteral("The open documents would hold more than %1 characters; %2 "
+                                     "of %3 is not checked until others are closed.")
+                          .arg(MaxOpenChars)
+                          .arg(place.name, place.folder));
     }
     if (!stories.contains(place.folder) && stories.size() >= MaxOpenStories) {
         return refuse(QCoreApplication::translate(

@@ -436,6 +436,20 @@ void TestLanguageServer::whatTheServerHoldsIsBounded()
     QVERIFY2(told(out).contains("not checked"), qPrintable(told(out)));
     QVERIFY(!kept(server, day(0)));
 
+    // Nor are texts that would hold more than so many characters together.
+    LanguageServer full = initialized();
+    const qsizetype quarter = LanguageServer::MaxOpenChars / 4;
+    for (int number = 1; number <= 4; ++number) {
+        const QString comment = u'#' + QString(quarter - 1, u'x');
+        QVERIFY(told(full.handle(opened(day(20, number), comment))).isEmpty());
+    }
+    out = full.handle(opened(day(20, 5), "A01\n"));
+    QVERIFY2(told(out).contains("would hold more than"), qPrintable(told(out)));
+    QVERIFY(!kept(full, day(20, 5)));
+    // A document replaced counts once.
+    QVERIFY(told(full.handle(changed(day(20, 4), "A01\n"))).isEmpty());
+    QVERIFY(told(full.handle(opened(day(20, 5), "A01\n"))).isEmpty());
+
     // The same file under another spelling of its URI is one document.
     const QString spelled = day(0, 3).replace("/03", "/%30%33");
     QCOMPARE(pathOfUri(spelled), pathOfUri(day(0, 3)));
