@@ -6,21 +6,24 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace Checker {
 
 namespace {
 
-const char *severityName(Severity severity, bool warningsAreErrors)
+QString severityName(Severity severity, bool warningsAreErrors)
 {
     switch (severity) {
     case Severity::Error:
-        return "error";
+        return QCoreApplication::translate("Checker", "error");
     case Severity::Warning:
-        return warningsAreErrors ? "error" : "warning";
+        return warningsAreErrors ? QCoreApplication::translate("Checker", "error")
+                                 : QCoreApplication::translate("Checker", "warning");
     case Severity::Note:
         break;
     }
-    return "note";
+    return QCoreApplication::translate("Checker", "note");
 }
 
 QString formatOne(const Diagnostic &d, bool warningsAreErrors)
@@ -29,8 +32,7 @@ QString formatOne(const Diagnostic &d, bool warningsAreErrors)
     if (d.line > 0)
         where += QStringLiteral(":%1:%2").arg(d.line).arg(qMax(d.column, 1));
     QString text = QStringLiteral("%1: %2: %3")
-                       .arg(where, QString::fromLatin1(severityName(d.severity, warningsAreErrors)),
-                            d.message);
+                       .arg(where, severityName(d.severity, warningsAreErrors), d.message);
     if (warningsAreErrors && d.severity == Severity::Warning)
         text += QStringLiteral(" [--werror]");
     return text;
@@ -135,10 +137,12 @@ void sortDiagnostics(QList<Diagnostic> &diagnostics)
 QString columnsText(int first, int width)
 {
     if (width == 0)
-        return QStringLiteral("columns %1 to the end").arg(first);
+        return QCoreApplication::translate("Checker", "columns %1 to the end").arg(first);
     if (width == 1)
-        return QStringLiteral("column %1").arg(first);
-    return QStringLiteral("columns %1-%2").arg(first).arg(first + width - 1);
+        return QCoreApplication::translate("Checker", "column %1").arg(first);
+    return QCoreApplication::translate("Checker", "columns %1-%2")
+        .arg(first)
+        .arg(first + width - 1);
 }
 
 QString quoted(const QString &text)

@@ -18,6 +18,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace Checker {
 
 using namespace Module1;
@@ -551,11 +553,13 @@ QString endingBand(int rank, EndingRule rule)
     const int middle = middleEndingScore(rule);
     switch (rank) {
     case 1:
-        return QStringLiteral("%1 or less").arg(middle - 1);
+        return QCoreApplication::translate("Checker", "%1 or less").arg(middle - 1);
     case 2:
-        return QStringLiteral("%1 to %2").arg(middle).arg(BestEndingScore - 1);
+        return QCoreApplication::translate("Checker", "%1 to %2")
+            .arg(middle)
+            .arg(BestEndingScore - 1);
     default:
-        return QStringLiteral("%1 or more").arg(BestEndingScore);
+        return QCoreApplication::translate("Checker", "%1 or more").arg(BestEndingScore);
     }
 }
 
@@ -569,21 +573,23 @@ QString AnswerSequence::toString() const
     };
     QStringList parts;
     for (int day = FirstDay; day <= LastDay; ++day) {
-        QString name = QStringLiteral("day %1").arg(day);
+        QString name = QCoreApplication::translate("Checker", "day %1").arg(day);
         if (day == LastDay && replay && afterEnding.isEmpty())
-            name = (restarted ? QStringLiteral("restart, day select, day %1")
-                              : QStringLiteral("day select, day %1"))
-                       .arg(day);
+            name =
+                (restarted ? QCoreApplication::translate("Checker", "restart, day select, day %1")
+                           : QCoreApplication::translate("Checker", "day select, day %1"))
+                    .arg(day);
         if (restartBefore[size_t(day)])
-            name = QStringLiteral("restart, day select, ") + name;
+            name = QCoreApplication::translate("Checker", "restart, day select, ") + name;
         parts += QStringLiteral("%1: %2").arg(name, answersText(days[size_t(day)]));
     }
     for (const ReplayRound &round : afterEnding) {
-        parts += QStringLiteral("ending ibent/%1: %2")
+        parts += QCoreApplication::translate("Checker", "ending ibent/%1: %2")
                      .arg(round.ending, 2, 10, QLatin1Char('0'))
                      .arg(answersText(round.endingAnswers));
-        parts +=
-            QStringLiteral("day select, day %1: %2").arg(LastDay).arg(answersText(round.daySeven));
+        parts += QCoreApplication::translate("Checker", "day select, day %1: %2")
+                     .arg(LastDay)
+                     .arg(answersText(round.daySeven));
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -750,16 +756,22 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
     if (!analysis.complete) {
         out +=
             (analysis.stoppedAtDay > LastDay
-                 ? QStringLiteral("Endings: not analysed; ibent/%1 has too many distinct states.")
+                 ? QCoreApplication::translate(
+                       "Checker", "Endings: not analysed; ibent/%1 has too many distinct states.")
                        .arg(analysis.stoppedAtDay, 2, 10, QLatin1Char('0'))
-                 : QStringLiteral("Endings: not analysed; day %1 has too many distinct states.")
+                 : QCoreApplication::translate(
+                       "Checker", "Endings: not analysed; day %1 has too many distinct states.")
                        .arg(analysis.stoppedAtDay));
         return out;
     }
-    out += QStringLiteral("Scores at the end of each day, over every combination of answers:");
+    out += QCoreApplication::translate(
+        "Checker", "Scores at the end of each day, over every combination of answers:");
     for (int day = FirstDay; day <= LastDay; ++day) {
         const DayScores &d = analysis.days[size_t(day)];
-        out += QStringLiteral("  day %1: %2 to %3").arg(day).arg(d.lowest).arg(d.highest);
+        out += QCoreApplication::translate("Checker", "  day %1: %2 to %3")
+                   .arg(day)
+                   .arg(d.lowest)
+                   .arg(d.highest);
     }
     // Each ending with the first road that reaches it, the plainest first.
     const auto endings = [&](const std::array<EndingReach, 4> &first,
@@ -767,24 +779,29 @@ QStringList formatEndingAnalysis(const EndingAnalysis &analysis)
         for (int rank = 1; rank <= 3; ++rank) {
             const EndingReach &r =
                 first[size_t(rank)].reachable ? first[size_t(rank)] : second[size_t(rank)];
-            out += QStringLiteral("  rank %1 (score %2, ibent/%3): %4")
+            out += QCoreApplication::translate("Checker", "  rank %1 (score %2, ibent/%3): %4")
                        .arg(rank)
                        .arg(endingBand(rank, rule))
                        .arg(endingEvent(rank), 2, 10, QLatin1Char('0'))
-                       .arg(r.reachable ? r.answers.toString() : QStringLiteral("not reachable"));
+                       .arg(r.reachable ? r.answers.toString()
+                                        : QCoreApplication::translate("Checker", "not reachable"));
         }
     };
-    out += QStringLiteral("Endings after day 7 played through the next-day dialog (where only "
-                          "that reaches them, with the program started again before a day):");
+    out += QCoreApplication::translate(
+        "Checker", "Endings after day 7 played through the next-day dialog (where only "
+                   "that reaches them, with the program started again before a day):");
     endings(analysis.normal, analysis.restarted, EndingRule::Normal);
-    out += QStringLiteral("Endings after day 7 replayed from day select (score %1 to %2; where "
+    out += QCoreApplication::translate(
+               "Checker", "Endings after day 7 replayed from day select (score %1 to %2; where "
                           "only that reaches them, after an ending of the same run):")
                .arg(analysis.replayLowest)
                .arg(analysis.replayHighest);
     endings(analysis.replay, analysis.replayAfterEnding, EndingRule::Replay);
-    out += QStringLiteral("Not played: an earlier day chosen in day select with the flags of a "
-                          "later day of the same run.");
-    out += QStringLiteral("%1 statements played over merged states (equal score and flags "
+    out += QCoreApplication::translate(
+        "Checker", "Not played: an earlier day chosen in day select with the flags of a "
+                   "later day of the same run.");
+    out += QCoreApplication::translate(
+               "Checker", "%1 statements played over merged states (equal score and flags "
                           "are played once).")
                .arg(analysis.statesPlayed);
     return out;

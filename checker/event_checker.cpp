@@ -15,6 +15,7 @@
 #include "engine/statement_layout.h"
 #include "progress/game_rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -151,11 +152,13 @@ public:
             if (load != m_firstLoads.end())
                 search.diagnostic.notes += makeNote(
                     Rule::SpriteNotInSlot, m_file.name, load->second.line + 1, 1,
-                    QStringLiteral("this sprite set loads it into slot %1").arg(load->second.slot));
+                    QCoreApplication::translate("Checker", "this sprite set loads it into slot %1")
+                        .arg(load->second.slot));
             else
                 search.diagnostic.notes += makeNote(
                     Rule::SpriteNotInSlot, m_file.name, search.diagnostic.line, 1,
-                    QStringLiteral("day select can start any day on a new game window, so an "
+                    QCoreApplication::translate(
+                        "Checker", "day select can start any day on a new game window, so an "
                                    "event loads the sprites it shows itself"));
             m_findings += search.diagnostic;
         }
@@ -175,15 +178,17 @@ private:
                   const QString &where = QString())
     {
         const QString &relative = read.file;
-        const QString what = QString::fromLatin1(read.what);
+        const QString what = QCoreApplication::translate("Statements", read.what);
         if (m_files.exists(relative)) {
             checkKind(node, column, relative, what);
             return;
         }
-        QString message = QStringLiteral("%1 %2 does not exist%3").arg(what, relative, where);
+        QString message = QCoreApplication::translate("Checker", "%1 %2 does not exist%3")
+                              .arg(what, relative, where);
         const QString variant = m_files.caseVariant(relative);
         if (!variant.isEmpty())
-            message += QStringLiteral("; %1 differs only in case").arg(variant);
+            message +=
+                QCoreApplication::translate("Checker", "; %1 differs only in case").arg(variant);
         const QList<Fix> fixes = variant.isEmpty() ? respellings(node, read) : QList<Fix>();
         QList<Diagnostic> notes;
         for (const Fix &fix : fixes)
@@ -252,8 +257,8 @@ private:
         }
         QList<Fix> fixes;
         for (const QString &near : nearestNames(name, candidates)) {
-            fixes.append(Fix{QStringLiteral("did you mean %1?").arg(near), column,
-                             int(node.command == Command::Sound ? name.size() : tail),
+            fixes.append(Fix{QCoreApplication::translate("Checker", "did you mean %1?").arg(near),
+                             column, int(node.command == Command::Sound ? name.size() : tail),
                              near.mid(prefix.size())});
         }
         return fixes;
@@ -267,7 +272,8 @@ private:
         const QString special = specialFileKind(QDir(m_files.root()).filePath(relative));
         if (!special.isEmpty()) {
             report(Rule::FileNotRegular, node.line, column,
-                   QStringLiteral("%1 %2 is %3, not a regular file; the game cannot open it")
+                   QCoreApplication::translate(
+                       "Checker", "%1 %2 is %3, not a regular file; the game cannot open it")
                        .arg(what, relative, special));
             return;
         }
@@ -276,7 +282,8 @@ private:
         const QString outside = linkOutside(m_files.root(), relative);
         if (!outside.isEmpty()) {
             report(Rule::LinkLeavesFolder, node.line, column,
-                   QStringLiteral("%1 %2 is a link that leads out of the application folder, to "
+                   QCoreApplication::translate(
+                       "Checker", "%1 %2 is a link that leads out of the application folder, to "
                                   "%3; the game plays it, but a copy of the folder lacks it")
                        .arg(what, relative, outside));
         }
@@ -288,7 +295,8 @@ private:
         if (node.command == Command::Sound && !node.values.text.isEmpty() &&
             !soundFile(node.values.text)) {
             report(Rule::SoundLeavesSnd, node.line, 2,
-                   QStringLiteral("the sound name %1 leaves snd/; nothing is played")
+                   QCoreApplication::translate("Checker",
+                                               "the sound name %1 leaves snd/; nothing is played")
                        .arg(quoted(node.values.text)));
         }
         const int length = int(m_file.lines[node.line].size());
@@ -302,7 +310,7 @@ private:
             if (!seen.insert(read.file).second)
                 continue;
             needFile(node, qMin(read.field.column, qMax(length, 1)), read,
-                     QStringLiteral(" (slot %1)").arg(read.slot));
+                     QCoreApplication::translate("Checker", " (slot %1)").arg(read.slot));
         }
     }
 
@@ -322,11 +330,13 @@ private:
                                         [&](const SpriteLoad &l) { return l.slot >= named; });
         if (first == node.loads.end())
             return;
-        const QString namedSlots = named == 0   ? QStringLiteral("no slot")
-                                   : named == 1 ? QStringLiteral("slot 0")
-                                                : QStringLiteral("slots 0 to %1").arg(named - 1);
+        const QString namedSlots =
+            named == 0   ? QCoreApplication::translate("Checker", "no slot")
+            : named == 1 ? QCoreApplication::translate("Checker", "slot 0")
+                         : QCoreApplication::translate("Checker", "slots 0 to %1").arg(named - 1);
         report(Rule::ShortSpriteSet, node.line, length + 1,
-               QStringLiteral("the sprite set is %1 characters long and names %2, but it also "
+               QCoreApplication::translate(
+                   "Checker", "the sprite set is %1 characters long and names %2, but it also "
                               "loads %3 into slots %4 to %5; give the later slots character 0 "
                               "(61 characters in all) to leave them alone")
                    .arg(length)
@@ -351,8 +361,9 @@ private:
             return;
         const QString what =
             own.number == 0
-                ? QStringLiteral("a pause of 0 seconds ends at once")
-                : QStringLiteral("the pause is %1 seconds, but a pause is 1 to %2 seconds; the "
+                ? QCoreApplication::translate("Checker", "a pause of 0 seconds ends at once")
+                : QCoreApplication::translate(
+                      "Checker", "the pause is %1 seconds, but a pause is 1 to %2 seconds; the "
                                  "game keeps the timer's last interval instead: the pause or "
                                  "title card (2 seconds) before it, in this event or an earlier "
                                  "one, and none at all on a new game window, where the pause "
@@ -370,10 +381,11 @@ private:
         if (fit.linesNeeded <= fit.linesShown)
             return;
         report(Rule::MessageTooLong, node.line, 4,
-               QStringLiteral(
+               QCoreApplication::translate(
+                   "Checker",
                    "the message needs %1%2 lines at the message area's font and width, but %3 "
                    "fit; it is cut off from %4 on")
-                   .arg(fit.cut ? QStringLiteral("more than ") : QString())
+                   .arg(fit.cut ? QCoreApplication::translate("Checker", "more than ") : QString())
                    .arg(fit.linesNeeded)
                    .arg(fit.linesShown)
                    .arg(quoted(fit.firstHidden.trimmed())));
@@ -455,10 +467,13 @@ private:
     QString outcome(const StatementNode &node, int block) const
     {
         if (node.command == Command::Choice)
-            return QStringLiteral("answer %1 at line %2").arg(block + 1).arg(node.line + 1);
-        return QStringLiteral("flag %1 %2 at line %3")
+            return QCoreApplication::translate("Checker", "answer %1 at line %2")
+                .arg(block + 1)
+                .arg(node.line + 1);
+        return QCoreApplication::translate("Checker", "flag %1 %2 at line %3")
             .arg(node.values.number)
-            .arg(block == 0 ? QStringLiteral("clear") : QStringLiteral("set"))
+            .arg(block == 0 ? QCoreApplication::translate("Checker", "clear")
+                            : QCoreApplication::translate("Checker", "set"))
             .arg(node.line + 1);
     }
 
@@ -489,21 +504,24 @@ private:
         if (!failed)
             return;
 
-        const QString sprite = QStringLiteral("sprite %1 (%2)")
+        const QString sprite = QCoreApplication::translate("Checker", "sprite %1 (%2)")
                                    .arg(wanted)
                                    .arg(spritePictureFile(node.values.number, node.values.first));
         QString message =
             failed->tags[size_t(stop)] == NoTag
-                ? QStringLiteral("%1 is not in a slot the character statement reaches: its search "
+                ? QCoreApplication::translate(
+                      "Checker", "%1 is not in a slot the character statement reaches: its search "
                                  "stops at slot %2, which no earlier J statement of this event "
                                  "fills, so the column shows no character")
                       .arg(sprite)
                       .arg(stop)
-                : QStringLiteral("%1 is in none of the 20 slots, so the character statement "
+                : QCoreApplication::translate(
+                      "Checker", "%1 is in none of the 20 slots, so the character statement "
                                  "shows the sprite of slot 0")
                       .arg(sprite);
         if (failures < int(states.size()) && !failed->path.isEmpty())
-            message += QStringLiteral(" (after %1)").arg(failed->path.join(QStringLiteral(", ")));
+            message += QCoreApplication::translate("Checker", " (after %1)")
+                           .arg(failed->path.join(QStringLiteral(", ")));
 
         Diagnostic d =
             makeDiagnostic(Rule::SpriteNotInSlot, m_file.name, node.line + 1, 2, message);
@@ -541,19 +559,21 @@ void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
     for (const auto &[flag, use] : uses.written) {
         if (uses.tested.count(flag))
             continue;
-        findings += makeDiagnostic(Rule::FlagNeverTested, use.file->name, use.line + 1, 2,
-                                   QStringLiteral("flag %1 is set here but no K statement of the "
-                                                  "story tests it")
-                                       .arg(flag));
+        findings += makeDiagnostic(
+            Rule::FlagNeverTested, use.file->name, use.line + 1, 2,
+            QCoreApplication::translate("Checker", "flag %1 is set here but no K statement of the "
+                                                   "story tests it")
+                .arg(flag));
     }
     for (const auto &[flag, use] : uses.tested) {
         if (uses.set.count(flag))
             continue;
-        findings += makeDiagnostic(Rule::FlagNeverSet, use.file->name, use.line + 1, 2,
-                                   QStringLiteral("flag %1 is tested here but no L statement of "
-                                                  "the story sets it to a value other than 0, so "
-                                                  "block 2 never runs")
-                                       .arg(flag));
+        findings += makeDiagnostic(
+            Rule::FlagNeverSet, use.file->name, use.line + 1, 2,
+            QCoreApplication::translate("Checker", "flag %1 is tested here but no L statement of "
+                                                   "the story sets it to a value other than 0, so "
+                                                   "block 2 never runs")
+                .arg(flag));
     }
 }
 
@@ -562,7 +582,8 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
     if (!analysis.complete) {
         findings += makeDiagnostic(
             Rule::EndingsNotAnalysed, eventFileName(qint16(analysis.stoppedAtDay)), 0, 0,
-            QStringLiteral("too many distinct scores and flags to follow; the endings were not "
+            QCoreApplication::translate(
+                "Checker", "too many distinct scores and flags to follow; the endings were not "
                            "analysed"));
         return;
     }
@@ -582,13 +603,15 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
         if (restarted.reachable) {
             Diagnostic d = makeDiagnostic(
                 Rule::EndingUnreachable, file, 0, 0,
-                QStringLiteral("%1 cannot be reached by playing days 1 to 7 in one run of the "
+                QCoreApplication::translate(
+                    "Checker", "%1 cannot be reached by playing days 1 to 7 in one run of the "
                                "program: the score after day 7 is %2 to %3 there, and it needs %4")
                     .arg(what)
                     .arg(last.lowest)
                     .arg(last.highest)
                     .arg(band));
-            d.notes += note(QStringLiteral("with the program started again and a day chosen in "
+            d.notes += note(QCoreApplication::translate(
+                                "Checker", "with the program started again and a day chosen in "
                                            "day select, every flag clear, it is reached: %1")
                                 .arg(restarted.answers.toString()));
             findings += d;
@@ -596,7 +619,8 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
         }
         Diagnostic d = makeDiagnostic(
             Rule::EndingUnreachable, file, 0, 0,
-            QStringLiteral("%1 cannot be reached by playing days 1 to 7: the score after day 7 "
+            QCoreApplication::translate(
+                "Checker", "%1 cannot be reached by playing days 1 to 7: the score after day 7 "
                            "is %2 to %3, and it needs %4; every combination of answers was "
                            "played, in one run of the program and with it started again before "
                            "any of days 2 to 6")
@@ -607,14 +631,17 @@ void checkEndings(const EndingAnalysis &analysis, QList<Diagnostic> &findings)
         const EndingReach &replay = analysis.replay[size_t(rank)];
         const EndingReach &afterEnding = analysis.replayAfterEnding[size_t(rank)];
         if (replay.reachable)
-            d.notes += note(QStringLiteral("a replay of day 7 from day select reaches it: %1")
+            d.notes += note(QCoreApplication::translate(
+                                "Checker", "a replay of day 7 from day select reaches it: %1")
                                 .arg(replay.answers.toString()));
         else if (afterEnding.reachable)
-            d.notes += note(QStringLiteral("a replay of day 7 from day select after an ending "
+            d.notes += note(QCoreApplication::translate(
+                                "Checker", "a replay of day 7 from day select after an ending "
                                            "reaches it: %1")
                                 .arg(afterEnding.answers.toString()));
         else
-            d.notes += note(QStringLiteral(
+            d.notes += note(QCoreApplication::translate(
+                "Checker",
                 "nor does day 7 replayed from day select, with the flags of day 6, with none "
                 "after a restart, or with those an ending left; not played: an earlier day "
                 "chosen in day select with the flags of a later day of the same run"));
@@ -699,14 +726,20 @@ QStringList formatReport(const CheckReport &report, bool warningsAreErrors, bool
         out += QString();
     out += formatEndingAnalysis(report.endings);
     if (!report.messagesMeasured)
-        out += QStringLiteral("Messages were not measured (no display fonts).");
+        out += QCoreApplication::translate("Checker",
+                                           "Messages were not measured (no display fonts).");
     const int errors = report.errors(warningsAreErrors);
     const int warnings = warningsAreErrors ? 0 : report.warnings();
-    out += QStringLiteral("%1 error%2, %3 warning%4.")
-               .arg(errors)
-               .arg(errors == 1 ? "" : "s")
-               .arg(warnings)
-               .arg(warnings == 1 ? "" : "s");
+    // Whole phrases for one and for more, as a catalogue translates them.
+    const QString errorsText = (errors == 1 ? QCoreApplication::translate("Checker", "%1 error")
+                                            : QCoreApplication::translate("Checker", "%1 errors"))
+                                   .arg(errors);
+    const QString warningsText =
+        (warnings == 1 ? QCoreApplication::translate("Checker", "%1 warning")
+                       : QCoreApplication::translate("Checker", "%1 warnings"))
+            .arg(warnings);
+    out += QCoreApplication::translate("Checker", "%1, %2.", "errors, warnings")
+               .arg(errorsText, warningsText);
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/statement_effects.h"
 #include "engine/statement_layout.h"
 
+#include <QCoreApplication>
+
 namespace Checker {
 
 using namespace Module1;
@@ -90,53 +92,64 @@ private:
 
     QString carried(const FieldLayout &field, const Context &ctx, int pos) const
     {
-        const QString value = field.number                ? workingValueText(field, ctx.values)
-                              : ctx.values.text.isEmpty() ? QStringLiteral("an empty text")
-                                                          : quoted(ctx.values.text);
+        const QString value = field.number ? workingValueText(field, ctx.values)
+                              : ctx.values.text.isEmpty()
+                                  ? QCoreApplication::translate("Checker", "an empty text")
+                                  : quoted(ctx.values.text);
         const int by = ctx.setBy[size_t(slotIndex(field.slot))];
         if (by == pos + 1)
-            return QStringLiteral("%1 instead, left by the slot before it").arg(value);
+            return QCoreApplication::translate("Checker", "%1 instead, left by the slot before it")
+                .arg(value);
         if (ctx.nested)
-            return QStringLiteral("%1 instead: a statement inside a block starts afresh, with "
+            return QCoreApplication::translate(
+                       "Checker", "%1 instead: a statement inside a block starts afresh, with "
                                   "0 and empty texts")
                 .arg(value);
         if (by == 0)
-            return QStringLiteral("%1 instead, as nothing earlier in the event has set it")
+            return QCoreApplication::translate(
+                       "Checker", "%1 instead, as nothing earlier in the event has set it")
                 .arg(value);
-        return QStringLiteral("%1 instead, left by line %2").arg(value).arg(by);
+        return QCoreApplication::translate("Checker", "%1 instead, left by line %2")
+            .arg(value)
+            .arg(by);
     }
 
     // Reports a field that is not digits filling its width.
     void checkField(const FieldLayout &f, const QString &prefix, int pos, const Context &ctx,
                     const QString &line)
     {
-        const QString name = prefix + QString::fromLatin1(f.name);
+        const QString name = prefix + QCoreApplication::translate("Statements", f.name);
         const QString columns = columnsText(f.column, f.width);
         if (!f.number) {
             if (!hasField(f, line))
                 report(Rule::LineEndsBeforeField, pos, f.column,
-                       QStringLiteral("the line ends before the %1 (%2); the game shows %3")
+                       QCoreApplication::translate(
+                           "Checker", "the line ends before the %1 (%2); the game shows %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             return;
         }
         const std::optional<QString> text = fieldText(f, line);
         if (!text || !isDigits(*text, f.width)) {
             const std::optional<qint16> value = text ? decodeNumber(*text) : std::nullopt;
-            const QString digits = f.width == 0   ? QStringLiteral("decimal digits")
-                                   : f.width == 1 ? QStringLiteral("a digit")
-                                                  : QStringLiteral("%1 digits").arg(f.width);
+            const QString digits =
+                f.width == 0   ? QCoreApplication::translate("Checker", "decimal digits")
+                : f.width == 1 ? QCoreApplication::translate("Checker", "a digit")
+                               : QCoreApplication::translate("Checker", "%1 digits").arg(f.width);
             if (!text || text->isEmpty())
                 report(Rule::LineEndsBeforeField, pos, f.column,
-                       QStringLiteral("the line ends before the %1 (%2); the game uses %3")
+                       QCoreApplication::translate(
+                           "Checker", "the line ends before the %1 (%2); the game uses %3")
                            .arg(name, columns, carried(f, ctx, pos)));
             else if (value)
                 report(Rule::FieldNotDigitsOfWidth, pos, f.column,
-                       QStringLiteral("the %1 %2 (%3) is not %4; the game reads it as %5")
+                       QCoreApplication::translate(
+                           "Checker", "the %1 %2 (%3) is not %4; the game reads it as %5")
                            .arg(name, quoted(*text), columns, digits)
                            .arg(*value));
             else
                 report(Rule::FieldNotANumber, pos, f.column,
-                       QStringLiteral("the %1 %2 (%3) is not a number; the game uses %4")
+                       QCoreApplication::translate(
+                           "Checker", "the %1 %2 (%3) is not a number; the game uses %4")
                            .arg(name, quoted(*text), columns, carried(f, ctx, pos)));
         }
     }
@@ -162,7 +175,7 @@ private:
             const FieldLayout character = spriteCharacterField(s);
             if (character.column > line.size())
                 break;
-            const QString prefix = QStringLiteral("slot %1 ").arg(s);
+            const QString prefix = QCoreApplication::translate("Checker", "slot %1 ").arg(s);
             field(character, prefix, pos, check);
             field(spritePoseField(s), prefix, pos, check);
         }
@@ -186,7 +199,8 @@ private:
         if (!withinNestingLimit(depth)) {
             if (!m_reportedNesting)
                 report(Rule::BlocksNestedTooDeep, pos, 1,
-                       QStringLiteral("blocks nested deeper than %1 levels: the game does not "
+                       QCoreApplication::translate(
+                           "Checker", "blocks nested deeper than %1 levels: the game does not "
                                       "execute this statement")
                            .arg(MaxBlockNesting));
             m_reportedNesting = true;
@@ -234,7 +248,8 @@ private:
             captionsCut = start >= m_lines.size();
             if (captionsCut)
                 report(Rule::CaptionsPastEndOfFile, pos, 1,
-                       QStringLiteral("the file ends before the %1 caption lines of the choice")
+                       QCoreApplication::translate(
+                           "Checker", "the file ends before the %1 caption lines of the choice")
                            .arg(layout->captionLines));
             else
                 ++start;
@@ -283,8 +298,9 @@ private:
 
     QString lineName(int pos) const
     {
-        return pos >= m_lines.size() ? QStringLiteral("the end of the file")
-                                     : QStringLiteral("line %1").arg(pos + 1);
+        return pos >= m_lines.size()
+                   ? QCoreApplication::translate("Checker", "the end of the file")
+                   : QCoreApplication::translate("Checker", "line %1").arg(pos + 1);
     }
 
     // The block that runs reads statements; the block that is skipped passes over
@@ -299,10 +315,11 @@ private:
         const int lengthField = choice ? 0 : 1;
         const auto skipping = [&](int b) {
             if (choice)
-                return QStringLiteral("with answer %1").arg(b == 0 ? 2 : 1);
-            return QStringLiteral("when flag %1 is %2")
+                return QCoreApplication::translate("Checker", "with answer %1").arg(b == 0 ? 2 : 1);
+            return QCoreApplication::translate("Checker", "when flag %1 is %2")
                 .arg(node.values.number)
-                .arg(b == 0 ? QStringLiteral("set") : QStringLiteral("clear"));
+                .arg(b == 0 ? QCoreApplication::translate("Checker", "set")
+                            : QCoreApplication::translate("Checker", "clear"));
         };
         const std::pair<int, Block> blocks[2] = {one, two};
         for (int b = 0; b < 2; ++b) {
@@ -310,7 +327,8 @@ private:
             const int column = layout.fields[size_t(lengthField) + size_t(b)].column;
             if (blk.pastEnd) {
                 report(Rule::BlockPastEndOfFile, node.line, column,
-                       QStringLiteral("block %1 of %2 runs past the end of the file: its "
+                       QCoreApplication::translate(
+                           "Checker", "block %1 of %2 runs past the end of the file: its "
                                       "length is %3 but the file ends after %4 of its statements")
                            .arg(b + 1)
                            .arg(what)
@@ -330,7 +348,8 @@ private:
                 if (c.end - c.line > 1) {
                     notes += makeNote(
                         Rule::BlockLengthMismatch, m_file.name, c.line + 1, 1,
-                        QStringLiteral("%1 in block %2 spans %3 lines; a block length counts "
+                        QCoreApplication::translate(
+                            "Checker", "%1 in block %2 spans %3 lines; a block length counts "
                                        "statements when the block runs, lines when it is skipped")
                             .arg(statementWhat(c.command))
                             .arg(b + 1)
@@ -340,7 +359,8 @@ private:
             }
             const QString caps = skipping(b);
             report(Rule::BlockLengthMismatch, node.line, column,
-                   QStringLiteral("%1 %2 goes on at %3 instead of %4: block %5 spans %6 lines, "
+                   QCoreApplication::translate(
+                       "Checker", "%1 %2 goes on at %3 instead of %4: block %5 spans %6 lines, "
                                   "but skipping it passes over %7")
                        .arg(caps, what, lineName(landing), lineName(expected))
                        .arg(b + 1)
@@ -361,7 +381,7 @@ private:
 
 QString statementWhat(Command command)
 {
-    return QString::fromLatin1(statementLayout(command).description);
+    return QCoreApplication::translate("Statements", statementLayout(command).description);
 }
 
 EventLayout layOutEvent(const EventFile &file, QList<Diagnostic> &findings)

@@ -7,6 +7,7 @@
 #include "engine/script_file.h"
 #include "tools/encode_events/event_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,7 +17,8 @@ namespace {
 
 QString writeCommand()
 {
-    return QStringLiteral("\"rufunari-check --write-events ibent .\" in the story folder");
+    return QCoreApplication::translate(
+        "Checker", "\"rufunari-check --write-events ibent .\" in the story folder");
 }
 
 } // namespace
@@ -47,7 +49,8 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
     case Module1::DataFileKind::Missing:
         findings += makeDiagnostic(
             Rule::EventFileNotWritten, sourceName, 0, 0,
-            QStringLiteral("%1 has not been written from this source, so %2 plays as an empty "
+            QCoreApplication::translate(
+                "Checker", "%1 has not been written from this source, so %2 plays as an empty "
                            "event; write it with %3")
                 .arg(eventName, eventRole(event.number), writeCommand()));
         break;
@@ -60,7 +63,8 @@ bool readEventSource(const QString &folder, EventFile &event, QList<Diagnostic> 
         if (!played || *played != encoded.bytes) {
             findings += makeDiagnostic(
                 Rule::EventFileNotWritten, sourceName, 0, 0,
-                QStringLiteral("%1 is not this source as it stands, and the game plays %1; "
+                QCoreApplication::translate(
+                    "Checker", "%1 is not this source as it stands, and the game plays %1; "
                                "write it again with %2")
                     .arg(eventName, writeCommand()));
         }
@@ -81,9 +85,10 @@ EventSource::Decoded readSourceText(EventFile &event, const QByteArray &source,
     for (const QString &line : decoded.lines)
         event.lines += line;
     for (const EventSource::Problem &problem : decoded.problems) {
-        findings +=
-            makeDiagnostic(Rule::SourceNotEncodable, event.name, problem.line, problem.column,
-                           QStringLiteral("%1; the event file cannot hold it").arg(problem.what));
+        findings += makeDiagnostic(
+            Rule::SourceNotEncodable, event.name, problem.line, problem.column,
+            QCoreApplication::translate("Checker", "%1; the event file cannot hold it")
+                .arg(problem.what));
     }
     return decoded;
 }
@@ -116,7 +121,8 @@ void readUtf8EventFile(const QString &folder, EventFile &event, QList<Diagnostic
     const QString source = EventSource::sourceNameOf(event.name);
     findings += makeDiagnostic(
         Rule::EventFileIsUtf8, event.name, qMax(firstLine, 1), qMax(firstColumn, 1),
-        QStringLiteral("the event file is UTF-8 text, but the game reads code page 932 and would "
+        QCoreApplication::translate(
+            "Checker", "the event file is UTF-8 text, but the game reads code page 932 and would "
                        "show its Japanese as other characters; rename it %1 to keep it as a "
                        "source and write the event file with %2, or convert it with "
                        "\"iconv -f UTF-8 -t CP932 %3.rfn > %3\"")

@@ -9,6 +9,7 @@
 #include "engine/script_file.h"
 #include "tools/encode_events/event_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -313,7 +314,9 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
 
     const QDir story(folder);
     if (!QFileInfo(story.filePath(QStringLiteral("ibent"))).isDir()) {
-        result.error = QStringLiteral("%1: no story folder with an ibent folder in it").arg(folder);
+        result.error =
+            QCoreApplication::translate("Checker", "%1: no story folder with an ibent folder in it")
+                .arg(folder);
         return result;
     }
     struct Pending
@@ -330,7 +333,8 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
             continue;
         const std::optional<QByteArray> bytes = Module1::readDataFile(path, SourceLimit);
         if (!bytes) {
-            result.problems += QStringLiteral("%1: error: cannot be read").arg(sourceName);
+            result.problems +=
+                QCoreApplication::translate("Checker", "%1: error: cannot be read").arg(sourceName);
             continue;
         }
         const EventSource::Encoded encoded = EventSource::encode(*bytes, sourceName);
@@ -341,26 +345,32 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
     if (!result.problems.isEmpty())
         return result;
     if (pending.isEmpty()) {
-        result.error = QStringLiteral("%1: no sources ibent/00.rfn to ibent/10.rfn").arg(folder);
+        result.error =
+            QCoreApplication::translate("Checker", "%1: no sources ibent/00.rfn to ibent/10.rfn")
+                .arg(folder);
         return result;
     }
 
     if (lock < 0) {
         if (!QDir().mkpath(parent)) {
-            result.error = QStringLiteral("%1: cannot make the folder").arg(parent);
+            result.error =
+                QCoreApplication::translate("Checker", "%1: cannot make the folder").arg(parent);
             return result;
         }
         takeLock();
     }
     const std::optional<struct stat> old = lstatOf(target);
     if (old && !S_ISDIR(old->st_mode)) {
-        result.error = QStringLiteral("%1: is not a folder; nothing was written").arg(said);
+        result.error =
+            QCoreApplication::translate("Checker", "%1: is not a folder; nothing was written")
+                .arg(said);
         return result;
     }
     for (const Pending &event : pending) {
         const std::optional<struct stat> there = lstatOf(QDir(target).filePath(event.name));
         if (there && S_ISDIR(there->st_mode)) {
-            result.error = QStringLiteral("%1: is a folder, not an event file; nothing was written")
+            result.error = QCoreApplication::translate(
+                               "Checker", "%1: is a folder, not an event file; nothing was written")
                                .arg(QDir(said).filePath(event.name));
             return result;
         }
@@ -372,7 +382,8 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
         if (::mkdir(native(work).constData(), 0777) == 0)
             break;
         if (errno != EEXIST || attempt == 15) {
-            result.error = QStringLiteral("%1: cannot make a folder beside it to write in: %2; "
+            result.error = QCoreApplication::translate(
+                               "Checker", "%1: cannot make a folder beside it to write in: %2; "
                                           "nothing was written")
                                .arg(said, systemError(errno));
             return result;
@@ -380,14 +391,15 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
     }
     auto fail = [&](const QString &why) {
         QDir(work).removeRecursively();
-        result.error = why + QStringLiteral("; the event files are as they were");
+        result.error =
+            why + QCoreApplication::translate("Checker", "; the event files are as they were");
         result.written.clear();
         return result;
     };
 
     for (const Pending &event : pending) {
         if (const int error = writeNewFile(QDir(work).filePath(event.name), event.bytes))
-            return fail(QStringLiteral("%1: cannot write: %2")
+            return fail(QCoreApplication::translate("Checker", "%1: cannot write: %2")
                             .arg(QDir(said).filePath(event.name), systemError(error)));
         result.written += QDir(said).filePath(event.name);
         stepDone(event.name);
@@ -407,7 +419,8 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
                 continue;
             }
             if (!carry(from, QDir(work).filePath(name), *st))
-                return fail(QStringLiteral("%1: cannot be kept in the new folder: %2")
+                return fail(QCoreApplication::translate("Checker",
+                                                        "%1: cannot be kept in the new folder: %2")
                                 .arg(QDir(said).filePath(name), systemError(errno)));
         }
         ::chmod(native(work).constData(), old->st_mode & 07777);
@@ -416,7 +429,8 @@ WrittenEvents writeEventFiles(const QString &folder, const QString &out)
     stepDone(QStringLiteral("written"));
 
     if (const int error = exchange(work, target, old.has_value()))
-        return fail(QStringLiteral("%1: cannot be replaced: %2").arg(said, systemError(error)));
+        return fail(QCoreApplication::translate("Checker", "%1: cannot be replaced: %2")
+                        .arg(said, systemError(error)));
     syncFolder(parent);
     stepDone(QStringLiteral("exchanged"));
 

@@ -188,12 +188,12 @@ QJsonArray sarifRules()
 {
     QJsonArray out;
     for (const RuleInfo &rule : rules()) {
-        out.append(QJsonObject{
-            {QStringLiteral("id"), QString::fromLatin1(rule.id)},
-            {QStringLiteral("name"), QString::fromLatin1(rule.name)},
-            {QStringLiteral("shortDescription"), message(QString::fromLatin1(rule.description))},
-            {QStringLiteral("defaultConfiguration"),
-             QJsonObject{{QStringLiteral("level"), levelName(rule.level, false)}}}});
+        out.append(
+            QJsonObject{{QStringLiteral("id"), QString::fromLatin1(rule.id)},
+                        {QStringLiteral("name"), QString::fromLatin1(rule.name)},
+                        {QStringLiteral("shortDescription"), message(ruleDescription(rule))},
+                        {QStringLiteral("defaultConfiguration"),
+                         QJsonObject{{QStringLiteral("level"), levelName(rule.level, false)}}}});
     }
     return out;
 }

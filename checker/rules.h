@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstddef>
 
@@ -46,7 +48,8 @@ struct RuleInfo
     Rule rule;
     const char *id;          ///< "RF0001"
     const char *name;        ///< "field-not-a-number"
-    const char *description; ///< one sentence, as a review tool shows it beside the finding
+    const char *description; ///< in English; ruleDescription() for a reader. One sentence, as a
+                             ///< review tool shows it beside the finding
     Severity level;          ///< what a finding of the rule is, before --werror
 };
 
@@ -57,5 +60,8 @@ const std::array<RuleInfo, RuleCount> &rules();
 
 const RuleInfo &ruleInfo(Rule rule);
 int ruleIndex(Rule rule);
+
+/// The rule's description in the language of the tools' messages.
+QString ruleDescription(const RuleInfo &rule);
 
 } // namespace Checker

@@ -8,6 +8,7 @@
 #include "engine/script_file.h"
 #include "progress/game_rules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,14 +76,14 @@ bool isUtf8(const QByteArray &bytes)
 QString eventRole(int number)
 {
     if (number == 0)
-        return QStringLiteral("the introductions");
+        return QCoreApplication::translate("Checker", "the introductions");
     if (number >= FirstDay && number <= LastDay)
-        return QStringLiteral("day %1").arg(number);
+        return QCoreApplication::translate("Checker", "day %1").arg(number);
     for (qint16 rank = 1; rank <= 3; ++rank) {
         if (number == Module1::endingEvent(rank))
-            return QStringLiteral("the rank %1 ending").arg(rank);
+            return QCoreApplication::translate("Checker", "the rank %1 ending").arg(rank);
     }
-    return QStringLiteral("event %1").arg(number);
+    return QCoreApplication::translate("Checker", "event %1").arg(number);
 }
 
 EventLines::EventLines(const QStringList &lines)
@@ -118,18 +119,18 @@ QString specialFileKind(const QString &path)
     if (::lstat(native.constData(), &st) != 0)
         return QString();
     if (::stat(native.constData(), &st) != 0)
-        return QStringLiteral("a link that leads nowhere");
+        return QCoreApplication::translate("Checker", "a link that leads nowhere");
     if (S_ISREG(st.st_mode))
         return QString();
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("Checker", "a folder");
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("a FIFO");
+        return QCoreApplication::translate("Checker", "a FIFO");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("a device");
+        return QCoreApplication::translate("Checker", "a device");
     if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("no regular file");
+        return QCoreApplication::translate("Checker", "a socket");
+    return QCoreApplication::translate("Checker", "no regular file");
 }
 
 QString linkOutside(const QString &folder, const QString &relative)
@@ -172,22 +173,26 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
         if (!special.isEmpty()) {
             findings += makeDiagnostic(
                 Rule::EventFileNotRegular, event.name, 0, 0,
-                QStringLiteral("the event file is %1, not a regular file: the game cannot open "
+                QCoreApplication::translate(
+                    "Checker", "the event file is %1, not a regular file: the game cannot open "
                                "it and plays %2 as an empty event")
                     .arg(special, eventRole(n)));
             continue;
         }
         if (!file.open(path)) {
-            findings += makeDiagnostic(
-                Rule::EventFileMissing, event.name, 0, 0,
-                QStringLiteral("event file missing: %1 plays as an empty event").arg(eventRole(n)));
+            findings +=
+                makeDiagnostic(Rule::EventFileMissing, event.name, 0, 0,
+                               QCoreApplication::translate(
+                                   "Checker", "event file missing: %1 plays as an empty event")
+                                   .arg(eventRole(n)));
             continue;
         }
         event.exists = true;
         const QString outside = linkOutside(folder, event.name);
         if (!outside.isEmpty()) {
             findings += makeDiagnostic(Rule::LinkLeavesFolder, event.name, 0, 0,
-                                       QStringLiteral("the event file is a link that leads out of "
+                                       QCoreApplication::translate(
+                                           "Checker", "the event file is a link that leads out of "
                                                       "the application folder, to %1; the game "
                                                       "plays it, but a copy of the folder lacks it")
                                            .arg(outside));
@@ -211,7 +216,8 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
                  i = line.indexOf(QChar(0xFFFD), i + 1)) {
                 notCp932 += makeDiagnostic(
                     Rule::NotCodePage932, event.name, int(event.lines.size()), int(i) + 1,
-                    QStringLiteral("bytes that are not code page 932; the game shows U+FFFD here"));
+                    QCoreApplication::translate(
+                        "Checker", "bytes that are not code page 932; the game shows U+FFFD here"));
             }
         }
         // An author's UTF-8 file would otherwise get one finding per character.

@@ -7,6 +7,7 @@
 #include "checker/event_writer.h"
 #include "checker/report_formats.h"
 #include "checker/story_chart.h"
+#include "checker/translations.h"
 #include "engine/app_folder.h"
 #include "engine/runtime_folder_warning.h"
 #include "lsp/language_server.h"
@@ -99,41 +100,52 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rufunari-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    Checker::installCatalogue();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
-                       "they name; a source ibent/NN.rfn (UTF-8) is checked in place of the "
-                       "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
-                       "run."));
-    const QCommandLineOption werror(QStringLiteral("werror"),
-                                    QStringLiteral("Count warnings as errors."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"),
-                                   QStringLiteral("Print the findings only (text format)."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "rufunari-check", "Checks the event files in APP_FOLDER/ibent and the pictures and sounds "
+                          "they name; a source ibent/NN.rfn (UTF-8) is checked in place of the "
+                          "event file ibent/NN.\nExit status: 0 no errors, 1 errors, 2 cannot "
+                          "run."));
+    const QCommandLineOption werror(
+        QStringLiteral("werror"),
+        QCoreApplication::translate("rufunari-check", "Count warnings as errors."));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QCoreApplication::translate("rufunari-check", "Print the findings only (text format)."));
     const QCommandLineOption format(
         QStringLiteral("format"),
-        QStringLiteral("Print the report as text (the default), sarif (SARIF 2.1.0) or json."),
+        QCoreApplication::translate(
+            "rufunari-check",
+            "Print the report as text (the default), sarif (SARIF 2.1.0) or json."),
         QStringLiteral("text|sarif|json"), QStringLiteral("text"));
     const QCommandLineOption chart(
         QStringLiteral("chart"),
-        QStringLiteral("Also draw the week's scores, endings and flags into an SVG file."),
+        QCoreApplication::translate(
+            "rufunari-check", "Also draw the week's scores, endings and flags into an SVG file."),
         QStringLiteral("FILE.svg"));
     const QCommandLineOption lsp(
         QStringLiteral("lsp"),
-        QStringLiteral("Serve an editor as a Language Server Protocol server on standard input "
-                       "and output: findings as you type, hover, completion, go to file."));
+        QCoreApplication::translate(
+            "rufunari-check",
+            "Serve an editor as a Language Server Protocol server on standard input "
+            "and output: findings as you type, hover, completion, go to file."));
     const QCommandLineOption writeEvents(
         QStringLiteral("write-events"),
-        QStringLiteral("Instead of checking, write the code page 932 event file NN into FOLDER "
-                       "for each source ibent/NN.rfn; nothing is written if a character "
-                       "cannot be."),
+        QCoreApplication::translate(
+            "rufunari-check",
+            "Instead of checking, write the code page 932 event file NN into FOLDER "
+            "for each source ibent/NN.rfn; nothing is written if a character "
+            "cannot be."),
         QStringLiteral("FOLDER"));
     parser.addOptions({werror, quiet, format, chart, writeEvents, lsp});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("APP_FOLDER"),
-        QStringLiteral("The application folder (default: the game's, beside this program)."),
+        QCoreApplication::translate(
+            "rufunari-check", "The application folder (default: the game's, beside this program)."),
         QStringLiteral("[APP_FOLDER]"));
 
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -155,8 +167,10 @@ int main(int argc, char **argv)
         QFile out;
         if (!in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
             !out.open(stdout, QIODevice::WriteOnly)) {
-            print(stderr, QStringLiteral("rufunari-check: standard input or output cannot be "
-                                         "opened for the language server"));
+            print(stderr,
+                  QCoreApplication::translate("rufunari-check",
+                                              "rufunari-check: standard input or output cannot be "
+                                              "opened for the language server"));
             return CannotRun;
         }
         return Lsp::serve(in, out);
@@ -164,14 +178,16 @@ int main(int argc, char **argv)
     const std::optional<Checker::ReportFormat> reportFormat =
         Checker::reportFormatNamed(parser.value(format));
     if (!reportFormat) {
-        print(stderr,
-              QStringLiteral("rufunari-check: unknown format \"%1\"; use text, sarif or json")
-                  .arg(parser.value(format)));
+        print(stderr, QCoreApplication::translate(
+                          "rufunari-check",
+                          "rufunari-check: unknown format \"%1\"; use text, sarif or json")
+                          .arg(parser.value(format)));
         return CannotRun;
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        print(stderr, QStringLiteral("rufunari-check: one application folder at most"));
+        print(stderr, QCoreApplication::translate(
+                          "rufunari-check", "rufunari-check: one application folder at most"));
         print(stderr, parser.helpText());
         return CannotRun;
     }
@@ -204,16 +220,18 @@ int main(int argc, char **argv)
             return 1;
         if (!parser.isSet(quiet)) {
             for (const QString &file : written.written)
-                print(stdout, QStringLiteral("wrote %1").arg(file));
+                print(stdout, QCoreApplication::translate("rufunari-check", "wrote %1").arg(file));
         }
         return 0;
     }
 
     const std::optional<Checker::CheckReport> report = Checker::checkAppFolder(folder);
     if (!report) {
-        print(stderr, QStringLiteral("rufunari-check: %1: no application folder with an ibent "
-                                     "folder in it")
-                          .arg(folder));
+        print(stderr,
+              QCoreApplication::translate("rufunari-check",
+                                          "rufunari-check: %1: no application folder with an ibent "
+                                          "folder in it")
+                  .arg(folder));
         return CannotRun;
     }
 
@@ -223,12 +241,13 @@ int main(int argc, char **argv)
             Checker::chartWeek(Checker::readStory(folder, ignored), report->endings);
         const QByteArray folderBytes = Module1::nativePath(folder);
         const QString title =
-            QStringLiteral("The week of %1")
+            QCoreApplication::translate("rufunari-check", "The week of %1")
                 .arg(Checker::pathText(folderBytes.mid(folderBytes.lastIndexOf('/') + 1)));
         const QString why = writeAtBytes(optionBytes(argc, argv, "--chart", parser.value(chart)),
                                          Checker::chartSvg(week, title));
         if (!why.isEmpty()) {
-            print(stderr, QStringLiteral("rufunari-check: cannot write the chart %1: %2")
+            print(stderr, QCoreApplication::translate(
+                              "rufunari-check", "rufunari-check: cannot write the chart %1: %2")
                               .arg(parser.value(chart), why));
             return CannotRun;
         }

@@ -20,25 +20,30 @@ QList<StatementFile> statementFiles(Command command, const WorkingValues &values
     case Command::Scene:
         // "00" names no scene: the stage keeps what it shows.
         if (!isEmptyPictureName(values.text))
-            files.append({layout.fields[0], scenePictureFile(values.text), "the scene picture"});
+            files.append({layout.fields[0], scenePictureFile(values.text),
+                          QT_TRANSLATE_NOOP("Statements", "the scene picture")});
         break;
     case Command::View:
         if (isEmptyPictureName(values.text))
             break;
-        files.append({layout.fields[0], viewPictureFile(values.text), "the view picture"});
+        files.append({layout.fields[0], viewPictureFile(values.text),
+                      QT_TRANSLATE_NOOP("Statements", "the view picture")});
         if (reach == FileReach::Possible || values.number == 1)
-            files.append({layout.fields[1], viewMaskFile(values.text), "the view mask"});
+            files.append({layout.fields[1], viewMaskFile(values.text),
+                          QT_TRANSLATE_NOOP("Statements", "the view mask")});
         break;
     case Command::Sound:
         // An E with no name, or one that leaves snd/, only stops the sound playing.
         if (const std::optional<QString> file = soundFile(values.text))
-            files.append({layout.fields[0], QDir::cleanPath(*file), "the sound"});
+            files.append({layout.fields[0], QDir::cleanPath(*file),
+                          QT_TRANSLATE_NOOP("Statements", "the sound")});
         break;
     case Command::SpriteSet:
         for (const SpriteLoad &load : loads) {
             FieldLayout slot = spriteCharacterField(load.slot);
             slot.width = spriteCharacterField(load.slot).width + spritePoseField(load.slot).width;
-            files.append({slot, load.file, "the sprite", load.slot});
+            files.append(
+                {slot, load.file, QT_TRANSLATE_NOOP("Statements", "the sprite"), load.slot});
         }
         break;
     default:

@@ -5,6 +5,8 @@
 
 #include "engine/statement_handlers.h"
 
+#include <QtGlobal>
+
 namespace Module1 {
 
 namespace {
@@ -12,37 +14,42 @@ namespace {
 using S = WorkingSlot;
 
 // Columns are 1-based and inclusive; a width of 0 is a rest field.
-constexpr FieldLayout SceneFields[] = {{"scene name", 2, 2, false, S::Text}};
+constexpr FieldLayout SceneFields[] = {
+    {QT_TRANSLATE_NOOP("Statements", "scene name"), 2, 2, false, S::Text}};
 constexpr FieldLayout CharacterFields[] = {
-    {"character id", 2, 1, true, S::Number},
-    {"pose number", 3, 2, true, S::First},
-    {"stage column", 5, 1, true, S::Second},
+    {QT_TRANSLATE_NOOP("Statements", "character id"), 2, 1, true, S::Number},
+    {QT_TRANSLATE_NOOP("Statements", "pose number"), 3, 2, true, S::First},
+    {QT_TRANSLATE_NOOP("Statements", "stage column"), 5, 1, true, S::Second},
 };
 constexpr FieldLayout ViewFields[] = {
-    {"view name", 2, 2, false, S::Text},
-    {"view type", 4, 1, true, S::Number},
+    {QT_TRANSLATE_NOOP("Statements", "view name"), 2, 2, false, S::Text},
+    {QT_TRANSLATE_NOOP("Statements", "view type"), 4, 1, true, S::Number},
 };
-constexpr FieldLayout PauseFields[] = {{"seconds", 2, 0, true, S::Number}};
-constexpr FieldLayout SoundFields[] = {{"sound name", 2, 0, false, S::Text}};
+constexpr FieldLayout PauseFields[] = {
+    {QT_TRANSLATE_NOOP("Statements", "seconds"), 2, 0, true, S::Number}};
+constexpr FieldLayout SoundFields[] = {
+    {QT_TRANSLATE_NOOP("Statements", "sound name"), 2, 0, false, S::Text}};
 constexpr FieldLayout ChoiceFields[] = {
-    {"block 1 length", 2, 2, true, S::First},
-    {"block 2 length", 4, 2, true, S::Second},
+    {QT_TRANSLATE_NOOP("Statements", "block 1 length"), 2, 2, true, S::First},
+    {QT_TRANSLATE_NOOP("Statements", "block 2 length"), 4, 2, true, S::Second},
 };
-constexpr FieldLayout AffectionFields[] = {{"amount", 2, 1, true, S::Sum}};
+constexpr FieldLayout AffectionFields[] = {
+    {QT_TRANSLATE_NOOP("Statements", "amount"), 2, 1, true, S::Sum}};
 constexpr FieldLayout MessageFields[] = {
-    {"marker index", 2, 1, true, S::First},
-    {"speaker column", 3, 1, true, S::Second},
-    {"message text", 4, 0, false, S::Text},
+    {QT_TRANSLATE_NOOP("Statements", "marker index"), 2, 1, true, S::First},
+    {QT_TRANSLATE_NOOP("Statements", "speaker column"), 3, 1, true, S::Second},
+    {QT_TRANSLATE_NOOP("Statements", "message text"), 4, 0, false, S::Text},
 };
-constexpr FieldLayout TitleFields[] = {{"title", 2, 0, false, S::Text}};
+constexpr FieldLayout TitleFields[] = {
+    {QT_TRANSLATE_NOOP("Statements", "title"), 2, 0, false, S::Text}};
 constexpr FieldLayout FlagBranchFields[] = {
-    {"flag index", 2, 1, true, S::Number},
-    {"block 1 length", 3, 2, true, S::First},
-    {"block 2 length", 5, 2, true, S::Second},
+    {QT_TRANSLATE_NOOP("Statements", "flag index"), 2, 1, true, S::Number},
+    {QT_TRANSLATE_NOOP("Statements", "block 1 length"), 3, 2, true, S::First},
+    {QT_TRANSLATE_NOOP("Statements", "block 2 length"), 5, 2, true, S::Second},
 };
 constexpr FieldLayout SetFlagFields[] = {
-    {"flag index", 2, 1, true, S::First},
-    {"flag value", 3, 1, true, S::Second},
+    {QT_TRANSLATE_NOOP("Statements", "flag index"), 2, 1, true, S::First},
+    {QT_TRANSLATE_NOOP("Statements", "flag value"), 3, 1, true, S::Second},
 };
 
 // One row per statement, in letter order: letter, name, how a finding names it,
@@ -52,21 +59,46 @@ constexpr FieldLayout SetFlagFields[] = {
 using C = Command;
 namespace H = Handlers;
 const StatementLayout Layouts[] = {
-    {C::Scene, "scene", "the scene statement", SceneFields, 0, false, H::showScene},
-    {C::Character, "character", "the character statement", CharacterFields, 0, false,
+    {C::Scene, QT_TRANSLATE_NOOP("Statements", "scene"),
+     QT_TRANSLATE_NOOP("Statements", "the scene statement"), SceneFields, 0, false, H::showScene},
+    {C::Character, QT_TRANSLATE_NOOP("Statements", "character"),
+     QT_TRANSLATE_NOOP("Statements", "the character statement"), CharacterFields, 0, false,
      H::showCharacter},
-    {C::View, "view", "the view statement", ViewFields, 0, false, H::showView},
-    {C::Pause, "pause", "the pause", PauseFields, 0, false, H::pause},
-    {C::Sound, "sound", "the sound statement", SoundFields, 0, false, H::playSound},
-    {C::Choice, "choice", "the choice", ChoiceFields, AnswerButtons, true, H::offerChoice},
-    {C::Affection, "affection", "the affection statement", AffectionFields, 0, false,
+    {C::View, QT_TRANSLATE_NOOP("Statements", "view"),
+     QT_TRANSLATE_NOOP("Statements", "the view statement"), ViewFields, 0, false, H::showView},
+    {C::Pause, QT_TRANSLATE_NOOP("Statements", "pause"),
+     QT_TRANSLATE_NOOP("Statements", "the pause"), PauseFields, 0, false, H::pause},
+    {C::Sound, QT_TRANSLATE_NOOP("Statements", "sound"),
+     QT_TRANSLATE_NOOP("Statements", "the sound statement"), SoundFields, 0, false, H::playSound},
+    {C::Choice, QT_TRANSLATE_NOOP("Statements", "choice"),
+     QT_TRANSLATE_NOOP("Statements", "the choice"), ChoiceFields, AnswerButtons, true,
+     H::offerChoice},
+    {C::Affection, QT_TRANSLATE_NOOP("Statements", "affection"),
+     QT_TRANSLATE_NOOP("Statements", "the affection statement"), AffectionFields, 0, false,
      H::addAffection},
-    {C::Message, "message", "the message", MessageFields, 0, false, H::showMessage},
-    {C::TitleCard, "title card", "the title card", TitleFields, 0, false, H::showTitleCard},
-    {C::SpriteSet, "sprite set", "the sprite set", {}, 0, false, H::loadSprites},
-    {C::FlagBranch, "flag branch", "the flag branch", FlagBranchFields, 0, true, H::branchOnFlag},
-    {C::SetFlag, "set flag", "the flag statement", SetFlagFields, 0, false, H::setFlag},
-    {C::Nothing, "nothing", "the empty statement", {}, 0, false, H::doNothing},
+    {C::Message, QT_TRANSLATE_NOOP("Statements", "message"),
+     QT_TRANSLATE_NOOP("Statements", "the message"), MessageFields, 0, false, H::showMessage},
+    {C::TitleCard, QT_TRANSLATE_NOOP("Statements", "title card"),
+     QT_TRANSLATE_NOOP("Statements", "the title card"), TitleFields, 0, false, H::showTitleCard},
+    {C::SpriteSet,
+     QT_TRANSLATE_NOOP("Statements", "sprite set"),
+     QT_TRANSLATE_NOOP("Statements", "the sprite set"),
+     {},
+     0,
+     false,
+     H::loadSprites},
+    {C::FlagBranch, QT_TRANSLATE_NOOP("Statements", "flag branch"),
+     QT_TRANSLATE_NOOP("Statements", "the flag branch"), FlagBranchFields, 0, true,
+     H::branchOnFlag},
+    {C::SetFlag, QT_TRANSLATE_NOOP("Statements", "set flag"),
+     QT_TRANSLATE_NOOP("Statements", "the flag statement"), SetFlagFields, 0, false, H::setFlag},
+    {C::Nothing,
+     QT_TRANSLATE_NOOP("Statements", "nothing"),
+     QT_TRANSLATE_NOOP("Statements", "the empty statement"),
+     {},
+     0,
+     false,
+     H::doNothing},
 };
 
 // The number value a field is decoded into; the sum value for the text slot too,
@@ -164,12 +196,12 @@ void breakMessageLines(QString &text)
 
 FieldLayout spriteCharacterField(int slot)
 {
-    return {"character id", 2 + 3 * slot, 1, true, S::First};
+    return {QT_TRANSLATE_NOOP("Statements", "character id"), 2 + 3 * slot, 1, true, S::First};
 }
 
 FieldLayout spritePoseField(int slot)
 {
-    return {"pose number", 3 + 3 * slot, 2, true, S::Second};
+    return {QT_TRANSLATE_NOOP("Statements", "pose number"), 3 + 3 * slot, 2, true, S::Second};
 }
 
 void walkSpriteSet(const QString &line, WorkingValues &values,

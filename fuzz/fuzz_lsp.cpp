@@ -91,6 +91,17 @@ void checkReply(const QJsonObject &reply, QHash<QString, int> *unanswered)
 
 } // namespace
 
+// Each input costs the server some 17 MB in 120,000 allocations (every edit
+// checks the whole story again), all freed by its end. AddressSanitizer holds
+// the last 256 MB of freed memory back from reuse to catch late uses, and never
+// gives memory back, so with that quarantine a run grows past 1 GB in minutes
+// while less than 50 MB is live. A quarter of it still holds back the frees of
+// the last few inputs; what is passed on the command line wins.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::startApplication();

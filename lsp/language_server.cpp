@@ -107,10 +107,12 @@ QList<QJsonObject> LanguageServer::handle(const QJsonObject &message)
     // match, so it does not wait for an answer that never comes.
     const bool idReadable = id.isString() || id.isDouble() || id.isNull() || id.isUndefined();
     if (!methodValue.isString() || !idReadable) {
-        return {errorResponse(idReadable && !id.isUndefined() ? id : QJsonValue(QJsonValue::Null),
-                              ErrorCode::InvalidRequest,
-                              QStringLiteral("a message needs a method that is a string and an "
-                                             "id that is a number or a string"))};
+        return {errorResponse(
+            idReadable && !id.isUndefined() ? id : QJsonValue(QJsonValue::Null),
+            ErrorCode::InvalidRequest,
+            QCoreApplication::translate("LanguageServer",
+                                        "a message needs a method that is a string and an "
+                                        "id that is a number or a string"))};
     }
     const QString method = methodValue.toString();
     const QJsonObject params = message.value("params").toObject();
@@ -124,8 +126,9 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
 {
     // After shutdown only exit is awaited: the client has said it sends nothing else.
     if (m_shutdown) {
-        return {errorResponse(id, ErrorCode::InvalidRequest,
-                              QStringLiteral("%1 came after shutdown").arg(method))};
+        return {errorResponse(
+            id, ErrorCode::InvalidRequest,
+            QCoreApplication::translate("LanguageServer", "%1 came after shutdown").arg(method))};
     }
     if (method == QLatin1String("initialize")) {
         m_initialized = true;
@@ -147,8 +150,9 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
                              })};
     }
     if (!m_initialized) {
-        return {errorResponse(id, ErrorCode::ServerNotInitialized,
-                              QStringLiteral("initialize comes first"))};
+        return {
+            errorResponse(id, ErrorCode::ServerNotInitialized,
+                          QCoreApplication::translate("LanguageServer", "initialize comes first"))};
     }
     if (method == QLatin1String("shutdown")) {
         m_shutdown = true;
@@ -191,8 +195,9 @@ QList<QJsonObject> LanguageServer::request(const QString &method, const QJsonVal
                                             within.value("start").toObject().value("line").toInt(),
                                             within.value("end").toObject().value("line").toInt()))};
     }
-    return {errorResponse(id, ErrorCode::MethodNotFound,
-                          QStringLiteral("%1 is not served").arg(method))};
+    return {errorResponse(
+        id, ErrorCode::MethodNotFound,
+        QCoreApplication::translate("LanguageServer", "%1 is not served").arg(method))};
 }
 
 QList<QJsonObject> LanguageServer::notificationFromClient(const QString &method,
@@ -267,12 +272,15 @@ QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryP
         return out;
     };
     if (text.size() > MaxDocumentChars) {
-        return refuse(QStringLiteral("%1 is longer than %2 characters, far more than an event "
-                                     "file holds; it is not checked.")
-                          .arg(place.name)
-                          .arg(MaxDocumentChars));
+        return refuse(
+            QCoreApplication::translate("LanguageServer",
+                                        "%1 is longer than %2 characters, far more than an event "
+                                        "file holds; it is not checked.")
+                .arg(place.name)
+                .arg(MaxDocumentChars));
     }
     QSet<QString> stories;
+    qsizetype held = text.size();
     for (auto it = m_documents.begin(); it != m_documents.end();) {
         // The same file under another spelling of its URI is one document.
         if (it->place.folder == place.folder && it->place.name == place.name && it->uri != uri) {
@@ -280,11 +288,21 @@ QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryP
             continue;
         }
         stories.insert(it->place.folder);
+        if (it->uri != uri)
+            held += it->text.size();
         ++it;
     }
+    if (held > MaxOpenChars) {
+        return refuse(QStringLiteral("The open documents would hold more than %1 characters; %2 "
+                                     "of %3 is not checked until others are closed.")
+                          .arg(MaxOpenChars)
+                          .arg(place.name, place.folder));
+    }
     if (!stories.contains(place.folder) && stories.size() >= MaxOpenStories) {
-        return refuse(QStringLiteral("%1 stories are open already; %2 of %3 is not checked until "
-                                     "all the files of one of them are closed.")
+        return refuse(QCoreApplication::translate(
+                          "LanguageServer",
+                          "%1 stories are open already; %2 of %3 is not checked until "
+                          "all the files of one of them are closed.")
                           .arg(MaxOpenStories)
                           .arg(place.name, place.folder));
     }
@@ -492,18 +510,20 @@ int serve(QIODevice &in, QIODevice &out)
         if (frame.kind == Frame::Kind::BadFrame) {
             // Without a length the next message cannot be found: answer once and stop.
             writeMessage(out, errorResponse(QJsonValue::Null, ErrorCode::ParseError,
-                                            QStringLiteral("a message without a readable "
-                                                           "Content-Length header")));
+                                            QCoreApplication::translate(
+                                                "LanguageServer", "a message without a readable "
+                                                                  "Content-Length header")));
             return 1;
         }
         QJsonParseError error;
         const QJsonDocument json = QJsonDocument::fromJson(frame.body, &error);
         if (!json.isObject()) {
-            writeMessage(out, errorResponse(QJsonValue::Null,
-                                            json.isNull() ? ErrorCode::ParseError
-                                                          : ErrorCode::InvalidRequest,
-                                            json.isNull() ? error.errorString()
-                                                          : QStringLiteral("not a message")));
+            writeMessage(out, errorResponse(
+                                  QJsonValue::Null,
+                                  json.isNull() ? ErrorCode::ParseError : ErrorCode::InvalidRequest,
+                                  json.isNull() ? error.errorString()
+                                                : QCoreApplication::translate("LanguageServer",
+                                                                              "not a message")));
             continue;
         }
         for (const QJsonObject &reply : server.handle(json.object()))

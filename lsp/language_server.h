@@ -57,11 +57,13 @@ public:
     /// What the server holds for a client at most, so that a session that never
     /// closes what it opens (or a hostile one) cannot grow it without end: the
     /// stories with open documents, the stories closed whose findings on disk
-    /// are still shown, and the text of one document (an event file of the
-    /// game is a few kilobytes).
+    /// are still shown, the text of one document and of all of them together
+    /// (an event file of the game is a few kilobytes; the shipped story's
+    /// sources are 56 KB in all).
     static constexpr int MaxOpenStories = 16;
     static constexpr int MaxClosedStories = 16;
     static constexpr qsizetype MaxDocumentChars = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxOpenChars = 16 * 1024 * 1024;
 
     /// True once the client sent exit; the process then ends with exitCode().
     bool exited() const { return m_exited; }

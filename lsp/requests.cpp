@@ -12,6 +12,7 @@
 #include "lsp/protocol.h"
 #include "tools/encode_events/event_source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,7 +76,7 @@ QString markdownCell(QString text)
 {
     text.replace(u'|', QStringLiteral("\\|"));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("⏎"));
-    return text.isEmpty() ? QStringLiteral("(empty)") : text;
+    return text.isEmpty() ? QCoreApplication::translate("LanguageServer", "(empty)") : text;
 }
 
 } // namespace
@@ -209,22 +210,26 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
     const StatementLayout *layout = Module1::statementLayoutOf(line);
     if (!layout)
         return std::nullopt;
-    QString text = QStringLiteral("**%1** — %2\n\n").arg(layout->letter(), layout->name);
+    QString text =
+        QStringLiteral("**%1** — %2\n\n")
+            .arg(layout->letter(), QCoreApplication::translate("Statements", layout->name));
     QStringList pictures;
     if (layout->command == Command::SpriteSet) {
-        text += QStringLiteral(
+        text += QCoreApplication::translate(
+            "LanguageServer",
             "| slot | columns | character | pose | picture |\n|---|---|---|---|---|\n");
         Module1::WorkingValues values;
         Module1::walkSpriteSet(line, values, [&](const Module1::SpriteLoad &load) {
             const FieldLayout first = Module1::spriteCharacterField(load.slot);
-            text +=
-                QStringLiteral("| %1 | %2 | %3 | %4 | %5%6 |\n")
-                    .arg(load.slot)
-                    .arg(Checker::columnsText(first.column, 3))
-                    .arg(load.characterId)
-                    .arg(load.pose)
-                    .arg(load.file,
-                         fileThere(folder, load.file) ? QString() : QStringLiteral(" (missing)"));
+            text += QStringLiteral("| %1 | %2 | %3 | %4 | %5%6 |\n")
+                        .arg(load.slot)
+                        .arg(Checker::columnsText(first.column, 3))
+                        .arg(load.characterId)
+                        .arg(load.pose)
+                        .arg(load.file,
+                             fileThere(folder, load.file)
+                                 ? QString()
+                                 : QCoreApplication::translate("LanguageServer", " (missing)"));
             if (images && fileThere(folder, load.file) && !pictures.contains(load.file))
                 pictures.append(load.file);
         });
@@ -233,8 +238,9 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
         return text;
     }
     if (!layout->fields.empty()) {
-        text += QStringLiteral("| field | columns | as written | the game reads |\n"
-                               "|---|---|---|---|\n");
+        text += QCoreApplication::translate("LanguageServer",
+                                            "| field | columns | as written | the game reads |\n"
+                                            "|---|---|---|---|\n");
         Module1::WorkingValues values;
         for (const FieldLayout &field : layout->fields) {
             const std::optional<QString> written = Module1::fieldText(field, line);
@@ -242,19 +248,23 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
             QString read = Module1::workingValueText(field, values);
             if (layout->command == Command::Message && field.slot == Module1::WorkingSlot::Text)
                 Module1::breakMessageLines(read);
-            text += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
-                        .arg(QString::fromLatin1(field.name),
-                             Checker::columnsText(field.column, field.width),
-                             written ? markdownCell(*written) : QStringLiteral("(past the end)"),
-                             decoded ? markdownCell(read)
-                                     : QStringLiteral("cannot be read: the value before stays"));
+            text +=
+                QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+                    .arg(QCoreApplication::translate("Statements", field.name),
+                         Checker::columnsText(field.column, field.width),
+                         written ? markdownCell(*written)
+                                 : QCoreApplication::translate("LanguageServer", "(past the end)"),
+                         decoded ? markdownCell(read)
+                                 : QCoreApplication::translate(
+                                       "LanguageServer", "cannot be read: the value before stays"));
         }
     }
     for (const Module1::StatementFile &named : namedFiles(line)) {
-        text += QStringLiteral("\nReads `%1`%2.")
-                    .arg(named.file, fileThere(folder, named.file)
-                                         ? QString()
-                                         : QStringLiteral(", which is missing"));
+        text += QCoreApplication::translate("LanguageServer", "\nReads `%1`%2.")
+                    .arg(named.file,
+                         fileThere(folder, named.file)
+                             ? QString()
+                             : QCoreApplication::translate("LanguageServer", ", which is missing"));
         if (images && named.file.startsWith(QLatin1String("img/")) && fileThere(folder, named.file))
             pictures.append(named.file);
     }
@@ -265,20 +275,25 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
         if (values.number > 0 && tag) {
             const std::optional<ShownSprite> shown = spriteShownAt(lines, at, *tag);
             if (shown) {
-                text += QStringLiteral("\nShows `%1`%2, which the sprite set at line %3 loads "
-                                       "into slot %4.")
-                            .arg(shown->file, fileThere(folder, shown->file)
-                                                  ? QString()
-                                                  : QStringLiteral(" (missing)"))
-                            .arg(shown->line + 1)
-                            .arg(shown->slot);
+                text +=
+                    QCoreApplication::translate(
+                        "LanguageServer", "\nShows `%1`%2, which the sprite set at line %3 loads "
+                                          "into slot %4.")
+                        .arg(shown->file,
+                             fileThere(folder, shown->file)
+                                 ? QString()
+                                 : QCoreApplication::translate("LanguageServer", " (missing)"))
+                        .arg(shown->line + 1)
+                        .arg(shown->slot);
                 if (images && fileThere(folder, shown->file))
                     pictures.append(shown->file);
             } else {
-                text += QStringLiteral("\nShows the sprite of tag %1 (`%2`) once a sprite set "
-                                       "has loaded it; no sprite set above in this file does.")
-                            .arg(*tag)
-                            .arg(Module1::spritePictureFile(values.number, values.first));
+                text +=
+                    QCoreApplication::translate(
+                        "LanguageServer", "\nShows the sprite of tag %1 (`%2`) once a sprite set "
+                                          "has loaded it; no sprite set above in this file does.")
+                        .arg(*tag)
+                        .arg(Module1::spritePictureFile(values.number, values.first));
             }
         }
     }
@@ -288,9 +303,11 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
         Module1::WorkingValues values;
         Module1::decodeFields(*layout, line, values);
         if (!values.text.isEmpty() && !Module1::soundFile(values.text)) {
-            text += QStringLiteral("\nThe sound name `%1` leaves `snd/`: the game plays nothing "
-                                   "and only stops the sound still playing.")
-                        .arg(values.text);
+            text +=
+                QCoreApplication::translate(
+                    "LanguageServer", "\nThe sound name `%1` leaves `snd/`: the game plays nothing "
+                                      "and only stops the sound still playing.")
+                    .arg(values.text);
         }
     }
     return text;
@@ -301,10 +318,11 @@ QJsonArray completionItems(const QString &line, int character, const QString &fo
     QJsonArray items;
     if (character == 0) {
         for (const StatementLayout &layout : Module1::statementTable()) {
-            items.append(QJsonObject{{"label", QString(layout.letter())},
-                                     {"kind", KeywordItem},
-                                     {"detail", QString::fromLatin1(layout.name)},
-                                     {"documentation", QString::fromLatin1(layout.description)}});
+            items.append(QJsonObject{
+                {"label", QString(layout.letter())},
+                {"kind", KeywordItem},
+                {"detail", QCoreApplication::translate("Statements", layout.name)},
+                {"documentation", QCoreApplication::translate("Statements", layout.description)}});
         }
         return items;
     }

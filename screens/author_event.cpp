@@ -64,14 +64,16 @@ AuthorEventOptions readAuthorEvent(const QString &event, const QString &score,
     const std::optional<int> number = wholeNumber(event, 0, 10);
     if (!number || event.startsWith(u'+') || event.startsWith(u'-'))
         return {std::nullopt,
-                QStringLiteral("--event %1: the event number is 00 to 10").arg(event)};
+                QCoreApplication::translate("rufunari", "--event %1: the event number is 00 to 10")
+                    .arg(event)};
     start.event = qint16(*number);
     if (!score.isEmpty()) {
         const std::optional<int> value = wholeNumber(score, std::numeric_limits<qint16>::min(),
                                                      std::numeric_limits<qint16>::max());
         if (!value)
             return {std::nullopt,
-                    QStringLiteral("--score %1: the score is a whole number from -32768 to 32767")
+                    QCoreApplication::translate(
+                        "rufunari", "--score %1: the score is a whole number from -32768 to 32767")
                         .arg(score)};
         start.score = qint16(*value);
     }
@@ -80,8 +82,9 @@ AuthorEventOptions readAuthorEvent(const QString &event, const QString &score,
         const QRegularExpressionMatch m = flag.match(f);
         if (!m.hasMatch())
             return {std::nullopt,
-                    QStringLiteral("--flag %1: a flag is given as F=V, flag F and value V "
-                                   "each 0 to 9")
+                    QCoreApplication::translate(
+                        "rufunari", "--flag %1: a flag is given as F=V, flag F and value V "
+                                    "each 0 to 9")
                         .arg(f)};
         start.flags[size_t(m.captured(1).toInt())] = qint16(m.captured(2).toInt());
     }
@@ -94,9 +97,9 @@ QString authorEventResult(qint16 score, const Module1::EventFlags &flags)
     for (size_t i = 0; i < flags.size(); ++i)
         if (flags[i] != 0)
             set += QStringLiteral("%1=%2").arg(i).arg(flags[i]);
-    return QStringLiteral("score %1, flags %2")
+    return QCoreApplication::translate("AuthorPanel", "score %1, flags %2")
         .arg(score)
-        .arg(set.isEmpty() ? QStringLiteral("none") : set.join(u' '));
+        .arg(set.isEmpty() ? QCoreApplication::translate("AuthorPanel", "none") : set.join(u' '));
 }
 
 std::optional<int> readStartLine(const QString &text)
@@ -332,7 +335,8 @@ bool AuthorSession::watchFolders()
         if (m_goneSince.isValid()) {
             m_goneSince.invalidate();
             if (AuthorPanel *shown = AuthorPanel::ofGameWindow())
-                shown->setStatus(QStringLiteral("The story's folders are back."));
+                shown->setStatus(
+                    QCoreApplication::translate("AuthorPanel", "The story's folders are back."));
         }
         return false;
     }
@@ -342,8 +346,9 @@ bool AuthorSession::watchFolders()
         m_lookAgain.start();
     // Within a moment it is a replacement; after that the author hears of it.
     if (m_goneSince.elapsed() >= GoneMilliseconds)
-        panel()->setStatus(QStringLiteral("%1 is gone from the story folder; the watch goes on "
-                                          "waiting for it to come back.")
+        panel()->setStatus(QCoreApplication::translate(
+                               "AuthorPanel", "%1 is gone from the story folder; the watch goes on "
+                                              "waiting for it to come back.")
                                .arg(gone.join(QStringLiteral(", "))));
     // Without its events there is nothing to play; without its pictures or
     // sounds the event plays as the game would play it.
@@ -396,14 +401,17 @@ void AuthorSession::writeSavedSources()
             const QString eventPath = appPath(eventName);
             const QFileInfo eventInfo(eventPath);
             if (!bytes) {
-                problems += QStringLiteral("%1 cannot be read.").arg(sourceName);
+                problems += QCoreApplication::translate("AuthorPanel", "%1 cannot be read.")
+                                .arg(sourceName);
             } else if (eventInfo.isSymLink() ||
                        (eventInfo.exists() && dataFileKind(eventPath) != DataFileKind::Regular)) {
                 // A link may lead out of the story folder, and the watch writes
                 // nothing outside it.
-                problems += QStringLiteral("%1 is a link or no plain file; the watch writes only "
-                                           "plain files of the story folder.")
-                                .arg(eventName);
+                problems +=
+                    QCoreApplication::translate(
+                        "AuthorPanel", "%1 is a link or no plain file; the watch writes only "
+                                       "plain files of the story folder.")
+                        .arg(eventName);
             } else if (problems.isEmpty() &&
                        readDataFile(eventPath, encoded.bytes.size() + 1) != encoded.bytes) {
                 QSaveFile file(eventPath);
@@ -411,13 +419,15 @@ void AuthorSession::writeSavedSources()
                     file.write(encoded.bytes) == encoded.bytes.size() && file.commit()) {
                     m_sourceSaved = m_sourceSaved || n == m_start.event;
                 } else {
-                    problems += QStringLiteral("%1 cannot be written: %2.")
-                                    .arg(eventName, file.errorString());
+                    problems +=
+                        QCoreApplication::translate("AuthorPanel", "%1 cannot be written: %2.")
+                            .arg(eventName, file.errorString());
                 }
             }
             if (!problems.isEmpty())
-                problems += QStringLiteral("%1 is kept as it was; the next save of %2 is "
-                                           "written again.")
+                problems += QCoreApplication::translate(
+                                "AuthorPanel", "%1 is kept as it was; the next save of %2 is "
+                                               "written again.")
                                 .arg(eventName, sourceName);
         }
         if (problems.isEmpty())
@@ -539,8 +549,11 @@ void AuthorSession::play()
         AuthorPanel *shown = panel();
         shown->setLines(AuthorPanel::Part::Skipped, {});
         shown->setStatus(
-            m_playLine > 1 ? QStringLiteral("%1 plays from line %2.").arg(eventName).arg(m_playLine)
-                           : QStringLiteral("%1 plays.").arg(eventName));
+            m_playLine > 1
+                ? QCoreApplication::translate("AuthorPanel", "%1 plays from line %2.")
+                      .arg(eventName)
+                      .arg(m_playLine)
+                : QCoreApplication::translate("AuthorPanel", "%1 plays.").arg(eventName));
         m_lines.clear();
         if (m_playLine > 0) {
             ScriptFile file;
@@ -576,10 +589,12 @@ void AuthorSession::play()
         std::fflush(stdout);
         if (m_start.watch) {
             // The window stays, showing how the event left it.
-            panel()->setStatus(QStringLiteral("%1 is over: %2. The window waits for a change to "
-                                              "its source, its event file or a picture or "
-                                              "sound it names.")
-                                   .arg(eventName, text));
+            panel()->setStatus(
+                QCoreApplication::translate("AuthorPanel",
+                                            "%1 is over: %2. The window waits for a change to "
+                                            "its source, its event file or a picture or "
+                                            "sound it names.")
+                    .arg(eventName, text));
             if (m_findingsDue) {
                 m_findingsDue = false;
                 showFindings();
@@ -626,7 +641,7 @@ AuthorPanel *storyPanel()
         static const std::optional<Checker::CheckReport> report =
             Checker::checkAppFolder(Module1::appFolder());
         panel->setEvent(eventName);
-        panel->setStatus(QStringLiteral("%1 plays.").arg(eventName));
+        panel->setStatus(QCoreApplication::translate("AuthorPanel", "%1 plays.").arg(eventName));
         panel->setLines(AuthorPanel::Part::Findings, findingsFor(report, eventName));
     }
     return panel;
@@ -651,9 +666,9 @@ StoryFolderOption readStoryFolder(const QString &given, const QByteArray &native
     if (folder.isEmpty())
         folder = given;
     if (!QFileInfo(QDir(folder).filePath(QStringLiteral("ibent"))).isDir())
-        return {
-            QString(),
-            QStringLiteral("--story %1: no story folder with an ibent folder in it").arg(given)};
+        return {QString(), QCoreApplication::translate(
+                               "rufunari", "--story %1: no story folder with an ibent folder in it")
+                               .arg(given)};
     return {folder, QString()};
 }
 

@@ -84,7 +84,7 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
     m_status->setObjectName(QStringLiteral("authorStatus"));
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
-    auto *hide = new QPushButton(QStringLiteral("Hide (F9)"), this);
+    auto *hide = new QPushButton(QCoreApplication::translate("AuthorPanel", "Hide (F9)"), this);
     hide->setObjectName(QStringLiteral("authorHide"));
     hide->setFocusPolicy(Qt::NoFocus);
     connect(hide, &QPushButton::clicked, this, &QWidget::hide);
@@ -148,11 +148,12 @@ void AuthorPanel::showLines()
 {
     QStringList all = m_parts.value(Part::Sources);
     if (m_parts.contains(Part::Findings) && m_parts.value(Part::Findings).isEmpty())
-        all += QStringLiteral("The checker finds nothing in this event.");
+        all +=
+            QCoreApplication::translate("AuthorPanel", "The checker finds nothing in this event.");
     all += m_parts.value(Part::Findings);
     all += m_parts.value(Part::Skipped);
     if (all.isEmpty())
-        all += QStringLiteral("Nothing was skipped so far.");
+        all += QCoreApplication::translate("AuthorPanel", "Nothing was skipped so far.");
     m_lines->setPlainText(all.join(u'\n'));
     // As tall as its lines, up to six of them (it scrolls past that), so that
     // a clean event covers little of the stage.

@@ -5,6 +5,7 @@
 // Story authors may start one event file directly (--event), play it again on
 // every save (--watch, --line) and play a story folder of their own (--story).
 
+#include "checker/translations.h"
 #include "engine/app_folder.h"
 #include "engine/runtime_folder_warning.h"
 #include "progress/player_preferences.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -62,36 +64,43 @@ void useUtf8CharacterType()
 // The game's options, on a parser of the caller's.
 struct GameOptions
 {
-    QCommandLineOption event{QStringLiteral("event"),
-                             QStringLiteral("Play event file ibent/NN (00 to 10) and end."),
-                             QStringLiteral("NN")};
-    QCommandLineOption score{QStringLiteral("score"),
-                             QStringLiteral("The score the event starts with (default 0)."),
-                             QStringLiteral("N")};
-    QCommandLineOption flag{QStringLiteral("flag"),
-                            QStringLiteral("Flag F (0 to 9) holds V (0 to 9) when the event "
-                                           "starts; may be given more than once."),
-                            QStringLiteral("F=V")};
+    QCommandLineOption event{
+        QStringLiteral("event"),
+        QCoreApplication::translate("rufunari", "Play event file ibent/NN (00 to 10) and end."),
+        QStringLiteral("NN")};
+    QCommandLineOption score{
+        QStringLiteral("score"),
+        QCoreApplication::translate("rufunari", "The score the event starts with (default 0)."),
+        QStringLiteral("N")};
+    QCommandLineOption flag{
+        QStringLiteral("flag"),
+        QCoreApplication::translate("rufunari", "Flag F (0 to 9) holds V (0 to 9) when the event "
+                                                "starts; may be given more than once."),
+        QStringLiteral("F=V")};
     QCommandLineOption story{
         QStringLiteral("story"),
-        QStringLiteral("Play the story in DIR (its ibent/, img/ and snd/) instead of the one "
-                       "beside the game; its progress is kept apart from the game's own."),
+        QCoreApplication::translate(
+            "rufunari", "Play the story in DIR (its ibent/, img/ and snd/) instead of the one "
+                        "beside the game; its progress is kept apart from the game's own."),
         QStringLiteral("DIR")};
     QCommandLineOption watch{
         QStringLiteral("watch"),
-        QStringLiteral("With --event: play the event again whenever its file, or a picture or "
-                       "sound it names, changes; a save of a source ibent/NN.rfn is written to "
-                       "its event file and plays again at the line being played. End with the "
-                       "close box.")};
+        QCoreApplication::translate(
+            "rufunari", "With --event: play the event again whenever its file, or a picture or "
+                        "sound it names, changes; a save of a source ibent/NN.rfn is written to "
+                        "its event file and plays again at the line being played. End with the "
+                        "close box.")};
     QCommandLineOption line{
         QStringLiteral("line"),
-        QStringLiteral("With --event: start with the stage as it stands at line N of the event "
-                       "file; the statements before it run without waiting."),
+        QCoreApplication::translate(
+            "rufunari", "With --event: start with the stage as it stands at line N of the event "
+                        "file; the statements before it run without waiting."),
         QStringLiteral("N")};
 
     explicit GameOptions(QCommandLineParser &parser)
     {
-        parser.setApplicationDescription(QStringLiteral(
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "rufunari",
             "ルフナリ, a seven-day diary adventure game. Without options it starts on its title "
             "screen.\nFor story authors, --event plays one event file in the game window and "
             "ends; progress is neither read nor stored. --story plays the story of another "
@@ -159,8 +168,9 @@ std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
                                            const GameOptions &options, int argc, char *argv[])
 {
     if (!parser.positionalArguments().isEmpty()) {
-        printLine(stderr, QStringLiteral("rufunari: unexpected argument \"%1\"")
-                              .arg(parser.positionalArguments().first()));
+        printLine(stderr,
+                  QCoreApplication::translate("rufunari", "rufunari: unexpected argument \"%1\"")
+                      .arg(parser.positionalArguments().first()));
         return BadOptions;
     }
     GameStart start;
@@ -177,7 +187,8 @@ std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
             const std::optional<int> startLine = readStartLine(parser.value(options.line));
             if (!startLine) {
                 printLine(stderr,
-                          QStringLiteral("rufunari: --line %1: the line is a whole number from 1")
+                          QCoreApplication::translate(
+                              "rufunari", "rufunari: --line %1: the line is a whole number from 1")
                               .arg(parser.value(options.line)));
                 return BadOptions;
             }
@@ -186,7 +197,8 @@ std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
     } else if (parser.isSet(options.score) || parser.isSet(options.flag) ||
                parser.isSet(options.watch) || parser.isSet(options.line)) {
         printLine(stderr,
-                  QStringLiteral("rufunari: --score, --flag, --watch and --line go with --event"));
+                  QCoreApplication::translate(
+                      "rufunari", "rufunari: --score, --flag, --watch and --line go with --event"));
         return BadOptions;
     }
     if (parser.isSet(options.story)) {
@@ -218,7 +230,12 @@ std::variant<GameStart, int> readGameStart(const QCommandLineParser &parser,
 // a package build, where there is no display to open. A command line that may
 // hold one of Qt's own options is read once the application has taken them
 // off (a value of theirs would look like a stray argument); a start that plays
-// makes no application here.
+// makes no window system's application here.
+// What the game says when no window system can be opened, in the player's
+// language: told while the game's application is being made, before any
+// catalogue can be installed in it.
+QString g_noDisplayMessage;
+
 std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 {
     bool qtOptions = false;
@@ -227,13 +244,18 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
         qtOptions = qtOptions || (i > 0 && mayBeQtOption(argv[i]));
         arguments << QString::fromLocal8Bit(argv[i]);
     }
+    // An application of no window system, for the catalogue of the messages
+    // told here; gone before the game's own is made.
+    QCoreApplication core(argc, argv);
+    Checker::installCatalogue();
+    g_noDisplayMessage = QCoreApplication::translate(
+        "rufunari", "rufunari: no display to open the game's window on");
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);
     if (!parser.parse(arguments))
         return qtOptions ? std::nullopt : std::optional<int>(refuseOptions(parser));
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
         // The help names the program as it was started.
-        QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
         return answerHelpOrVersion(parser);
     }
@@ -266,7 +288,7 @@ QList<HeldMessage> g_heldPluginMessages;
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        printLine(stderr, QStringLiteral("rufunari: no display to open the game's window on"));
+        printLine(stderr, g_noDisplayMessage);
         std::fflush(stderr);
         std::_Exit(NoDisplay);
     }
@@ -300,6 +322,7 @@ int main(int argc, char *argv[])
     useUtf8CharacterType();
     QCoreApplication::setApplicationName(QStringLiteral("Rufunari"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RUFUNARI_VERSION));
+    Checker::installCatalogue();
 
     QCommandLineParser parser;
     const GameOptions gameOptions(parser);

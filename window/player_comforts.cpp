@@ -10,6 +10,7 @@
 #include "window/window_scale.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +28,7 @@ PlayerComforts::PlayerComforts(const ComfortControls &controls, QObject *parent)
     connect(&ComfortSettings::instance(), &ComfortSettings::modesChanged, this, [this] {
         updateIndicator();
         schedule();
+        shortenWait();
     });
 
     // The answer the keyboard marks: a frame in the prompt's colour around it,
@@ -70,9 +72,31 @@ int PlayerComforts::autoDelay(int characters, Module1::AutoSpeed speed)
     return normal;
 }
 
+namespace {
+
+// The keyboard as it is now, not as the last key event to reach the game
+// window left it: between two events the next-day dialog has the keys.
+bool ctrlHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+} // namespace
+
 bool PlayerComforts::skipping() const
 {
-    return m_ctrl || ComfortSettings::instance().skipMode();
+    // Ctrl held over from the event before skips only while it is still down:
+    // its release may have gone to another window.
+    const bool ctrl = m_ctrl && (!m_ctrlCarried || ctrlHeld());
+    return ctrl || ComfortSettings::instance().skipMode();
+}
+
+void PlayerComforts::shortenWait()
+{
+    // A pause or title card already counting down goes by as one that starts now.
+    QTimer *timer = m_controls.waitTimer;
+    if (!m_log && skipping() && timer->isActive() && timer->remainingTime() > SkipStepMs)
+        timer->start(SkipStepMs);
 }
 
 bool PlayerComforts::answersUp() const
@@ -122,7 +146,10 @@ void PlayerComforts::eventEnded()
 {
     m_step.stop();
     m_waiting = false;
-    m_ctrl = false;
+    // Ctrl held through the end of a day skips on into the next one, its title
+    // card first.
+    m_ctrl = m_ctrl && ctrlHeld();
+    m_ctrlCarried = m_ctrl;
     m_messages.clear();
     m_messageWaits.clear();
     ComfortSettings::instance().setSkipMode(false);
@@ -196,10 +223,12 @@ bool PlayerComforts::keyPressed(QKeyEvent *event)
     ComfortSettings &settings = ComfortSettings::instance();
     const int key = event->key();
     if (key == Qt::Key_Control) {
+        m_ctrlCarried = false;
         if (!m_ctrl) {
             m_ctrl = true;
             updateIndicator();
             schedule();
+            shortenWait();
         }
         return false;
     }
@@ -256,6 +285,7 @@ bool PlayerComforts::keyReleased(QKeyEvent *event)
     if (event->key() != Qt::Key_Control || event->isAutoRepeat() || !m_ctrl)
         return false;
     m_ctrl = false;
+    m_ctrlCarried = false;
     updateIndicator();
     schedule();
     return false;

@@ -86,6 +86,7 @@ signals:
 
 private:
     bool skipping() const;
+    void shortenWait();
     bool answersUp() const;
     void markAnswer(int index);
     void schedule();
@@ -101,6 +102,8 @@ private:
     bool m_currentRead = false;
     bool m_waiting = false;
     bool m_ctrl = false;
+    /// Ctrl was held as the event before ended, and no key of it has come since.
+    bool m_ctrlCarried = false;
     int m_marked = -1;
     QTimer m_step;
     QFrame *m_mark = nullptr;

@@ -104,7 +104,8 @@ Story scaledShippedStory(int times)
     return story;
 }
 
-// The goals: 0.1 s for the shipped story, 10 s at 64 times.
+// The goals: 0.1 s for the shipped story, 10 s at 64 times. Days twice as
+// long are twice the choices.
 void BM_EndingAnalysisShippedStory(benchmark::State &state)
 {
     const int times = int(state.range(0));
@@ -126,6 +127,7 @@ void BM_EndingAnalysisShippedStory(benchmark::State &state)
 }
 BENCHMARK(BM_EndingAnalysisShippedStory)
     ->Arg(1)
+    ->Arg(2)
     ->Arg(4)
     ->Arg(16)
     ->Arg(64)

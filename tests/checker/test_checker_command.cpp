@@ -38,6 +38,9 @@ private slots:
     void cannotRun();
     void folderNamedInCp932();
     void quietWithoutDesktopEnvironment();
+    void messagesInTheLocalesLanguage_data();
+    void messagesInTheLocalesLanguage();
+    void reportsInJapanese();
 };
 
 void TestCheckCommand::exitStatus_data()
@@ -208,6 +211,121 @@ void TestCheckCommand::quietWithoutDesktopEnvironment()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.outLines(), QStringList{MissingScene});
     QVERIFY2(!run.err.contains(QLatin1String("XDG_RUNTIME_DIR")), qPrintable(run.err));
+}
+
+namespace {
+
+// The test's environment with the locale's variables replaced by `locale`.
+QProcessEnvironment withLocale(const QStringList &locale)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString &pair : locale)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    return env;
+}
+
+// A story whose introductions name a sound spelt one letter off.
+void writeMisspeltSound(AppFolder &folder)
+{
+    writeCleanStory(folder);
+    folder.writeFile(QStringLiteral("snd/bell.wav"), QByteArray());
+    folder.writeEvent(0, QStringLiteral("Ebells.wav\nF0101\nyes\nno\nG4\nZ"));
+}
+
+} // namespace
+
+// The findings, the summary, the help and a refused option, in Japanese under
+// a Japanese locale and in English under any other.
+void TestCheckCommand::messagesInTheLocalesLanguage_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("err");
+
+    const QStringList japanese{"ibent/00:1:2: エラー: 音 snd/bells.wav が見つかりません",
+                               "ibent/00:1:2: 注記: もしかして bell.wav ?"};
+    const QStringList english{"ibent/00:1:2: error: the sound snd/bells.wav does not exist",
+                              "ibent/00:1:2: note: did you mean bell.wav?"};
+    QTest::newRow("findings, LANG=ja_JP.UTF-8")
+        << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--quiet"} << 1 << japanese << "";
+    QTest::newRow("findings, LC_MESSAGES=ja_JP.UTF-8")
+        << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"} << QStringList{"--quiet"} << 1
+        << japanese << "";
+    QTest::newRow("findings, LC_ALL=C over LANG=ja_JP.UTF-8")
+        << QStringList{"LANG=ja_JP.UTF-8", "LC_ALL=C"} << QStringList{"--quiet"} << 1 << english
+        << "";
+    QTest::newRow("findings, no catalogue for de_DE")
+        << QStringList{"LANG=de_DE.UTF-8"} << QStringList{"--quiet"} << 1 << english << "";
+    QTest::newRow("findings, no locale at all")
+        << QStringList{} << QStringList{"--quiet"} << 1 << english << "";
+    QTest::newRow("summary, Japanese") << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--werror"}
+                                       << 1 << QStringList{"エラー 1 件、警告 0 件。"} << "";
+    QTest::newRow("summary, English") << QStringList{"LANG=C"} << QStringList{"--werror"} << 1
+                                      << QStringList{"1 error, 0 warnings."} << "";
+    QTest::newRow("help, Japanese")
+        << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--help"} << 0
+        << QStringList{"  --werror                    警告をエラーとして数えます。"} << "";
+    QTest::newRow("refused option, Japanese")
+        << QStringList{"LANG=ja_JP.UTF-8"} << QStringList{"--format=xml"} << 2 << QStringList{}
+        << "rufunari-check: 不明な形式「xml」です。text、sarif、json のどれかを使ってください\n";
+}
+
+void TestCheckCommand::messagesInTheLocalesLanguage()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+
+    AppFolder folder;
+    writeMisspeltSound(folder);
+    const CheckerRun run = runChecker(options + QStringList{folder.path()}, withLocale(locale));
+    QCOMPARE(run.status, status);
+    if (options.contains(QLatin1String("--quiet"))) {
+        QCOMPARE(run.outLines(), out);
+    } else {
+        // A line of a longer text: the summary, an option of the help.
+        for (const QString &line : out)
+            QVERIFY2(run.outLines().contains(line), qPrintable(run.out));
+    }
+    QCOMPARE(run.err, err);
+}
+
+// SARIF and JSON keep their rule ids and names, and carry the message, the
+// notes, the fixes and the rule's description in the language chosen.
+void TestCheckCommand::reportsInJapanese()
+{
+    AppFolder folder;
+    writeMisspeltSound(folder);
+    const QProcessEnvironment env = withLocale({QStringLiteral("LANG=ja_JP.UTF-8")});
+
+    const CheckerRun json = runChecker({"--format=json", folder.path()}, env);
+    QCOMPARE(json.status, 1);
+    const QJsonObject finding =
+        QJsonDocument::fromJson(json.out.toUtf8())["findings"].toArray().first().toObject();
+    QCOMPARE(finding.value("rule").toString(), QStringLiteral("RF0011"));
+    QCOMPARE(finding.value("ruleName").toString(), QStringLiteral("file-missing"));
+    QCOMPARE(finding.value("message").toString(),
+             QStringLiteral("音 snd/bells.wav が見つかりません"));
+
+    const CheckerRun sarif = runChecker({"--format=sarif", folder.path()}, env);
+    QCOMPARE(sarif.status, 1);
+    const QJsonObject run = QJsonDocument::fromJson(sarif.out.toUtf8())["runs"][0].toObject();
+    const QJsonObject result = run["results"][0].toObject();
+    QCOMPARE(result["ruleId"].toString(), QStringLiteral("RF0011"));
+    QCOMPARE(result["message"]["text"].toString(),
+             QStringLiteral("音 snd/bells.wav が見つかりません"));
+    QCOMPARE(result["fixes"][0]["description"]["text"].toString(),
+             QStringLiteral("もしかして bell.wav ?"));
+    const QJsonArray rules = run["tool"]["driver"]["rules"].toArray();
+    QCOMPARE(rules.at(10)["id"].toString(), QStringLiteral("RF0011"));
+    QCOMPARE(rules.at(10)["shortDescription"]["text"].toString(),
+             QStringLiteral("文が指定する画像や音が、その名前どおりには見つかりません。"));
 }
 
 QTEST_MAIN(TestCheckCommand)

@@ -157,6 +157,7 @@ private slots:
     void soundNamesAsTheGameReadsThem();
     void splitsLinesAsTheGameDoes();
     void realServerOverPipes();
+    void realServerInJapanese();
 };
 
 void TestLanguageServer::framing_data()
@@ -434,6 +435,20 @@ void TestLanguageServer::whatTheServerHoldsIsBounded()
     out = server.handle(changed(day(0), QString(LanguageServer::MaxDocumentChars + 1, u'H')));
     QVERIFY2(told(out).contains("not checked"), qPrintable(told(out)));
     QVERIFY(!kept(server, day(0)));
+
+    // Nor are texts that would hold more than so many characters together.
+    LanguageServer full = initialized();
+    const qsizetype quarter = LanguageServer::MaxOpenChars / 4;
+    for (int number = 1; number <= 4; ++number) {
+        const QString comment = u'#' + QString(quarter - 1, u'x');
+        QVERIFY(told(full.handle(opened(day(20, number), comment))).isEmpty());
+    }
+    out = full.handle(opened(day(20, 5), "A01\n"));
+    QVERIFY2(told(out).contains("would hold more than"), qPrintable(told(out)));
+    QVERIFY(!kept(full, day(20, 5)));
+    // A document replaced counts once.
+    QVERIFY(told(full.handle(changed(day(20, 4), "A01\n"))).isEmpty());
+    QVERIFY(told(full.handle(opened(day(20, 5), "A01\n"))).isEmpty());
 
     // The same file under another spelling of its URI is one document.
     const QString spelled = day(0, 3).replace("/03", "/%30%33");
@@ -1043,6 +1058,54 @@ void TestLanguageServer::realServerOverPipes()
     QVERIFY(broken.waitForFinished(10000));
     QCOMPARE(broken.exitCode(), 1);
     QVERIFY(broken.readAllStandardOutput().contains("-32700"));
+}
+
+// Under a Japanese locale the editor reads the findings, the quick fix's title
+// and the hover in Japanese; the rule id stays.
+void TestLanguageServer::realServerInJapanese()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeFile(QStringLiteral("snd/bell.wav"), QByteArray());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(RUFUNARI_CHECK_PROGRAM), {"--lsp"});
+    QVERIFY(server.waitForStarted());
+    const auto send = [&](const QJsonObject &message) {
+        server.write(frame(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    };
+    const auto receive = [&]() -> QJsonObject {
+        const Frame f = readFrame(server);
+        return f.kind == Frame::Kind::Message ? QJsonDocument::fromJson(f.body).object()
+                                              : QJsonObject();
+    };
+    send(request(1, "initialize"));
+    QCOMPARE(receive().value("id").toInt(), 1);
+    send(note("initialized"));
+    const QString uri = eventUri(folder, 1);
+    send(opened(uri, QStringLiteral("Ebells.wav\n") + CleanDay));
+    const QJsonObject published = receive();
+    const QJsonObject finding =
+        published["params"].toObject()["diagnostics"].toArray().first().toObject();
+    QCOMPARE(finding["code"].toString(), QStringLiteral("RF0011"));
+    QCOMPARE(finding["message"].toString(), QStringLiteral("音 snd/bells.wav が見つかりません"));
+    QCOMPARE(finding["data"]["fixes"][0]["title"].toString(),
+             QStringLiteral("もしかして bell.wav ?"));
+    send(request(2, "textDocument/hover",
+                 {{"textDocument", QJsonObject{{"uri", uri}}},
+                  {"position", QJsonObject{{"line", 0}, {"character", 3}}}}));
+    const QJsonObject answer = receive();
+    const QString hover = answer["result"]["contents"]["value"].toString();
+    QVERIFY2(hover.contains(QStringLiteral("**E** — 音")), qPrintable(hover));
+    QVERIFY2(hover.contains(QStringLiteral("| 音の名前 |")), qPrintable(hover));
+    send(request(3, "shutdown"));
+    QCOMPARE(receive().value("id").toInt(), 3);
+    send(note("exit"));
+    QVERIFY(server.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageServer)

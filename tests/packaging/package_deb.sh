@@ -137,7 +137,8 @@ done
 [[ -f $root/usr/share/games/rufunari/ibent/01 ]] || fail "no event file 01 in the story"
 for file in usr/share/applications/rufunari.desktop usr/share/icons/hicolor/scalable/apps/rufunari.svg \
     usr/share/icons/hicolor/48x48/apps/rufunari.png usr/share/man/man6/rufunari.6.gz \
-    usr/share/man/man1/rufunari-check.1.gz usr/share/doc/rufunari/copyright \
+    usr/share/man/man1/rufunari-check.1.gz usr/share/man/ja/man5/rufunari-event.5.gz \
+    usr/share/doc/rufunari/copyright \
     usr/share/doc/rufunari/changelog.Debian.gz usr/share/doc/rufunari/README.md.gz \
     usr/share/doc/rufunari-data/copyright \
     usr/share/org.kde.syntax-highlighting/syntax/rufunari-event.xml; do

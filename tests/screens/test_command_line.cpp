@@ -21,10 +21,16 @@ struct Started
 
 // Starts the game with the X11 platform, as on a desktop, with no server to
 // reach; Qt's own -platform option in `arguments` still chooses another.
-Started startGame(const QStringList &arguments)
+Started startGame(const QStringList &arguments, const QStringList &locale = {})
 {
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!locale.isEmpty()) {
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        for (const QString &pair : locale)
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    }
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -52,6 +58,8 @@ private slots:
     void playingWithoutDisplayIsRefused_data();
     void playingWithoutDisplayIsRefused();
     void pluginWarningsStayWhereAWindowOpens();
+    void answersInTheLocalesLanguage_data();
+    void answersInTheLocalesLanguage();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -168,6 +176,56 @@ void TestCommandLine::pluginWarningsStayWhereAWindowOpens()
         started.err,
         QStringLiteral("qt.qpa.plugin: Could not find the Qt platform plugin \"nosuch\" in \"\"\n"
                        "rufunari: Unknown option 'bogus'.\n"));
+}
+
+void TestCommandLine::answersInTheLocalesLanguage_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed"); // a part of what must be printed
+    QTest::addColumn<QString>("told");    // all of the error stream
+
+    const QStringList japanese{"LANG=ja_JP.UTF-8"};
+    QTest::newRow("help")
+        << japanese << QStringList{"--help"}
+        << "  --event <NN>   イベントファイル ibent/NN (00〜10) を再生して終わります。"
+        << "";
+    QTest::newRow("help, Qt's own words")
+        << japanese << QStringList{"--help"}
+        << "  -h, --help     コマンドラインオプションのヘルプを表示します。"
+        << "";
+    QTest::newRow("an unknown option") << japanese << QStringList{"--bogus"} << ""
+                                       << "rufunari: 不明なオプション 'bogus' です。\n";
+    QTest::newRow("an event out of range") << japanese << QStringList{"--event", "99"} << ""
+                                           << "rufunari: --event 99: イベント番号は 00〜10 です\n";
+    QTest::newRow("no display") << japanese << QStringList{} << ""
+                                << "rufunari: ゲーム画面を開くディスプレイがありません\n";
+    QTest::newRow("English under C")
+        << QStringList{"LANG=ja_JP.UTF-8", "LC_ALL=C"} << QStringList{"--event", "99"} << ""
+        << "rufunari: --event 99: the event number is 00 to 10\n";
+}
+
+void TestCommandLine::answersInTheLocalesLanguage()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    QFETCH(QString, told);
+
+    const Started started = startGame(arguments, locale);
+    QVERIFY2(started.ended, qPrintable(started.err));
+    QVERIFY2(started.out.contains(printed), qPrintable(started.out));
+    if (arguments.isEmpty()) {
+        // Qt's warning about the display it could not reach comes first.
+        QVERIFY2(started.err.endsWith(told), qPrintable(started.err));
+    } else {
+        QCOMPARE(started.err, told);
+        const Started withWindow = startGame(
+            QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + arguments,
+            locale);
+        QCOMPARE(withWindow.out, started.out);
+        QCOMPARE(withWindow.err, started.err);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -161,6 +161,8 @@ private slots:
     void logHoldsTheTimer();
     void skipPassesReadMessagesOnly();
     void skipToggleStopsAtChoicesAndEvents();
+    void skipShortensTitleCards_data();
+    void skipShortensTitleCards();
     void autoAdvancesMessagesNotChoices();
     void autoSpeedIsChosenAndKept();
     void returnAdvancesAMessage_data();
@@ -412,6 +414,65 @@ void TestComforts::skipToggleStopsAtChoicesAndEvents()
     QVERIFY(settings.skipMode());
     Form1::hideWindow();
     QVERIFY(!settings.skipMode());
+}
+
+// Skip reaches the title cards too: one already counting down when skip
+// begins, and the next day's first, with Ctrl held from the day before. Ctrl
+// let go while another window had the keys skips no more.
+void TestComforts::skipShortensTitleCards_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("Ctrl pressed during the card") << "press" << PlayerComforts::SkipStepMs;
+    QTest::newRow("skip toggled during the card") << "toggle" << PlayerComforts::SkipStepMs;
+    QTest::newRow("Ctrl held from the day before") << "held" << PlayerComforts::SkipStepMs;
+    QTest::newRow("Ctrl let go between the days") << "released" << 2000;
+    QTest::newRow("no skip") << "none" << 2000;
+}
+
+void TestComforts::skipShortensTitleCards()
+{
+    QFETCH(QString, how);
+    QFETCH(int, interval);
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("I九月二日\nH09あ。\n"));
+    folder.writeEvent(2, QStringLiteral("I九月三日\nH09い。\n"));
+    {
+        Hand dayBefore({[&](Form1 *form) {
+                            if (how == u"held" || how == u"released")
+                                QTest::keyPress(form, Qt::Key_Control, Qt::ControlModifier);
+                            form->onTimerTick();
+                        },
+                        [](Form1 *form) {
+                            // Unread, so it waits; clicked with Ctrl still down.
+                            QTest::mouseClick(form->main()->canvas(), Qt::LeftButton,
+                                              Qt::ControlModifier, QPoint(300, 100));
+                        }});
+        QCOMPARE(RunEvent(1), RunResult::Completed);
+    }
+    Form1::hideWindow();
+    QWidget elsewhere;
+    if (how == u"released")
+        QTest::keyRelease(&elsewhere, Qt::Key_Control);
+    int left = -1;
+    bool active = false;
+    Hand hand({[&](Form1 *form) {
+        if (how == u"press")
+            QTest::keyPress(form, Qt::Key_Control, Qt::ControlModifier);
+        else if (how == u"toggle")
+            QTest::keyClick(form, Qt::Key_S);
+        QTimer *timer = form->Timer1();
+        active = timer->isActive();
+        left = timer->remainingTime();
+        timer->stop();
+        form->onTimerTick();
+    }});
+    QCOMPARE(RunEvent(2), RunResult::Completed);
+    QTest::keyRelease(Form1::instance(), Qt::Key_Control);
+    ComfortSettings::instance().setSkipMode(false);
+    QCOMPARE(hand.seen.value(0), QStringLiteral("(title)"));
+    QVERIFY(active);
+    QVERIFY2(left <= interval && left > interval - 1000, qPrintable(QString::number(left)));
 }
 
 void TestComforts::autoAdvancesMessagesNotChoices()

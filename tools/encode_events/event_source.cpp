@@ -5,6 +5,7 @@
 
 #include "engine/script_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,8 @@ void lineProblems(const QString &line, int lineNumber, QList<Problem> &out)
         const std::optional<QByteArray> encoded = Module1::encodeCp932(one);
         if (!encoded) {
             out += {lineNumber, column,
-                    QStringLiteral("character %1 (%2) has no code page 932 form")
+                    QCoreApplication::translate("Checker",
+                                                "character %1 (%2) has no code page 932 form")
                         .arg(codePoint(c), one)};
             continue;
         }
@@ -57,8 +59,9 @@ void lineProblems(const QString &line, int lineNumber, QList<Problem> &out)
             const QList<uint> backPoints = back.toUcs4();
             const char32_t b = backPoints.isEmpty() ? U'\0' : char32_t(backPoints.first());
             out += {lineNumber, column,
-                    QStringLiteral("character %1 (%2) has no code page 932 form: "
-                                   "the game would read it as %3 (%4)")
+                    QCoreApplication::translate("Checker",
+                                                "character %1 (%2) has no code page 932 form: "
+                                                "the game would read it as %3 (%4)")
                         .arg(codePoint(c), one, codePoint(b), back)};
         }
     }
@@ -98,8 +101,8 @@ Decoded decode(const QByteArray &source)
         if (i == 0 && line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         if (utf8.hasError()) {
-            out.problems +=
-                {number, firstBadColumn(line), QStringLiteral("bytes that are not UTF-8")};
+            out.problems += {number, firstBadColumn(line),
+                             QCoreApplication::translate("Checker", "bytes that are not UTF-8")};
         } else {
             lineProblems(line, number, out.problems);
         }
@@ -126,7 +129,7 @@ Encoded encode(const QByteArray &source, const QString &fileName)
 
 QString problemText(const QString &fileName, const Problem &problem)
 {
-    return QStringLiteral("%1:%2:%3: error: %4")
+    return QCoreApplication::translate("Checker", "%1:%2:%3: error: %4")
         .arg(fileName)
         .arg(problem.line)
         .arg(problem.column)
