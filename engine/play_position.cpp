@@ -11,6 +11,8 @@
 
 #include <utility>
 
+#include <QCoreApplication>
+
 namespace Module1 {
 
 PlayPosition currentPosition()
@@ -75,7 +77,8 @@ void finishReplay(bool reached)
             stopSound();
     } else {
         qCInfo(lcEngine).noquote()
-            << QStringLiteral("%1: the replay cannot reach wait %2; the run stops")
+            << QCoreApplication::translate("Play",
+                                           "%1: the replay cannot reach wait %2; the run stops")
                    .arg(run.fileName)
                    .arg(replay.to.waits);
         run.stop = true;

@@ -244,12 +244,14 @@ void decode(const StatementLayout &layout, Statement &s)
         const std::optional<QString> text = fieldText(field, s.line);
         const QString what =
             text && !text->isEmpty()
-                ? QStringLiteral("the %1 \"%2\" does not decode")
-                      .arg(QLatin1String(field.name), *text)
-                : QStringLiteral("the line ends before the %1").arg(QLatin1String(field.name));
+                ? QCoreApplication::translate("Play", "the %1 \"%2\" does not decode")
+                      .arg(QCoreApplication::translate("Statements", field.name), *text)
+                : QCoreApplication::translate("Play", "the line ends before the %1")
+                      .arg(QCoreApplication::translate("Statements", field.name));
         qCInfo(lcEngine).noquote()
-            << QStringLiteral("%1: %2; %3 uses %4")
-                   .arg(scriptPlace(), what, QLatin1String(layout.description),
+            << QCoreApplication::translate("Play", "%1: %2; %3 uses %4")
+                   .arg(scriptPlace(), what,
+                        QCoreApplication::translate("Statements", layout.description),
                         workingValueText(field, s.values));
     }
 }
@@ -303,7 +305,8 @@ RunResult RunEvent(qint16 n)
         }
     } else {
         qCInfo(lcEngine).noquote()
-            << QStringLiteral("%1: cannot be opened; the event plays as an empty one")
+            << QCoreApplication::translate("Play",
+                                           "%1: cannot be opened; the event plays as an empty one")
                    .arg(run.fileName);
     }
     if (!ending())

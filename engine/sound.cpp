@@ -273,9 +273,12 @@ void PlaySound(const QString &name)
             const QString place = scriptPlace();
             qCInfo(lcEngine).noquote()
                 << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
-                       (path ? QStringLiteral("snd/%1 cannot be played; nothing is heard").arg(name)
-                             : QStringLiteral("the sound name \"%1\" leaves snd/; nothing is "
-                                              "heard")
+                       (path ? QCoreApplication::translate(
+                                   "Play", "snd/%1 cannot be played; nothing is heard")
+                                   .arg(name)
+                             : QCoreApplication::translate(
+                                   "Play", "the sound name \"%1\" leaves snd/; nothing is "
+                                           "heard")
                                    .arg(name));
         }
         stopSound();

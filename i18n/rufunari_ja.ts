@@ -640,6 +640,53 @@ The sound name `%1` leaves `snd/`: the game plays nothing and only stops the sou
     </message>
 </context>
 <context>
+    <name>Play</name>
+    <message>
+        <source>snd/%1 cannot be played; nothing is heard</source>
+        <translation>snd/%1 を再生できません。何も鳴りません</translation>
+    </message>
+    <message>
+        <source>the sound name &quot;%1&quot; leaves snd/; nothing is heard</source>
+        <translation>音の名前「%1」は snd/ の外を指しています。何も鳴りません</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded; %2</source>
+        <translation>%1 を読み込めません。%2</translation>
+    </message>
+    <message>
+        <source>the stage keeps its picture</source>
+        <translation>舞台は今の画像のままです</translation>
+    </message>
+    <message>
+        <source>the view keeps its picture</source>
+        <translation>一枚絵は今の画像のままです</translation>
+    </message>
+    <message>
+        <source>the mask keeps its picture</source>
+        <translation>マスクは今の画像のままです</translation>
+    </message>
+    <message>
+        <source>%1: the replay cannot reach wait %2; the run stops</source>
+        <translation>%1: 再生し直しが %2 番目の待ちに届きません。実行を止めます</translation>
+    </message>
+    <message>
+        <source>the %1 &quot;%2&quot; does not decode</source>
+        <translation>%1「%2」を読めません</translation>
+    </message>
+    <message>
+        <source>the line ends before the %1</source>
+        <translation>%1の前で行が終わっています</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3 uses %4</source>
+        <translation>%1: %2。%3は %4 を使います</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened; the event plays as an empty one</source>
+        <translation>%1: 開けません。イベントは空として再生されます</translation>
+    </message>
+</context>
+<context>
     <name>QCommandLineParser</name>
     <message>
         <source>Displays help on commandline options.</source>

@@ -11,6 +11,7 @@
 #include "stage/picture_cache.h"
 #include "stage/raster.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -68,9 +69,9 @@ void copyStage(PictureSurface &to, PictureSurface &from)
 void skipped(const QString &relative, const char *keeps)
 {
     const QString place = scriptPlace();
-    qCInfo(lcStage).noquote()
-        << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
-               QStringLiteral("%1 cannot be loaded; %2").arg(relative, QLatin1String(keeps));
+    qCInfo(lcStage).noquote() << (place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
+                                     QCoreApplication::translate("Play", "%1 cannot be loaded; %2")
+                                         .arg(relative, QCoreApplication::translate("Play", keeps));
 }
 
 // One step: a picture that cannot be loaded leaves the surface with the one it had.
@@ -102,7 +103,8 @@ void ShowScene(StageLayers &stage, const QString &sceneName)
     // "00" names no scene: nothing is loaded and the stage keeps what it shows.
     if (isEmptyPictureName(sceneName))
         return;
-    assignFile(stage.back, scenePictureFile(sceneName), "the stage keeps its picture");
+    assignFile(stage.back, scenePictureFile(sceneName),
+               QT_TRANSLATE_NOOP("Play", "the stage keeps its picture"));
     copyStage(stage.main, stage.back);
     stage.main.refresh();
 }
@@ -150,13 +152,15 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
 
     stageState().view_On = -1;
     stageState().view_Type = viewType;
-    assignFile(stage.view, viewPictureFile(viewName), "the view keeps its picture");
+    assignFile(stage.view, viewPictureFile(viewName),
+               QT_TRANSLATE_NOOP("Play", "the view keeps its picture"));
     // A type other than 0 and 1 brings no mask of its own: the cleared mask is
     // black (the view opaque) until a type-1 view has assigned one, and then that
     // mask again. Scripts rely on this to show a second picture through the same
     // shape.
     if (viewType == 1)
-        assignFile(stage.view_mask, viewMaskFile(viewName), "the mask keeps its picture");
+        assignFile(stage.view_mask, viewMaskFile(viewName),
+                   QT_TRANSLATE_NOOP("Play", "the mask keeps its picture"));
     else
         stage.view_mask.clear();
 

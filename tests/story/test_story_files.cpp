@@ -470,7 +470,17 @@ void TestStoryFiles::stageMatchesTheWords_data()
         << "お前なんじゃないのか" << QList<int>{-1, 217, -1} << QString();
     QTest::newRow("she laughs by the river")
         << "05"
-        << "彼女が笑うと" << QList<int>{-1, 102, -1} << QString();
+        << "彼女が笑うと" << QList<int>{-1, 122, -1} << QString();
+    // Sunset and lamplight fall on the figures too.
+    QTest::newRow("lost at the gate at sunset")
+        << "01"
+        << "スマホとにらめっこ" << QList<int>{-1, 139, -1} << "04";
+    QTest::newRow("under one umbrella on the rainy street")
+        << "03"
+        << "彼女の肩があった" << QList<int>{-1, 126, -1} << "26";
+    QTest::newRow("her mother waits at Funaridou at sunset")
+        << "08"
+        << "見たことのない女の人" << QList<int>{-1, 121, -1} << "19";
     // What the words say she holds is in her hands.
     QTest::newRow("the library's thick old book")
         << "03"

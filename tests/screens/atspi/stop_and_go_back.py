@@ -14,7 +14,7 @@ import time
 
 import pyatspi
 
-from reader import check, find, finish, heard, listen, named, press, pump, WAIT
+from reader import application, check, find, finish, heard, listen, named, press, pump, WAIT
 
 
 def press_stage():
@@ -60,6 +60,11 @@ hear("しおりをはさみました。はじめての朝。", "the bookmark kep
 pump(0.3)
 game.kill()
 game.communicate(timeout=10)
+# The bus may list the ended game for a moment; the next one is looked for
+# once it is gone.
+end = time.time() + WAIT
+while time.time() < end and application() is not None:
+    pump(0.1)
 
 del heard[:]
 game = subprocess.Popen([os.environ["GAME"]], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
