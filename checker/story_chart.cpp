@@ -8,6 +8,7 @@
 #include "checker/event_layout.h"
 #include "progress/game_rules.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -176,7 +177,7 @@ QString spanText(const std::optional<std::pair<qint16, qint16>> &span)
         return QStringLiteral("-");
     if (span->first == span->second)
         return QString::number(span->first);
-    return QStringLiteral("%1 to %2").arg(span->first).arg(span->second);
+    return QCoreApplication::translate("Checker", "%1 to %2").arg(span->first).arg(span->second);
 }
 
 QString ranksText(const Ranks &r)
@@ -294,7 +295,9 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
             svg.rect(left, top, width, bottom - top, QLatin1String(BandColour[rank]));
             if (rule == EndingRule::Normal)
                 svg.text(left - 6, (top + bottom) / 2 + 4,
-                         QStringLiteral("rank %1: %2").arg(rank).arg(endingBand(rank, rule)),
+                         QCoreApplication::translate("Checker", "rank %1: %2")
+                             .arg(rank)
+                             .arg(endingBand(rank, rule)),
                          QStringLiteral("end"), 10);
             else
                 svg.text(left + 4, top + 12, endingBand(rank, rule), QStringLiteral("start"), 9);
@@ -326,18 +329,22 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
     };
     const double rowEndings = PlotBottom + 38, rowSets = rowEndings + 3 * 15 + 6,
                  rowTests = rowSets + 16;
-    svg.text(PlotLeft - 6, PlotBottom + 18, QStringLiteral("day"), QStringLiteral("end"), 10);
+    svg.text(PlotLeft - 6, PlotBottom + 18, QCoreApplication::translate("Checker", "day"),
+             QStringLiteral("end"), 10);
     for (int rank = 1; rank <= 3; ++rank)
         svg.text(PlotLeft - 6, rowEndings + (rank - 1) * 15,
-                 QStringLiteral("rank %1 ahead from").arg(rank), QStringLiteral("end"), 10);
-    svg.text(PlotLeft - 6, rowSets, QStringLiteral("flags set"), QStringLiteral("end"), 10);
-    svg.text(PlotLeft - 6, rowTests, QStringLiteral("flags tested"), QStringLiteral("end"), 10);
+                 QCoreApplication::translate("Checker", "rank %1 ahead from").arg(rank),
+                 QStringLiteral("end"), 10);
+    svg.text(PlotLeft - 6, rowSets, QCoreApplication::translate("Checker", "flags set"),
+             QStringLiteral("end"), 10);
+    svg.text(PlotLeft - 6, rowTests, QCoreApplication::translate("Checker", "flags tested"),
+             QStringLiteral("end"), 10);
     for (int day = FirstDay; day <= LastDay; ++day) {
         const ChartDay &d = chart.days[size_t(day)];
         const double left = PlotLeft + (day - 1) * DayWidth;
         const bool played = day <= days;
         xml.writeStartElement(QStringLiteral("g"));
-        xml.writeAttribute(QStringLiteral("class"), QStringLiteral("day"));
+        xml.writeAttribute(QStringLiteral("class"), QCoreApplication::translate("Checker", "day"));
         xml.writeAttribute(QStringLiteral("data-day"), QString::number(day));
         if (played) {
             xml.writeAttribute(QStringLiteral("data-lowest"), QString::number(d.lowest));
@@ -365,8 +372,9 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
                          QStringLiteral("middle"), 10);
             }
         } else {
-            svg.text(left + DayWidth / 2, rowEndings + 4, QStringLiteral("not played"),
-                     QStringLiteral("middle"), 9);
+            svg.text(left + DayWidth / 2, rowEndings + 4,
+                     QCoreApplication::translate("Checker", "not played"), QStringLiteral("middle"),
+                     9);
         }
         svg.text(left + DayWidth / 2, rowSets, joined(d.flagsSet), QStringLiteral("middle"), 10);
         svg.text(left + DayWidth / 2, rowTests, joined(d.flagsTested), QStringLiteral("middle"),
@@ -384,36 +392,41 @@ QByteArray chartSvg(const WeekChart &chart, const QString &title)
                            ranksText(chart.replayAfterEndingReachable));
         bar(ReplayLeft + ReplayWidth / 2, ReplayWidth / 2, chart.replayLowest, chart.replayHighest);
         svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 4,
-                 QStringLiteral("endings: %1").arg(ranksText(chart.replayReachable)),
+                 QCoreApplication::translate("Checker", "endings: %1")
+                     .arg(ranksText(chart.replayReachable)),
                  QStringLiteral("middle"), 9);
         if (chart.replayAfterEndingReachable != Ranks{})
             svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 17,
-                     QStringLiteral("after an ending: %1")
+                     QCoreApplication::translate("Checker", "after an ending: %1")
                          .arg(ranksText(chart.replayAfterEndingReachable)),
                      QStringLiteral("middle"), 9);
     } else if (chart.complete) {
-        svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 4, QStringLiteral("not played"),
-                 QStringLiteral("middle"), 9);
+        svg.text(ReplayLeft + ReplayWidth / 2, rowEndings + 4,
+                 QCoreApplication::translate("Checker", "not played"), QStringLiteral("middle"), 9);
     }
-    svg.text(ReplayLeft + ReplayWidth / 2, PlotBottom + 18, QStringLiteral("day 7 replayed"),
-             QStringLiteral("middle"), 10);
+    svg.text(ReplayLeft + ReplayWidth / 2, PlotBottom + 18,
+             QCoreApplication::translate("Checker", "day 7 replayed"), QStringLiteral("middle"),
+             10);
     xml.writeEndElement();
 
     if (chart.replayPlayed)
         svg.text(16, Height - 30,
-                 QStringLiteral("Day 7 replayed: from every score after day 6, also with the "
+                 QCoreApplication::translate(
+                     "Checker", "Day 7 replayed: from every score after day 6, also with the "
                                 "program started again before a day, with that run's flags or "
                                 "none."),
                  QStringLiteral("start"), 10);
     if (!chart.complete)
         svg.text(16, Height - 14,
-                 QStringLiteral("Day %1 has too many distinct states; the days from it on are "
+                 QCoreApplication::translate(
+                     "Checker", "Day %1 has too many distinct states; the days from it on are "
                                 "not played.")
                      .arg(chart.stoppedAtDay),
                  QStringLiteral("start"), 11);
     else if (chart.daySevenRuleCanSet)
         svg.text(16, Height - 14,
-                 QStringLiteral("The purple line: a score of %1 or more after day 6 sets flag %2 "
+                 QCoreApplication::translate(
+                     "Checker", "The purple line: a score of %1 or more after day 6 sets flag %2 "
                                 "before day 7.")
                      .arg(DaySevenFlagScore)
                      .arg(DaySevenFlag),

@@ -543,6 +543,54 @@
         <source>%1:%2:%3: error: %4</source>
         <translation>%1:%2:%3: エラー: %4</translation>
     </message>
+    <message>
+        <source>rank %1: %2</source>
+        <translation>ランク %1: %2</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>rank %1 ahead from</source>
+        <translation>ランク %1 に届くスコア</translation>
+    </message>
+    <message>
+        <source>flags set</source>
+        <translation>設定するフラグ</translation>
+    </message>
+    <message>
+        <source>flags tested</source>
+        <translation>調べるフラグ</translation>
+    </message>
+    <message>
+        <source>not played</source>
+        <translation>未試行</translation>
+    </message>
+    <message>
+        <source>endings: %1</source>
+        <translation>エンディング: %1</translation>
+    </message>
+    <message>
+        <source>after an ending: %1</source>
+        <translation>エンディングの後: %1</translation>
+    </message>
+    <message>
+        <source>day 7 replayed</source>
+        <translation>7 日目の遊び直し</translation>
+    </message>
+    <message>
+        <source>Day 7 replayed: from every score after day 6, also with the program started again before a day, with that run&apos;s flags or none.</source>
+        <translation>7 日目の遊び直し: 6 日目の後のすべてのスコアから。ある日の前にプログラムを起動し直した場合も含み、フラグはその起動のもの、またはなし。</translation>
+    </message>
+    <message>
+        <source>Day %1 has too many distinct states; the days from it on are not played.</source>
+        <translation>%1 日目の状態の数が多すぎます。その日から後は試していません。</translation>
+    </message>
+    <message>
+        <source>The purple line: a score of %1 or more after day 6 sets flag %2 before day 7.</source>
+        <translation>紫の線: 6 日目の後のスコアが %1 以上なら、7 日目の前にフラグ %2 がオンになります。</translation>
+    </message>
 </context>
 <context>
     <name>LanguageServer</name>
