@@ -4,6 +4,7 @@
 #include "window/player_comforts.h"
 
 #include "engine/runner.h"
+#include "ui/game_font.h"
 #include "ui/ui_resources.h"
 #include "window/comfort_settings.h"
 #include "window/stage_view.h"
@@ -53,6 +54,9 @@ PlayerComforts::PlayerComforts(const ComfortControls &controls, QObject *parent)
     indicatorPalette.setColor(QPalette::WindowText, Qt::white);
     m_indicator->setPalette(indicatorPalette);
     m_indicator->setMargin(3);
+    // In the game window's own face, at the prompt's size: the default font
+    // would load a second face, megabytes of it, for these few characters.
+    m_indicator->setFont(UiResources::gameFont(9.75));
     m_indicator->hide();
     updateIndicator();
     UiResources::onDensityChange(m_indicator, [this] { updateIndicator(); });

@@ -353,11 +353,15 @@ void TestComforts::skipPassesReadMessagesOnly()
         1, QString::fromUtf8(kDay).replace(QStringLiteral("H09二つめ。\n"),
                                            QStringLiteral("H09二つめ。\nH09新しい。\n")));
     QString indicator;
+    QString indicatorFamily, messageFamily;
     Hand hand({[&](Form1 *form) {
                    QTest::keyPress(form, Qt::Key_Control, Qt::ControlModifier);
                    indicator = form->comforts()->indicator()->isVisible()
                                    ? form->comforts()->indicator()->text()
                                    : QString();
+                   // The sign in the window's own face, not a second one.
+                   indicatorFamily = form->comforts()->indicator()->font().family();
+                   messageFamily = form->lbl_Msg()->font().family();
                },
                // 二つめ。: read, so shown for a moment only and passed.
                stepAfter(PlayerComforts::SkipStepMs),
@@ -381,6 +385,7 @@ void TestComforts::skipPassesReadMessagesOnly()
     QTest::keyRelease(Form1::instance(), Qt::Key_Control);
     QCOMPARE(hand.seen, (QStringList{"一つめ。", "二つめ。", "新しい。", "(choice)", "三つめ。"}));
     QVERIFY(indicator.startsWith(QStringLiteral("スキップ")));
+    QCOMPARE(indicatorFamily, messageFamily);
     QCOMPARE(progress().t_Love, qint16(3 + 1)); // the upper answer before, the lower now
     flushComfortWrites();
     QVERIFY(ReadMessages::load().isRead(QStringLiteral("ibent/01"), QStringLiteral("新しい。")));
