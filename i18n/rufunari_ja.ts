@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>the line ends before the %1 (%2); the game shows %3</source>
-        <translation>%1 (%2) の前で行が終わっています。ゲームは%3を表示します</translation>
+        <translation>%1 (%2) の前で行が終わっています。ゲームは%3 を表示します</translation>
     </message>
     <message>
         <source>decimal digits</source>
@@ -361,7 +361,7 @@
     </message>
     <message>
         <source>the line ends before the %1 (%2); the game uses %3</source>
-        <translation>%1 (%2) の前で行が終わっています。ゲームは%3を使います</translation>
+        <translation>%1 (%2) の前で行が終わっています。ゲームは%3 を使います</translation>
     </message>
     <message>
         <source>the %1 %2 (%3) is not %4; the game reads it as %5</source>
@@ -369,7 +369,7 @@
     </message>
     <message>
         <source>the %1 %2 (%3) is not a number; the game uses %4</source>
-        <translation>%1 %2 (%3) が数ではありません。ゲームは%4を使います</translation>
+        <translation>%1 %2 (%3) が数ではありません。ゲームは%4 を使います</translation>
     </message>
     <message>
         <source>slot %1 </source>
@@ -405,11 +405,11 @@
     </message>
     <message>
         <source>%1 in block %2 spans %3 lines; a block length counts statements when the block runs, lines when it is skipped</source>
-        <translation>ブロック %2 の%1が %3 行にわたっています。ブロックの長さは、実行するときは文の数、飛ばすときは行の数として数えられます</translation>
+        <translation>ブロック %2 の中の%1が %3 行にわたっています。ブロックの長さは、実行するときは文の数、飛ばすときは行の数として数えられます</translation>
     </message>
     <message>
         <source>%1 %2 goes on at %3 instead of %4: block %5 spans %6 lines, but skipping it passes over %7</source>
-        <translation>%1、%2は%4ではなく%3から続きます。ブロック %5 は %6 行ありますが、飛ばすと %7 行進みます</translation>
+        <translation>%1、%2は %4ではなく %3から続きます。ブロック %5 は %6 行ありますが、飛ばすと %7 行進みます</translation>
     </message>
     <message>
         <source>&quot;rufunari-check --write-events ibent .&quot; in the story folder</source>

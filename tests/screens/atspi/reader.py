@@ -43,6 +43,21 @@ def on_name_changed(event):
         pass
 
 
+def on_focus(event):
+    # The object that takes the focus is spoken as it stands: a name it took
+    # before the focus reached it (a window that comes up already showing its
+    # first words, on a slow machine) is heard then, once.
+    if not event.detail1:
+        return
+    source = event.source
+    try:
+        name = source.name if source is not None else ""
+    except Exception:
+        return
+    if name and (not heard or heard[-1] != name):
+        heard.append(name)
+
+
 def pump(seconds):
     """Lets AT-SPI deliver its events for a while (on the event loop's thread)."""
     time.sleep(seconds)
@@ -112,6 +127,7 @@ def listen():
     """From here on every name change the game sends is heard."""
     pyatspi.Registry.registerEventListener(on_name_changed,
                                            "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     # A reader listens to the changes of state and of children as well: those
     # are what keep its picture of the windows up to date.
     pyatspi.Registry.registerEventListener(lambda event: None, "object:state-changed",
