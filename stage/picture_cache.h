@@ -18,8 +18,9 @@
 std::optional<Picture> LoadPictureCached(const QString &path);
 
 /// The decoded pictures held only by the cache stay below this many bytes; the
-/// ones used longest ago go first.
-inline constexpr qsizetype PictureCacheBytes = 4 * 1024 * 1024;
+/// ones used longest ago go first. A scene and a sprite: what a replay or the
+/// next statement shows again soon; a week's scenes kept would cost megabytes.
+inline constexpr qsizetype PictureCacheBytes = 1024 * 1024;
 
 /// Forgets every remembered picture.
 void clearPictureCache();

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Rufunari developers
 // SPDX-License-Identifier: MIT
 
-// bench_lsp [EDITS]: starts the real `rufunari-check --lsp` on the shipped story,
+// bench_lsp [EDITS] [TIMES]: starts the real `rufunari-check --lsp` on the
+// shipped story (with TIMES, a copy of it whose days are TIMES as long),
 // opens each day in turn as an editor would and makes EDITS changes of two
 // kinds (the whole text sent each time, as the server asks): typing into the
 // day's first message, which plays the week as before, and changing the day's
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,13 +37,45 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The shipped story with each day's lines `times` over, in `folder`; the
+// pictures and sounds are the shipped ones.
+bool writeScaledStory(const QString &folder, int times)
+{
+    const QDir shipped(QStringLiteral(RUFUNARI_APP_DIR));
+    const QDir into(folder);
+    into.mkpath(QStringLiteral("ibent"));
+    for (const char *data : {"img", "snd"})
+        QFile::link(shipped.filePath(QLatin1String(data)), into.filePath(QLatin1String(data)));
+    for (int n = 0; n <= 10; ++n) {
+        const QString name = Module1::eventFileName(qint16(n));
+        QFile in(shipped.filePath(name));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = in.readAll();
+        if (!bytes.endsWith("\r\n"))
+            bytes += "\r\n";
+        QFile out(into.filePath(name));
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(n >= 1 && n <= 7 ? bytes.repeated(times) : bytes) < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int edits = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const QString folder = QStringLiteral(RUFUNARI_APP_DIR);
+    const int times = argc > 2 ? std::max(1, atoi(argv[2])) : 1;
+    QTemporaryDir scaled;
+    const QString folder = times == 1 ? QStringLiteral(RUFUNARI_APP_DIR) : scaled.path();
+    if (times > 1 && !writeScaledStory(folder, times)) {
+        std::fprintf(stderr, "bench_lsp: the shipped story is not built\n");
+        return 1;
+    }
+    std::printf("the shipped story, days %dx as long\n", times);
 
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);

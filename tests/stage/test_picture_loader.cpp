@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "image_files.h"
+#include "stage/picture_cache.h"
 #include "stage/picture_loader.h"
 
 #include <QDir>
@@ -165,6 +166,8 @@ private slots:
     void sizes();
     void iconLimits_data();
     void iconLimits();
+    void cacheKeepsWhatFitsItsBound_data();
+    void cacheKeepsWhatFitsItsBound();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -496,6 +499,49 @@ void TestPictureLoader::onlyTheNeededDecodersAreLoaded()
     for (const QString &other : others)
         QVERIFY2(mapped.filter(other).isEmpty(),
                  qPrintable(QStringLiteral("%1 was loaded").arg(other)));
+}
+
+// The cache hands back the picture it decoded (the same pixels) while the
+// pictures nothing else holds fit its bound; once a new one takes them past
+// it, the one used longest ago is decoded anew. A week's scenes would otherwise all stay in memory.
+void TestPictureLoader::cacheKeepsWhatFitsItsBound_data()
+{
+    QTest::addColumn<int>("height"); // of each of the two 600-pixel-wide pictures
+    QTest::addColumn<bool>("firstKept");
+    // 4 bytes a pixel once decoded.
+    const int fitting = int(PictureCacheBytes / (2 * 600 * 4)) - 1;
+    QTest::newRow("both fit") << fitting << true;
+    QTest::newRow("one fits, not both") << fitting + 2 << false;
+}
+
+void TestPictureLoader::cacheKeepsWhatFitsItsBound()
+{
+    QFETCH(int, height);
+    QFETCH(bool, firstKept);
+    clearPictureCache();
+    QImage image(600, height, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    const QString first = write(QStringLiteral("cache_first.bmp"), ImageFiles::bmp(image, 24));
+    image.fill(qRgb(30, 20, 10));
+    const QString second = write(QStringLiteral("cache_second.bmp"), ImageFiles::bmp(image, 24));
+    qint64 firstKey = 0;
+    {
+        const std::optional<Picture> a = LoadPictureCached(first);
+        QVERIFY(a);
+        firstKey = a->image.cacheKey();
+        // Used again while the caller holds it: the same pixels.
+        QCOMPARE(LoadPictureCached(first)->image.cacheKey(), firstKey);
+    }
+    QVERIFY(LoadPictureCached(second));
+    // The bound is kept as a picture is added; a small one adds next to nothing.
+    const QString third =
+        write(QStringLiteral("cache_third.bmp"), ImageFiles::bmp(image.copy(0, 0, 1, 1), 24));
+    QVERIFY(LoadPictureCached(third));
+    const std::optional<Picture> again = LoadPictureCached(first);
+    QVERIFY(again);
+    QCOMPARE(again->image.cacheKey() == firstKey, firstKept);
+    QCOMPARE(again->image.pixel(0, 0), qRgb(10, 20, 30));
+    clearPictureCache();
 }
 
 QTEST_MAIN(TestPictureLoader)
