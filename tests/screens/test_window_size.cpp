@@ -222,6 +222,8 @@ private slots:
     void chosenSizeAppliesAtOnce();
     void dayGoesOnAcrossAChange();
     void untouchedSizeChangesNothing();
+    void bookmarkRibbonFollowsTheSize_data();
+    void bookmarkRibbonFollowsTheSize();
 
 private:
     void startFresh();
@@ -536,6 +538,59 @@ void TestWindowSize::untouchedSizeChangesNothing()
         premultiplied(
             title->findChild<PictureLabel *>(QStringLiteral("pic_title(0)"))->pixmap().toImage()),
         premultiplied(builtIn(QStringLiteral("title_default"))));
+}
+
+void TestWindowSize::bookmarkRibbonFollowsTheSize_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("markedFirst"); // marked at 1, then the size chosen
+    QTest::addColumn<int>("day");
+    QTest::newRow("1.5, marked before") << 1 << true << 1;
+    QTest::newRow("2, marked before") << 2 << true << 1;
+    QTest::newRow("1.5, marked after") << 1 << false << 6;
+    QTest::newRow("2, marked after") << 2 << false << 4;
+}
+
+// The ribbon beside the bookmarked day's image, scaled as the image is,
+// whether the day was marked before or after the size was chosen; its word
+// whole in it. And back at 1 where it started.
+void TestWindowSize::bookmarkRibbonFollowsTheSize()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, markedFirst);
+    QFETCH(int, day);
+    startFresh();
+    Form2 *form = Form2::instance();
+    form->offerDays(7);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    if (markedFirst)
+        form->markBookmark(day);
+    const QRect designImage = form->menu(day - 1)->geometry();
+    chooseSize(form, entry);
+    if (!markedFirst)
+        form->markBookmark(day);
+    const qreal factor = entry == 2 ? 2 : 1.5;
+
+    QLabel *ribbon = form->bookmarkRibbon();
+    QVERIFY(ribbon && ribbon->isVisible());
+    const QRect image = form->menu(day - 1)->geometry();
+    QCOMPARE(image, WindowScale::scaled(designImage, factor));
+    const QRect at = ribbon->geometry();
+    QVERIFY2(
+        at.left() > image.right() && at.left() - image.right() <= qRound(8 * factor),
+        qPrintable(
+            QStringLiteral("ribbon at x %1, image ends at %2").arg(at.left()).arg(image.right())));
+    QVERIFY(std::abs(at.center().y() - image.center().y()) <= 2);
+    QVERIFY(std::abs(at.width() - 40 * factor) <= 1 && std::abs(at.height() - 18 * factor) <= 1);
+    QCOMPARE(ribbon->fontInfo().pointSizeF(), form->menu(day - 1)->fontInfo().pointSizeF());
+    const QSize words = ribbon->fontMetrics().size(0, ribbon->text());
+    QVERIFY2(
+        words.width() <= at.width() && words.height() <= at.height(),
+        qPrintable(QStringLiteral("しおり needs %1 by %2").arg(words.width()).arg(words.height())));
+
+    chooseSize(form, 0);
+    QCOMPARE(ribbon->geometry(), WindowScale::scaled(at, 1 / factor));
 }
 
 QTEST_MAIN(TestWindowSize)
