@@ -4,11 +4,13 @@
 #include "checker_run.h"
 #include "story_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void messagesInTheLocalesLanguage_data();
     void messagesInTheLocalesLanguage();
     void reportsInJapanese();
+    void noEnglishLeftInJapanese();
 };
 
 void TestCheckCommand::exitStatus_data()
@@ -326,6 +329,40 @@ void TestCheckCommand::reportsInJapanese()
     QCOMPARE(rules.at(10)["id"].toString(), QStringLiteral("RF0011"));
     QCOMPARE(rules.at(10)["shortDescription"]["text"].toString(),
              QStringLiteral("文が指定する画像や音が、その名前どおりには見つかりません。"));
+}
+
+// A story with a fault of nearly every kind, checked in Japanese, has no English
+// sentence left in its report: a message written without the catalogue shows
+// here. Names the author wrote, quoted or file names, are no words of ours.
+void TestCheckCommand::noEnglishLeftInJapanese()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    folder.writeFile(QStringLiteral("snd/bell.wav"), QByteArray());
+    const QString longMessage(200, QChar(u'あ'));
+    folder.writeEvent(0, QStringLiteral("B1x51\nBx\nD0\nD40\nAzz\nJ101\nF0201\nyes\nno\n"
+                                        "F0101\na\nb\nZ\nZ\nL51\nK90001\nZ\nEbells.wav\n"
+                                        "E../x.wav\nH01") +
+                             longMessage);
+    folder.writeFile(QStringLiteral("ibent/02.rfn"), QStringLiteral("H01〜¥\n").toUtf8());
+    folder.writeFile(QStringLiteral("ibent/03.rfn"), CleanDay.toUtf8());
+    folder.writeFile(QStringLiteral("ibent/05"), QStringLiteral("H01あ\n").toUtf8());
+    folder.writeEventBytes(6, QByteArray("H01\x81\xff\r\n"));
+    QVERIFY(QFile::remove(folder.path() + QStringLiteral("/ibent/10")));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ibent/09x")));
+
+    const CheckerRun run =
+        runChecker({folder.path()}, withLocale({QStringLiteral("LANG=ja_JP.UTF-8")}));
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.outLines().size() > 20);
+    static const QRegularExpression named(
+        QStringLiteral("\"[^\"]*\"|「[^」]*」|`[^`]*`|\\S*/\\S*"));
+    static const QRegularExpression english(
+        QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,} [A-Za-z]{2,}"));
+    for (QString line : run.outLines()) {
+        line.remove(named);
+        QVERIFY2(!english.match(line).hasMatch(), qPrintable(line));
+    }
 }
 
 QTEST_MAIN(TestCheckCommand)
