@@ -276,7 +276,7 @@
     </message>
     <message>
         <source>%1 cannot be reached by playing days 1 to 7 in one run of the program: the score after day 7 is %2 to %3 there, and it needs %4</source>
-        <translation>1 回の起動で 1〜7 日目を遊んでも%1に到達できません。7 日目の後のスコアは %2〜%3 で、必要なのは %4 です</translation>
+        <translation>1 回の起動で 1〜7 日目を遊んでも%1に到達できません。7 日目の後のスコアは %2〜%3 で、必要なのは %4です</translation>
     </message>
     <message>
         <source>with the program started again and a day chosen in day select, every flag clear, it is reached: %1</source>
@@ -284,7 +284,7 @@
     </message>
     <message>
         <source>%1 cannot be reached by playing days 1 to 7: the score after day 7 is %2 to %3, and it needs %4; every combination of answers was played, in one run of the program and with it started again before any of days 2 to 6</source>
-        <translation>1〜7 日目を遊んでも%1に到達できません。7 日目の後のスコアは %2〜%3 で、必要なのは %4 です。1 回の起動でも、2〜6 日目のどの前で起動し直しても、すべての答えの組み合わせを試しました</translation>
+        <translation>1〜7 日目を遊んでも%1に到達できません。7 日目の後のスコアは %2〜%3 で、必要なのは %4です。1 回の起動でも、2〜6 日目のどの前で起動し直しても、すべての答えの組み合わせを試しました</translation>
     </message>
     <message>
         <source>a replay of day 7 from day select reaches it: %1</source>
