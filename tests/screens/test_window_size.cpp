@@ -224,6 +224,8 @@ private slots:
     void untouchedSizeChangesNothing();
     void bookmarkRibbonFollowsTheSize_data();
     void bookmarkRibbonFollowsTheSize();
+    void promptIsWholeAtEverySize_data();
+    void promptIsWholeAtEverySize();
 
 private:
     void startFresh();
@@ -591,6 +593,37 @@ void TestWindowSize::bookmarkRibbonFollowsTheSize()
 
     chooseSize(form, 0);
     QCOMPARE(ribbon->geometry(), WindowScale::scaled(at, 1 / factor));
+}
+
+void TestWindowSize::promptIsWholeAtEverySize_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("1") << 0;
+    QTest::newRow("1.5") << 1;
+    QTest::newRow("2") << 2;
+}
+
+// The game window's prompt, its font scaled with the window, shows all of its
+// words at each size: a scaled font is not quite the design's times the scale.
+void TestWindowSize::promptIsWholeAtEverySize()
+{
+    QFETCH(int, entry);
+    startFresh();
+    Form1 *form = Form1::instance();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QPoint designAt = form->lbl_Next()->pos();
+    chooseSize(form, entry);
+    const qreal factor = entry == 2 ? 2 : entry == 1 ? 1.5 : 1;
+    QLabel *prompt = form->lbl_Next();
+    prompt->show();
+    const int needed = prompt->fontMetrics().horizontalAdvance(prompt->text());
+    QVERIFY2(needed <= prompt->contentsRect().width(),
+             qPrintable(QStringLiteral("the words need %1, the prompt has %2")
+                            .arg(needed)
+                            .arg(prompt->contentsRect().width())));
+    QCOMPARE(prompt->pos(), WindowScale::scaled(QRect(designAt, QSize(1, 1)), factor).topLeft());
+    QVERIFY(prompt->geometry().right() < form->width());
 }
 
 QTEST_MAIN(TestWindowSize)
