@@ -686,6 +686,10 @@ The sound name `%1` leaves `snd/`: the game plays nothing and only stops the sou
         <translation>
 音の名前 `%1` は `snd/` の外を指しています。ゲームは何も再生せず、鳴っている音を止めるだけです。</translation>
     </message>
+    <message>
+        <source>The open documents would hold more than %1 characters; %2 of %3 is not checked until others are closed.</source>
+        <translation>開いている文書が合わせて %1 文字を超えます。ほかの文書を閉じるまで、%3 の %2 はチェックしません。</translation>
+    </message>
 </context>
 <context>
     <name>Play</name>

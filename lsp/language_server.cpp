@@ -293,10 +293,12 @@ QList<QJsonObject> LanguageServer::keepDocument(const QString &uri, const StoryP
         ++it;
     }
     if (held > MaxOpenChars) {
-        return refuse(QStringLiteral("The open documents would hold more than %1 characters; %2 "
-                                     "of %3 is not checked until others are closed.")
-                          .arg(MaxOpenChars)
-                          .arg(place.name, place.folder));
+        return refuse(
+            QCoreApplication::translate("LanguageServer",
+                                        "The open documents would hold more than %1 characters; %2 "
+                                        "of %3 is not checked until others are closed.")
+                .arg(MaxOpenChars)
+                .arg(place.name, place.folder));
     }
     if (!stories.contains(place.folder) && stories.size() >= MaxOpenStories) {
         return refuse(QCoreApplication::translate(

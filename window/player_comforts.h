@@ -73,8 +73,9 @@ public:
     /// The pause auto mode leaves after a message of `characters` characters,
     /// at the auto speed the player chose.
     static int autoDelay(int characters, Module1::AutoSpeed speed = Module1::AutoSpeed::Normal);
-    /// How long skip shows each read message.
-    static constexpr int SkipStepMs = 40;
+    /// How long skip shows each read message: a frame or two, so that a read
+    /// week of some 300 messages goes by in a few seconds.
+    static constexpr int SkipStepMs = 20;
 
 signals:
     /// A message was picked in the log: the wait it was shown at.
