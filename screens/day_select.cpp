@@ -4,6 +4,7 @@
 #include "screens/day_select.h"
 
 #include "screens/hot_spot.h"
+#include "ui/ui_resources.h"
 #include "window/window_scale.h"
 
 #include <QLabel>
@@ -27,7 +28,8 @@ void Form2::markBookmark(int day)
     for (size_t k = 0; k < m_menu.size(); ++k)
         m_menu[k]->setAccessibleName(int(k) + 1 == day ? m_names[k] + QStringLiteral("（しおり）")
                                                        : m_names[k]);
-    if (day < 1 || day > 7) {
+    m_bookmarkDay = day >= 1 && day <= 7 ? day : 0;
+    if (!m_bookmarkDay) {
         if (m_ribbon)
             m_ribbon->hide();
         return;
@@ -42,12 +44,25 @@ void Form2::markBookmark(int day)
         palette.setColor(QPalette::Window, QColor(176, 32, 48));
         palette.setColor(QPalette::WindowText, Qt::white);
         m_ribbon->setPalette(palette);
+        // Made after the window's design was noted, and moved from day to
+        // day: placed here at the window's scale, and again whenever the
+        // player picks another size. Its font is the window's, scaled.
+        WindowScale::markPlaced(m_ribbon);
+        UiResources::onDensityChange(m_ribbon, [this] { placeRibbon(); });
     }
-    // A ribbon to the right of the day's image, as a bookmark shows past the page.
-    const QRect image = kDayImages[day - 1];
-    m_ribbon->setGeometry(image.right() + 4, image.top() + (image.height() - 18) / 2, 40, 18);
+    placeRibbon();
     m_ribbon->show();
     m_ribbon->raise();
+}
+
+void Form2::placeRibbon()
+{
+    if (!m_ribbon || !m_bookmarkDay)
+        return;
+    // A ribbon to the right of the day's image, as a bookmark shows past the page.
+    const QRect image = kDayImages[m_bookmarkDay - 1];
+    const QRect design(image.right() + 4, image.top() + (image.height() - 18) / 2, 40, 18);
+    m_ribbon->setGeometry(WindowScale::scaled(design, WindowScale::of(this)));
 }
 
 Form2::Form2() : ScreenWindow(QSize(442, 301))

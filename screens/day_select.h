@@ -46,6 +46,7 @@ protected:
 
 private:
     Form2();
+    void placeRibbon();
 
     QLabel *m_image1 = nullptr;
     QLabel *m_image2 = nullptr;
@@ -54,4 +55,5 @@ private:
     std::array<HotSpot *, 7> m_menu{};
     std::array<QString, 7> m_names;
     QLabel *m_ribbon = nullptr;
+    int m_bookmarkDay = 0; // 0: none
 };

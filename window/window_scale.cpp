@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,7 +41,8 @@ struct Control
     std::optional<QFont> font;
     int lineWidth = -1;
     int midLineWidth = 0;
-    int margin = -1; // a label's
+    int margin = -1;        // a label's
+    bool wholeLine = false; // a label of one line that showed all of it
     std::optional<QMargins> layoutMargins;
     int layoutSpacing = -1;
 };
@@ -98,6 +100,27 @@ int scaledLength(int length, qreal scale)
     return length > 0 ? std::max(1, qRound(length * scale)) : length;
 }
 
+// A font scaled is not the design's exactly times the scale (its glyphs keep
+// to whole pixels): a line that filled its label at the design size can need
+// a pixel or more than the label scaled. It widens to its line, from the side
+// it is aligned to.
+QRect widenedForItsLine(const QLabel *label, QRect r)
+{
+    const int needed = label->sizeHint().width();
+    if (needed <= r.width())
+        return r;
+    const int more = needed - r.width();
+    const Qt::Alignment align =
+        QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    if (align & Qt::AlignRight)
+        r.setLeft(r.left() - more);
+    else if (align & Qt::AlignHCenter)
+        r.adjust(-more / 2, 0, more - more / 2, 0);
+    else
+        r.setWidth(needed);
+    return r;
+}
+
 void layOutControls(Design *design, QWidget *window, qreal scale, QPoint offset)
 {
     window->setFont(scaledFont(designFont(), scale));
@@ -125,6 +148,8 @@ void layOutControls(Design *design, QWidget *window, qreal scale, QPoint offset)
         QRect r = scaled(c.geometry, scale);
         if (w->parentWidget() == window)
             r.translate(offset);
+        if (c.wholeLine)
+            r = widenedForItsLine(qobject_cast<QLabel *>(w), r);
         if (c.fixedSize) {
             w->setFixedSize(r.size());
             w->move(r.topLeft());
@@ -303,8 +328,11 @@ void follow(QWidget *window)
             c.lineWidth = frame->lineWidth();
             c.midLineWidth = frame->midLineWidth();
         }
-        if (auto *label = qobject_cast<QLabel *>(w))
+        if (auto *label = qobject_cast<QLabel *>(w)) {
             c.margin = label->margin();
+            c.wholeLine = !label->wordWrap() && !label->text().isEmpty() &&
+                          label->sizeHint().width() <= c.geometry.width();
+        }
         if (QLayout *layout = w->layout()) {
             c.layoutMargins = layout->contentsMargins();
             c.layoutSpacing = layout->spacing();

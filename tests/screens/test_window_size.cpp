@@ -222,6 +222,10 @@ private slots:
     void chosenSizeAppliesAtOnce();
     void dayGoesOnAcrossAChange();
     void untouchedSizeChangesNothing();
+    void bookmarkRibbonFollowsTheSize_data();
+    void bookmarkRibbonFollowsTheSize();
+    void promptIsWholeAtEverySize_data();
+    void promptIsWholeAtEverySize();
 
 private:
     void startFresh();
@@ -536,6 +540,90 @@ void TestWindowSize::untouchedSizeChangesNothing()
         premultiplied(
             title->findChild<PictureLabel *>(QStringLiteral("pic_title(0)"))->pixmap().toImage()),
         premultiplied(builtIn(QStringLiteral("title_default"))));
+}
+
+void TestWindowSize::bookmarkRibbonFollowsTheSize_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("markedFirst"); // marked at 1, then the size chosen
+    QTest::addColumn<int>("day");
+    QTest::newRow("1.5, marked before") << 1 << true << 1;
+    QTest::newRow("2, marked before") << 2 << true << 1;
+    QTest::newRow("1.5, marked after") << 1 << false << 6;
+    QTest::newRow("2, marked after") << 2 << false << 4;
+}
+
+// The ribbon beside the bookmarked day's image, scaled as the image is,
+// whether the day was marked before or after the size was chosen; its word
+// whole in it. And back at 1 where it started.
+void TestWindowSize::bookmarkRibbonFollowsTheSize()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, markedFirst);
+    QFETCH(int, day);
+    startFresh();
+    Form2 *form = Form2::instance();
+    form->offerDays(7);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    if (markedFirst)
+        form->markBookmark(day);
+    const QRect designImage = form->menu(day - 1)->geometry();
+    chooseSize(form, entry);
+    if (!markedFirst)
+        form->markBookmark(day);
+    const qreal factor = entry == 2 ? 2 : 1.5;
+
+    QLabel *ribbon = form->bookmarkRibbon();
+    QVERIFY(ribbon && ribbon->isVisible());
+    const QRect image = form->menu(day - 1)->geometry();
+    QCOMPARE(image, WindowScale::scaled(designImage, factor));
+    const QRect at = ribbon->geometry();
+    QVERIFY2(
+        at.left() > image.right() && at.left() - image.right() <= qRound(8 * factor),
+        qPrintable(
+            QStringLiteral("ribbon at x %1, image ends at %2").arg(at.left()).arg(image.right())));
+    QVERIFY(std::abs(at.center().y() - image.center().y()) <= 2);
+    QVERIFY(std::abs(at.width() - 40 * factor) <= 1 && std::abs(at.height() - 18 * factor) <= 1);
+    QCOMPARE(ribbon->fontInfo().pointSizeF(), form->menu(day - 1)->fontInfo().pointSizeF());
+    const QSize words = ribbon->fontMetrics().size(0, ribbon->text());
+    QVERIFY2(
+        words.width() <= at.width() && words.height() <= at.height(),
+        qPrintable(QStringLiteral("しおり needs %1 by %2").arg(words.width()).arg(words.height())));
+
+    chooseSize(form, 0);
+    QCOMPARE(ribbon->geometry(), WindowScale::scaled(at, 1 / factor));
+}
+
+void TestWindowSize::promptIsWholeAtEverySize_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("1") << 0;
+    QTest::newRow("1.5") << 1;
+    QTest::newRow("2") << 2;
+}
+
+// The game window's prompt, its font scaled with the window, shows all of its
+// words at each size: a scaled font is not quite the design's times the scale.
+void TestWindowSize::promptIsWholeAtEverySize()
+{
+    QFETCH(int, entry);
+    startFresh();
+    Form1 *form = Form1::instance();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QPoint designAt = form->lbl_Next()->pos();
+    chooseSize(form, entry);
+    const qreal factor = entry == 2 ? 2 : entry == 1 ? 1.5 : 1;
+    QLabel *prompt = form->lbl_Next();
+    prompt->show();
+    const int needed = prompt->fontMetrics().horizontalAdvance(prompt->text());
+    QVERIFY2(needed <= prompt->contentsRect().width(),
+             qPrintable(QStringLiteral("the words need %1, the prompt has %2")
+                            .arg(needed)
+                            .arg(prompt->contentsRect().width())));
+    QCOMPARE(prompt->pos(), WindowScale::scaled(QRect(designAt, QSize(1, 1)), factor).topLeft());
+    QVERIFY(prompt->geometry().right() < form->width());
 }
 
 QTEST_MAIN(TestWindowSize)
