@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -311,23 +312,131 @@ public:
                 send(pos + 1, std::move(entries));
                 continue;
             }
+            // The score decides no block and no merge, so the states that differ
+            // in it alone leave an F or K by the same ways, their scores moved
+            // alike: the blocks are played once for them all.
+            std::map<Control, Outcome> outcomes;
             for (const auto &[key, trail] : entries) {
-                WorkingValues v;
-                v.number = key.number;
-                v.first = key.first;
-                v.second = key.second;
-                v.sum = key.sum;
-                Ways ways;
-                statement(code, *layout, v, {pos + 1, pos, key.game, trail}, 0, ways);
-                for (Way &way : ways)
+                const Control control{key.game.flags, key.number, key.first, key.second, key.sum};
+                auto known = outcomes.find(control);
+                if (known == outcomes.end()) {
+                    known = outcomes.emplace(control, playBlocks(code, *layout, pos, key)).first;
+                    if (exhausted())
+                        break;
+                }
+                const Outcome &outcome = known->second;
+                if (!outcome.holdsFor(key.game.score)) {
+                    WorkingValues v;
+                    v.number = key.number;
+                    v.first = key.first;
+                    v.second = key.second;
+                    v.sum = key.sum;
+                    Ways ways;
+                    statement(code, *layout, v, {pos + 1, pos, key.game, trail}, 0, ways);
+                    for (Way &way : ways)
+                        pending[way.pos].emplace_back(
+                            TopKey{way.game, v.number, v.first, v.second, v.sum},
+                            std::move(way.trail));
+                    continue;
+                }
+                m_played += outcome.played;
+                const WorkingValues &v = outcome.values;
+                for (const WayOut &way : outcome.ways) {
+                    Trail t = trail;
+                    for (const qint8 answer : way.answers)
+                        t = extend(t, m_day, answer);
                     pending[way.pos].emplace_back(
-                        TopKey{way.game, v.number, v.first, v.second, v.sum}, std::move(way.trail));
+                        TopKey{GameState{qint16(key.game.score + way.moved), way.flags}, v.number,
+                               v.first, v.second, v.sum},
+                        std::move(t));
+                }
             }
         }
         return ends;
     }
 
 private:
+    // What the top-level state is besides its score.
+    struct Control
+    {
+        EventFlags flags;
+        qint16 number, first, second, sum;
+        auto operator<=>(const Control &) const = default;
+    };
+    // A way out of an F or K played from score 0: its line, how far it moved
+    // the score, its flags and the answers it took.
+    struct WayOut
+    {
+        int pos;
+        int moved;
+        EventFlags flags;
+        std::vector<qint8> answers;
+    };
+    struct Outcome
+    {
+        std::vector<WayOut> ways;
+        WorkingValues values; ///< the top-level working values after the statement
+        qint64 played = 0;
+        int lowest = 0, highest = 0; ///< the score's range on every way inside
+        bool usable = true;          ///< no score met the 16-bit edge
+        /// Whether a state of `score` leaves as these ways: none of its scores
+        /// inside reaches the edge, where an amount is refused.
+        bool holdsFor(qint16 score) const
+        {
+            return usable && score + lowest >= std::numeric_limits<qint16>::min() &&
+                   score + highest <= std::numeric_limits<qint16>::max();
+        }
+    };
+
+    // The blocks of the F or K at `pos` played once from score 0 with the
+    // flags and working values of `key`; the statements it played are counted
+    // again for each state that uses it.
+    Outcome playBlocks(const LineCode &code, const StatementLayout &layout, int pos,
+                       const auto &key)
+    {
+        Outcome outcome;
+        outcome.values.number = key.number;
+        outcome.values.first = key.first;
+        outcome.values.second = key.second;
+        outcome.values.sum = key.sum;
+        m_range = {0, 0, false, true};
+        const qint64 before = m_played;
+        Ways ways;
+        statement(code, layout, outcome.values,
+                  {pos + 1, pos, GameState{0, key.game.flags}, nullptr}, 0, ways);
+        outcome.played = m_played - before;
+        outcome.lowest = m_range.lowest;
+        outcome.highest = m_range.highest;
+        outcome.usable = !m_range.edge;
+        m_range.reset();
+        // Counted for each state as it uses the outcome, this one included; a
+        // run stopped on the way keeps its count, and the day stops.
+        if (!exhausted())
+            m_played = before;
+        for (const Way &way : ways) {
+            WayOut out{way.pos, way.game.score, way.game.flags, {}};
+            std::vector<const TrailNode *> nodes;
+            for (const TrailNode *n = way.trail.get(); n; n = n->parent.get())
+                nodes.push_back(n);
+            for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+                for (int i = 0; i < (*n)->count; ++i)
+                    out.answers.push_back(((*n)->lower >> i & 1) ? 2 : 1);
+            }
+            outcome.ways.push_back(std::move(out));
+        }
+        return outcome;
+    }
+
+    // The score's range while playBlocks() plays, and whether an amount met
+    // the 16-bit edge on the way.
+    struct Range
+    {
+        int lowest = 0, highest = 0;
+        bool edge = false;
+        bool tracking = false;
+        void reset() { tracking = false; }
+    } m_range;
+
     // One way through the file inside a statement: the next line to read, the
     // line in the buffer, the state.
     struct Way
@@ -485,7 +594,16 @@ private:
     {
         code.decodeInto(v);
         const GameEffect effect = gameEffect(layout.command, v);
+        if (m_range.tracking && layout.command == Command::Affection) {
+            const int moved = int(w.game.score) + int(effect.sum);
+            m_range.edge = m_range.edge || moved < std::numeric_limits<qint16>::min() ||
+                           moved > std::numeric_limits<qint16>::max();
+        }
         effect.apply(w.game.score, w.game.flags);
+        if (m_range.tracking) {
+            m_range.lowest = std::min<int>(m_range.lowest, w.game.score);
+            m_range.highest = std::max<int>(m_range.highest, w.game.score);
+        }
         switch (layout.command) {
         case Command::SpriteSet:
             // The tag of the last triple is the sum value a later G falls back on.

@@ -191,6 +191,12 @@ void TestEndingAnalysis::dayScores_data()
     // The second answer skips only the inner choice's own line and runs the rest
     // of it at the top level: 1 or 2 with the first answer, 1 + 2 + 4 with the second.
     QTest::newRow("nested choice") << "F0101\na\nb\nF0101\nc\nd\nG1\nG2\nG4\n" << 1 << 7;
+    // 32749 or 32742 into the last choice: its upper answer adds 19, and from
+    // 32749 the last 1 would leave the 16-bit range, so that G leaves 32767.
+    QTest::newRow("an amount refused at the edge for one score of two")
+        << QStringLiteral("F0101\na\nb\nG7\nG0\n") + QStringLiteral("G9\n").repeated(3638) +
+               QStringLiteral("F0301\na\nb\nG9\nG9\nG1\nG1\n")
+        << 32743 << 32767;
 }
 
 void TestEndingAnalysis::dayScores()
