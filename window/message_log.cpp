@@ -4,10 +4,14 @@
 #include "window/message_log.h"
 
 #include "ui/game_font.h"
+#include "window/comfort_settings.h"
 #include "window/window_scale.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -109,6 +113,12 @@ bool MessageLog::atEnd() const
 
 bool MessageLog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        // The right button (or the Menu key) opens the game's menu here too,
+        // not the text box's own in English.
+        openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         // Down, with the newest message already in sight: back to the game.
@@ -140,6 +150,26 @@ bool MessageLog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MessageLog::openMenu(const QPoint &globalPos)
+{
+    // The player's settings, as every window has them, after the two things a
+    // log of words is for: taking some of them away.
+    QMenu *menu = ComfortSettings::instance().menu(this, {});
+    QAction *settings = menu->actions().value(0);
+    auto *copy = new QAction(QStringLiteral("コピー"), menu);
+    copy->setObjectName(QStringLiteral("actionCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(m_list->textCursor().hasSelection());
+    connect(copy, &QAction::triggered, m_list, &QTextBrowser::copy);
+    auto *all = new QAction(QStringLiteral("すべて選択"), menu);
+    all->setObjectName(QStringLiteral("actionSelectAll"));
+    all->setShortcut(QKeySequence::SelectAll);
+    connect(all, &QAction::triggered, m_list, &QTextBrowser::selectAll);
+    menu->insertActions(settings, {copy, all});
+    menu->insertSeparator(settings);
+    menu->popup(globalPos);
 }
 
 void MessageLog::standOn(int index)

@@ -49,6 +49,7 @@ protected:
 
 private:
     bool atEnd() const;
+    void openMenu(const QPoint &globalPos);
     void standOn(int index);
     int messageAt(const QPoint &viewportPoint) const;
 

@@ -19,6 +19,8 @@
 #include "window/player_comforts.h"
 #include "window/stage_view.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -159,6 +161,7 @@ private slots:
     void answerKeys();
     void messageLog();
     void logHoldsTheTimer();
+    void logMenuIsTheGames();
     void skipPassesReadMessagesOnly();
     void skipToggleStopsAtChoicesAndEvents();
     void skipShortensTitleCards_data();
@@ -300,6 +303,69 @@ void TestComforts::messageLog()
     // The next event starts a log of its own.
     Form1::hideWindow();
     QVERIFY(Form1::instance()->comforts()->messages().isEmpty());
+}
+
+// The right button in the log opens the game's menu, as in every window, with
+// the log's own コピー and すべて選択 first: nothing of the text box's menu in
+// English.
+void TestComforts::logMenuIsTheGames()
+{
+    AppFolder folder;
+    folder.writeEvent(1, QStringLiteral("H09一つめ。\nH09二つめ。\n"));
+    QStringList entries;
+    bool copyAtFirst = true;
+    QString copied;
+    Hand hand({clickStage, [&](Form1 *form) {
+                   QTest::keyClick(form, Qt::Key_PageUp);
+                   MessageLog *log = form->comforts()->log();
+                   QVERIFY(log && log->isVisible());
+                   const auto rightClick = [&] {
+                       QWidget *inside = log->list()->viewport();
+                       const QPoint at = inside->rect().center();
+                       QContextMenuEvent right(QContextMenuEvent::Mouse, at,
+                                               inside->mapToGlobal(at));
+                       // A menu other than the game's would hold the test up.
+                       QTimer::singleShot(200, inside, [] {
+                           QWidget *other = QApplication::activePopupWidget();
+                           if (other && other->objectName() != u"comfortMenu")
+                               other->close();
+                       });
+                       QCoreApplication::sendEvent(inside, &right);
+                       return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                   };
+                   QMenu *menu = rightClick();
+                   QVERIFY(menu);
+                   QCOMPARE(menu->objectName(), QStringLiteral("comfortMenu"));
+                   for (QAction *a : menu->actions())
+                       if (!a->isSeparator())
+                           entries << a->text();
+                   auto *copy = menu->findChild<QAction *>(QStringLiteral("actionCopy"));
+                   QVERIFY(copy);
+                   copyAtFirst = copy->isEnabled();
+                   menu->findChild<QAction *>(QStringLiteral("actionSelectAll"))->trigger();
+                   menu->close();
+                   QVERIFY(log->list()->textCursor().hasSelection());
+
+                   menu = rightClick();
+                   QVERIFY(menu);
+                   copy = menu->findChild<QAction *>(QStringLiteral("actionCopy"));
+                   QVERIFY(copy && copy->isEnabled());
+                   copy->trigger();
+                   menu->close();
+                   copied = QGuiApplication::clipboard()->text();
+                   QTest::keyClick(log->list(), Qt::Key_Escape);
+                   QTRY_VERIFY(!form->comforts()->log());
+                   clickStage(form);
+               }});
+    QCOMPARE(RunEvent(1), RunResult::Completed);
+    QCOMPARE(hand.seen.size(), 2);
+    QVERIFY2(entries.size() > 3 && entries.at(0) == QStringLiteral("コピー") &&
+                 entries.at(1) == QStringLiteral("すべて選択") &&
+                 entries.contains(QStringLiteral("音を消す")) &&
+                 entries.contains(QStringLiteral("画面の大きさ")),
+             qPrintable(entries.join(u'|')));
+    QVERIFY(!copyAtFirst);
+    QVERIFY2(copied.contains(QStringLiteral("一つめ。")), qPrintable(copied));
 }
 
 // While the log is up a pause keeps its time, and goes on where it was: the
