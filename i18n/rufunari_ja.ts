@@ -59,6 +59,14 @@
         <source>Nothing was skipped so far.</source>
         <translation>ここまでに飛ばされたものはありません。</translation>
     </message>
+    <message>
+        <source>The save of %1 is not written: %2 as it was before the save is kept and plays on.</source>
+        <translation>%1 の保存は書き込まれません。保存の前の %2 がそのまま残り、再生が続きます。</translation>
+    </message>
+    <message>
+        <source>Line %1 is past the end of %2, which has %3 lines: every statement of it runs without waiting, and the play ends.</source>
+        <translation>%1 行目は %2（%3 行）の終わりより後です。すべての文が待たずに実行され、再生は終わります。</translation>
+    </message>
 </context>
 <context>
     <name>Checker</name>

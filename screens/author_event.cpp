@@ -269,6 +269,7 @@ private:
     QMap<QString, QStringList> m_sourceProblems; ///< why a saved source was not written
     QStringList m_lines;        ///< the event file as this play reads it, for --line's choices
     QString m_marker;           ///< the watch's marker file, while it is there
+    QString m_pastEnd;          ///< what --line past the end of the file does, when it is
     int m_playLine = 0;         ///< the line this play starts at
     int m_waitLine = 0;         ///< the line of the wait shown last
     bool m_sourceSaved = false; ///< the event's own source was written since the play began
@@ -434,6 +435,11 @@ void AuthorSession::writeSavedSources()
             m_sourceProblems.remove(sourceName);
         else
             m_sourceProblems.insert(sourceName, problems);
+        if (!problems.isEmpty() && n == m_start.event && m_playing)
+            panel()->setStatus(QCoreApplication::translate(
+                                   "AuthorPanel", "The save of %1 is not written: %2 as it was "
+                                                  "before the save is kept and plays on.")
+                                   .arg(sourceName, eventName));
         m_findingsDue = true;
     }
     QStringList lines;
@@ -563,6 +569,19 @@ void AuthorSession::play()
                     m_lines += line;
             }
         }
+        // Every statement runs without waiting to the end of the file: said,
+        // or a mistyped line looks like an event that shows nothing.
+        m_pastEnd.clear();
+        if (m_playLine > m_lines.size()) {
+            m_pastEnd = QCoreApplication::translate(
+                            "AuthorPanel", "Line %1 is past the end of %2, which has %3 lines: "
+                                           "every statement of it runs without waiting, and "
+                                           "the play ends.")
+                            .arg(m_playLine)
+                            .arg(eventName)
+                            .arg(m_lines.size());
+            shown->setStatus(m_pastEnd);
+        }
         // Whoever watched the waits before (a test, a benchmark) still sees
         // those from the line on.
         const WaitObserver outer = runState().observer;
@@ -589,12 +608,13 @@ void AuthorSession::play()
         std::fflush(stdout);
         if (m_start.watch) {
             // The window stays, showing how the event left it.
-            panel()->setStatus(
+            const QString over =
                 QCoreApplication::translate("AuthorPanel",
                                             "%1 is over: %2. The window waits for a change to "
                                             "its source, its event file or a picture or "
                                             "sound it names.")
-                    .arg(eventName, text));
+                    .arg(eventName, text);
+            panel()->setStatus(m_pastEnd.isEmpty() ? over : m_pastEnd + u' ' + over);
             if (m_findingsDue) {
                 m_findingsDue = false;
                 showFindings();

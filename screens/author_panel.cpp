@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,8 @@ namespace {
 // Over the stage, below its top edge, leaving its lower part and the message
 // area to the play.
 constexpr QRect PanelPlace(6, 6, 592, 150);
+// Past this many lines of findings the list scrolls, whatever room is left.
+constexpr int MostLinesShown = 8;
 
 QtMessageHandler g_passOn = nullptr;
 bool s_hidden = false;
@@ -48,6 +51,15 @@ void listAndPassOn(QtMsgType type, const QMessageLogContext &context, const QStr
     }
     if (g_passOn)
         g_passOn(type, context, message);
+}
+
+// What the panel says also goes to the terminal, as a compiler says it: what
+// was skipped is there already, through the message handler.
+void tellTerminal(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        std::fputs(qPrintable(line + u'\n'), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -93,7 +105,11 @@ AuthorPanel::AuthorPanel(Form1 *game) : QFrame(game)
     m_lines->setObjectName(QStringLiteral("authorLines"));
     m_lines->setReadOnly(true);
     m_lines->setFocusPolicy(Qt::NoFocus);
-    m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A finding is one long line: wrapped, it is read whole without scrolling
+    // sideways.
+    m_lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_lines->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto *top = new QHBoxLayout;
@@ -122,6 +138,7 @@ void AuthorPanel::setStatus(const QString &text)
     if (text == m_status->text())
         return;
     m_status->setText(text);
+    tellTerminal({text});
     fitHeight();
 }
 
@@ -134,12 +151,21 @@ void AuthorPanel::setLines(Part part, const QStringList &lines)
 {
     if (m_parts.contains(part) && m_parts.value(part) == lines)
         return;
+    if (part != Part::Skipped) {
+        QStringList added;
+        for (const QString &line : lines)
+            if (!m_parts.value(part).contains(line))
+                added += line;
+        tellTerminal(added);
+    }
     m_parts.insert(part, lines);
     showLines();
 }
 
 void AuthorPanel::addLine(Part part, const QString &line)
 {
+    if (part != Part::Skipped)
+        tellTerminal({line});
     m_parts[part] += line;
     showLines();
 }
@@ -147,22 +173,46 @@ void AuthorPanel::addLine(Part part, const QString &line)
 void AuthorPanel::showLines()
 {
     QStringList all = m_parts.value(Part::Sources);
-    if (m_parts.contains(Part::Findings) && m_parts.value(Part::Findings).isEmpty())
+    // While a save is refused its errors stand above: "nothing" would read as
+    // though the checker had not seen them.
+    if (m_parts.contains(Part::Findings) && m_parts.value(Part::Findings).isEmpty() &&
+        m_parts.value(Part::Sources).isEmpty())
         all +=
             QCoreApplication::translate("AuthorPanel", "The checker finds nothing in this event.");
     all += m_parts.value(Part::Findings);
     all += m_parts.value(Part::Skipped);
     if (all.isEmpty())
         all += QCoreApplication::translate("AuthorPanel", "Nothing was skipped so far.");
-    m_lines->setPlainText(all.join(u'\n'));
-    // As tall as its lines, up to six of them (it scrolls past that), so that
-    // a clean event covers little of the stage.
-    const int shown = int(std::min<qsizetype>(all.size(), 6));
+    const QString shownText = all.join(u'\n');
+    m_lines->setPlainText(shownText);
+    // As tall as its lines wrapped at the panel's width, so that a clean event
+    // covers little of the stage; past the room the panel has, it scrolls.
+    const int chrome = 2 * m_lines->frameWidth();
+    const int margin = int(m_lines->document()->documentMargin());
+    const QMargins around = layout()->contentsMargins();
+    const int textWidth = PanelPlace.width() - 2 * frameWidth() - around.left() - around.right() -
+                          chrome - 2 * margin - 2;
+    QTextDocument measure;
+    measure.setDocumentMargin(0);
+    measure.setDefaultFont(m_lines->font());
+    QTextOption wrapping = measure.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(wrapping);
+    measure.setPlainText(shownText);
+    measure.setTextWidth(textWidth);
+    const int lineSpacing = m_lines->fontMetrics().lineSpacing();
     // A little more than the lines themselves, or the scroll bar comes up.
-    const int linesHeight =
-        shown * m_lines->fontMetrics().lineSpacing() + 4 +
-        2 * (m_lines->frameWidth() + int(m_lines->document()->documentMargin()));
-    m_lines->setFixedHeight(linesHeight);
+    const int extra = chrome + 2 * margin + 4;
+    // The status and its button take the top; the list has the rest.
+    const int innerWidth = PanelPlace.width() - 2 * frameWidth() - around.left() - around.right();
+    QLayout *top = layout()->itemAt(0)->layout();
+    const int topHeight =
+        top->hasHeightForWidth() ? top->heightForWidth(innerWidth) : top->sizeHint().height();
+    const int room = PanelPlace.height() - around.top() - around.bottom() - 2 * frameWidth() -
+                     layout()->spacing() - topHeight;
+    const int tallest = std::min(room, MostLinesShown * lineSpacing + extra);
+    m_lines->setFixedHeight(
+        std::max(lineSpacing + extra, std::min(tallest, int(measure.size().height()) + extra)));
     fitHeight();
     raise();
 }

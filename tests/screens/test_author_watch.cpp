@@ -15,16 +15,20 @@
 #include "window/form1.h"
 #include "window/stage_view.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Module1;
 
@@ -107,6 +111,40 @@ bool panelSays(const QString &text)
         5000);
 }
 
+// What is written to stderr while it lives: what an author sees in the terminal.
+class TerminalCapture
+{
+public:
+    TerminalCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_terminal = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~TerminalCapture() { restore(); }
+    QString said()
+    {
+        restore();
+        // The terminal's descriptor shares the file's offset: read from the start.
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_terminal < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_terminal, STDERR_FILENO);
+        close(m_terminal);
+        m_terminal = -1;
+    }
+    QTemporaryFile m_file;
+    int m_terminal = -1;
+};
+
 constexpr QRgb Red = 0xFFFF0000u;
 constexpr QRgb Blue = 0xFF0000FFu;
 
@@ -131,6 +169,8 @@ private slots:
     void sourceSaveIsWrittenAndPlayed();
     void panelShowsWhatWasSkippedAndFound();
     void aPlayersGameHasNoPanel();
+    void panelFitsItsFindings_data();
+    void panelFitsItsFindings();
     void startsAtLine_data();
     void startsAtLine();
 };
@@ -525,7 +565,9 @@ void TestAuthorWatch::sourceSaveIsWrittenAndPlayed()
     start.event = 1;
     start.watch = true;
     start.line = line;
+    TerminalCapture terminal;
     playAuthorEvent(start);
+    const QString told = terminal.said();
 
     QCOMPARE(log.seen, seen);
     if (written) {
@@ -533,6 +575,16 @@ void TestAuthorWatch::sourceSaveIsWrittenAndPlayed()
     } else {
         QCOMPARE(eventBytes(), old);
         QVERIFY2(panelAfterSave.contains(said), qPrintable(panelAfterSave));
+        // The old event file plays on, and nothing says the checker found
+        // nothing under the error.
+        QVERIFY2(panelAfterSave.contains(
+                     QStringLiteral("ibent/01 as it was before the save is kept and plays on")),
+                 qPrintable(panelAfterSave));
+        QVERIFY2(!panelAfterSave.contains(QStringLiteral("finds nothing")),
+                 qPrintable(panelAfterSave));
+        // The terminal hears the same, a line each.
+        QVERIFY2(told.contains(u'\n' + said), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("ibent/01 is kept as it was")), qPrintable(told));
     }
     setWaitObserver({});
 }
@@ -561,8 +613,13 @@ void TestAuthorWatch::panelShowsWhatWasSkippedAndFound()
     AuthorEvent start;
     start.event = 1;
     start.watch = true;
+    TerminalCapture terminal;
     playAuthorEvent(start);
+    const QString told = terminal.said();
 
+    // The checker's findings go to the terminal too, a line each, as a compiler says them.
+    QVERIFY2(told.contains(QStringLiteral("\nibent/01.rfn:1:2: error:")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("ibent/01 is over")), qPrintable(told));
     QVERIFY2(atMessage.contains(QStringLiteral("ibent/01.rfn:1:1: img/scene09 cannot be loaded")),
              qPrintable(atMessage));
     QVERIFY2(atMessage.contains(QStringLiteral("img/scene09 does not exist")),
@@ -598,21 +655,68 @@ void TestAuthorWatch::aPlayersGameHasNoPanel()
     setWaitObserver({});
 }
 
+void TestAuthorWatch::panelFitsItsFindings_data()
+{
+    QTest::addColumn<int>("findings");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("two long findings: all shown, wrapped") << 2 << false;
+    QTest::newRow("many findings: it stops growing and scrolls") << 40 << true;
+}
+
+// Long findings wrap, and the panel grows with them up to its room over the
+// upper part of the stage; past that its list scrolls, never sideways.
+void TestAuthorWatch::panelFitsItsFindings()
+{
+    QFETCH(int, findings);
+    QFETCH(bool, scrolls);
+    ScreensFixture fixture;
+    Form1::showWindow();
+    AuthorPanel *panel = AuthorPanel::of(Form1::instance());
+    QStringList lines;
+    for (int i = 0; i < findings; ++i)
+        lines += QStringLiteral("ibent/01.rfn:%1:1: error: G五 is no choice answer: an answer is "
+                                "the digit 1 for the upper caption or 5 for the lower one, and "
+                                "this line ends here %1")
+                     .arg(i + 1);
+    // A watch of a test before may still play once in this folder.
+    QTest::qWait(100);
+    panel->setLines(AuthorPanel::Part::Skipped, {});
+    const int heightBefore = panel->height();
+    panel->setLines(AuthorPanel::Part::Findings, lines);
+    panel->setStatus(QStringLiteral("ibent/01 plays."));
+    QCoreApplication::processEvents();
+    auto *list = panel->findChild<QAbstractScrollArea *>(QStringLiteral("authorLines"));
+    QVERIFY(list);
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QVERIFY(panel->height() > heightBefore);
+    // Clear of the message area and the lower half of the stage.
+    QVERIFY2(panel->geometry().bottom() < 160, qPrintable(QString::number(panel->height())));
+    QCOMPARE(list->verticalScrollBar()->isVisible(), scrolls);
+    if (scrolls) // it still shows several whole lines
+        QVERIFY(list->viewport()->height() >= 4 * list->fontMetrics().lineSpacing());
+    else
+        QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+}
+
 void TestAuthorWatch::startsAtLine_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("firstWait");
     QTest::addColumn<QRgb>("corner");
     QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("said"); // in the terminal and the panel
 
     // 1 A01, 2 H09a, 3 F0101, 4-5 captions, 6 G1 (upper), 7 G5 (lower), 8 H09b,
     // 9 I, 10 H09c
-    QTest::newRow("line 1") << 1 << "a" << Red << 1;
-    QTest::newRow("a caption: the choice waits") << 4 << "choice" << Red << 1;
-    QTest::newRow("block 1: the upper answer") << 6 << "b" << Red << 1;
-    QTest::newRow("block 2: the lower answer") << 7 << "b" << Red << 5;
-    QTest::newRow("after a title card") << 10 << "c" << qRgb(0, 0, 0) << 1;
-    QTest::newRow("past the end: nothing waits") << 99 << "" << qRgb(0, 0, 0) << 1;
+    QTest::newRow("line 1") << 1 << "a" << Red << 1 << "";
+    QTest::newRow("a caption: the choice waits") << 4 << "choice" << Red << 1 << "";
+    QTest::newRow("block 1: the upper answer") << 6 << "b" << Red << 1 << "";
+    QTest::newRow("block 2: the lower answer") << 7 << "b" << Red << 5 << "";
+    QTest::newRow("after a title card") << 10 << "c" << qRgb(0, 0, 0) << 1 << "";
+    QTest::newRow("past the end: nothing waits")
+        << 99 << "" << qRgb(0, 0, 0) << 1
+        << "Line 99 is past the end of ibent/01, which has 10 lines: every statement of it "
+           "runs without waiting, and the play ends.";
 }
 
 void TestAuthorWatch::startsAtLine()
@@ -621,6 +725,7 @@ void TestAuthorWatch::startsAtLine()
     QFETCH(QString, firstWait);
     QFETCH(QRgb, corner);
     QFETCH(int, score);
+    QFETCH(QString, said);
 
     ScreensFixture fixture;
     fixture.app.writeFile(QStringLiteral("img/scene01"), picture(Red));
@@ -632,9 +737,18 @@ void TestAuthorWatch::startsAtLine()
     AuthorEvent start;
     start.event = 1;
     start.line = line;
+    TerminalCapture terminal;
     playAuthorEvent(start);
+    const QString told = terminal.said();
 
     QCOMPARE(log.seen.value(0), firstWait);
+    if (said.isEmpty()) {
+        QVERIFY2(!told.contains(QStringLiteral("past the end")), qPrintable(told));
+    } else {
+        QVERIFY2(told.contains(said), qPrintable(told));
+        QVERIFY2(AuthorPanel::ofGameWindow()->text().contains(said),
+                 qPrintable(AuthorPanel::ofGameWindow()->text()));
+    }
     if (!firstWait.isEmpty())
         QCOMPARE(log.corners.value(0), corner);
     QCOMPARE(int(progress().t_Love), score);
