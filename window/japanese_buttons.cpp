@@ -6,7 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace JapaneseButtons {
 
@@ -75,6 +79,7 @@ protected:
             const QList<QAbstractButton *> buttons = box->buttons();
             for (QAbstractButton *button : buttons)
                 label(button, QDialogButtonBox::StandardButton(int(box->standardButton(button))));
+            keepLinesWhole(box);
         } else if (auto *box = qobject_cast<QDialogButtonBox *>(watched)) {
             const QList<QAbstractButton *> buttons = box->buttons();
             for (QAbstractButton *button : buttons)
@@ -84,6 +89,29 @@ protected:
     }
 
 private:
+    // A box wraps its words at a width of its own, whatever their font: at a
+    // larger window size a line of Japanese, which has no spaces to break
+    // at, would break in the middle of a word. The message is written in the
+    // lines it should show, so the box is made wide enough for the longest,
+    // as far as the screen allows.
+    static void keepLinesWhole(QMessageBox *box)
+    {
+        auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!text || text->textFormat() == Qt::RichText ||
+            (text->textFormat() == Qt::AutoText && Qt::mightBeRichText(text->text())))
+            return;
+        const QFontMetrics metrics(text->font());
+        int widest = 0;
+        const QStringList lines = text->text().split(u'\n');
+        for (const QString &line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // A little more than the line, as a label rounds its text's width up.
+        widest += 2 * (text->margin() + text->frameWidth()) + metrics.averageCharWidth();
+        if (const QScreen *screen = box->screen())
+            widest = std::min(widest, screen->availableGeometry().width() * 3 / 4);
+        text->setMinimumWidth(widest);
+    }
+
     static void label(QAbstractButton *button, QDialogButtonBox::StandardButton standard)
     {
         const QString text = textFor(standard);

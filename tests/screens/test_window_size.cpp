@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -226,6 +227,8 @@ private slots:
     void bookmarkRibbonFollowsTheSize();
     void promptIsWholeAtEverySize_data();
     void promptIsWholeAtEverySize();
+    void messageBoxLinesStayWhole_data();
+    void messageBoxLinesStayWhole();
 
 private:
     void startFresh();
@@ -624,6 +627,50 @@ void TestWindowSize::promptIsWholeAtEverySize()
                             .arg(prompt->contentsRect().width())));
     QCOMPARE(prompt->pos(), WindowScale::scaled(QRect(designAt, QSize(1, 1)), factor).topLeft());
     QVERIFY(prompt->geometry().right() < form->width());
+}
+
+void TestWindowSize::messageBoxLinesStayWhole_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("1") << 0;
+    QTest::newRow("1.5") << 1;
+    QTest::newRow("2") << 2;
+}
+
+// The bookmark's question, as day select asks it, shows its two lines as they
+// are written, none broken in the middle of a word, at each size.
+void TestWindowSize::messageBoxLinesStayWhole()
+{
+    QFETCH(int, entry);
+    startFresh();
+    Form2 *form = Form2::instance();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    chooseSize(form, entry);
+    const QString question = QStringLiteral("一日目にはしおりがはさんであります。\n"
+                                            "しおりのところから続けますか？");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("ルフナリ"), question,
+                    QMessageBox::NoButton, form);
+    box.addButton(QStringLiteral("しおりから"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("はじめから"), QMessageBox::ActionRole);
+    box.addButton(QStringLiteral("やめる"), QMessageBox::RejectRole);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(text);
+    QCOMPARE(text->font().pointSizeF(), QApplication::font().pointSizeF());
+    const QFontMetrics metrics(text->font());
+    const int room = text->contentsRect().width();
+    const int asShown =
+        metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, question).height();
+    const int asWritten =
+        metrics.boundingRect(QRect(0, 0, 100000, 10000), Qt::TextWordWrap, question).height();
+    QVERIFY2(asShown == asWritten,
+             qPrintable(QStringLiteral("the lines take %1 in %2 across, %3 whole")
+                            .arg(asShown)
+                            .arg(room)
+                            .arg(asWritten)));
+    QVERIFY(box.frameGeometry().width() <= box.screen()->availableGeometry().width());
 }
 
 QTEST_MAIN(TestWindowSize)
