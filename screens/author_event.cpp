@@ -554,25 +554,20 @@ void AuthorSession::play()
             watchFiles();
         AuthorPanel *shown = panel();
         shown->setLines(AuthorPanel::Part::Skipped, {});
-        shown->setStatus(
-            m_playLine > 1
-                ? QCoreApplication::translate("AuthorPanel", "%1 plays from line %2.")
-                      .arg(eventName)
-                      .arg(m_playLine)
-                : QCoreApplication::translate("AuthorPanel", "%1 plays.").arg(eventName));
         m_lines.clear();
+        bool opened = false;
         if (m_playLine > 0) {
             ScriptFile file;
             QString line;
-            if (file.open(appPath(eventName))) {
-                while (file.readLine(line))
-                    m_lines += line;
-            }
+            opened = file.open(appPath(eventName));
+            while (opened && file.readLine(line))
+                m_lines += line;
         }
         // Every statement runs without waiting to the end of the file: said,
-        // or a mistyped line looks like an event that shows nothing.
+        // or a mistyped line looks like an event that shows nothing. A file
+        // that cannot be opened the engine tells of itself.
         m_pastEnd.clear();
-        if (m_playLine > m_lines.size()) {
+        if (opened && m_playLine > m_lines.size())
             m_pastEnd = QCoreApplication::translate(
                             "AuthorPanel", "Line %1 is past the end of %2, which has %3 lines: "
                                            "every statement of it runs without waiting, and "
@@ -580,8 +575,13 @@ void AuthorSession::play()
                             .arg(m_playLine)
                             .arg(eventName)
                             .arg(m_lines.size());
-            shown->setStatus(m_pastEnd);
-        }
+        shown->setStatus(
+            !m_pastEnd.isEmpty() ? m_pastEnd
+            : m_playLine > 1
+                ? QCoreApplication::translate("AuthorPanel", "%1 plays from line %2.")
+                      .arg(eventName)
+                      .arg(m_playLine)
+                : QCoreApplication::translate("AuthorPanel", "%1 plays.").arg(eventName));
         // Whoever watched the waits before (a test, a benchmark) still sees
         // those from the line on.
         const WaitObserver outer = runState().observer;

@@ -3,6 +3,7 @@
 
 #include "window/form1.h"
 
+#include "engine/play_position.h"
 #include "engine/runner_input.h"
 #include "stage/picture_loader.h"
 #include "ui/game_font.h"
@@ -561,8 +562,10 @@ void Form1::setNextVisible(bool visible)
     // The prompt means the game now waits for the player: the memory the
     // statements before it freed (decoding pictures, reading files) goes back to
     // the system instead of lingering in the heap while the message is read.
+    // Not while a replay runs through the prompts without waiting at them: a
+    // trim at each would cost more than the statements themselves.
 #if defined(__GLIBC__)
-    if (visible)
+    if (visible && !Module1::replaying())
         QTimer::singleShot(0, this, [] { malloc_trim(0); });
 #endif
 }
