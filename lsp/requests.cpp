@@ -7,6 +7,7 @@
 #include "checker/story.h"
 #include "engine/script_file.h"
 #include "engine/sound.h"
+#include "engine/statement_effects.h"
 #include "engine/statement_files.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
@@ -271,9 +272,13 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
     if (layout->command == Command::Character) {
         Module1::WorkingValues values;
         Module1::decodeFields(*layout, line, values);
-        const std::optional<qint16> tag = Module1::spriteTag(values.number, values.first);
-        if (values.number > 0 && tag) {
-            const std::optional<ShownSprite> shown = spriteShownAt(lines, at, *tag);
+        // The tag the game's character statement searches for; it stays 0 (no
+        // tag is 0) when the statement empties its column or the tag would
+        // leave the 16-bit range.
+        Module1::wantCharacter(values);
+        const qint16 tag = values.wantedTag;
+        if (tag != 0) {
+            const std::optional<ShownSprite> shown = spriteShownAt(lines, at, tag);
             if (shown) {
                 text +=
                     QCoreApplication::translate(
@@ -292,7 +297,7 @@ std::optional<QString> hoverText(const QStringList &lines, int at, const QString
                     QCoreApplication::translate(
                         "LanguageServer", "\nShows the sprite of tag %1 (`%2`) once a sprite set "
                                           "has loaded it; no sprite set above in this file does.")
-                        .arg(*tag)
+                        .arg(tag)
                         .arg(Module1::spritePictureFile(values.number, values.first));
             }
         }
