@@ -166,11 +166,18 @@ void TestShippedStory::playthrough_data()
         << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
     QTest::newRow("indifferent all week: lowest ending")
         << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 1}}) << 1 << 7
-        << QStringList{"もう探すのはやめる",     "最後まで出さなかった",       "笑って会いたかった",
-                       "傘を置いて走っていった", "約束はしなかった。隣にいる", "発車のベル",
-                       "甘えちゃいけない"}
-        << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり",
-                       "手紙、読んでくれて", "『行くな』"};
+        << QStringList{"もう探すのはやめる",         "最後まで出さなかった",
+                       "笑って会いたかった",         "傘を置いて走っていった",
+                       "約束はしなかった。隣にいる", "発車のベル",
+                       "甘えちゃいけない",           "今夜、手紙を書こう",
+                       "今度は僕から届けに行く"}
+        << QStringList{"きつね、くん？",
+                       "もう少しだけ、続けてみよう",
+                       "おかえり",
+                       "手紙、読んでくれて",
+                       "『行くな』",
+                       "来年の夏の約束は",
+                       "十年分の『ごめんね』のため"};
     // She knows him and has given him the letter, and remembered on the
     // bridge what she agreed: once found, she goes home. He kept his kind
     // distance all week and does not ask her to stay.
@@ -184,9 +191,13 @@ void TestShippedStory::playthrough_data()
                        "探しものが済んだら帰る",
                        "見つかったら、向こうに帰る",
                        "『行くな』って言われたら",
-                       "自分で決めた約束を曲げて"}
-        << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "ちゃんと、笑って会いたかった",
-                       "甘えちゃいけない", "うまく笑えなかった"};
+                       "自分で決めた約束を曲げて",
+                       "来年の夏、ぜったい来る",
+                       "来年の夏の約束は"}
+        << QStringList{"もう探すのはやめる",           "二羽の木彫りの鳥",
+                       "ちゃんと、笑って会いたかった", "甘えちゃいけない",
+                       "うまく笑えなかった",           "今夜、手紙を書こう",
+                       "十年分の『ごめんね』のため"};
 }
 
 void TestShippedStory::playthrough()
