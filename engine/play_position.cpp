@@ -6,6 +6,7 @@
 #include "engine/engine_log.h"
 #include "engine/game_window_port.h"
 #include "engine/runner.h"
+#include "engine/runner_input.h"
 #include "engine/sound.h"
 #include "progress/progress_record.h"
 
@@ -103,10 +104,10 @@ bool beginWait(WaitKind kind)
         finishReplay(true);
         return false;
     }
-    RunnerSignals &wake = runnerSignals();
+    // Each wait is answered as the player's own input would answer it.
     switch (kind) {
     case WaitKind::Message:
-        wake.f_Next = True;
+        advanceMessage();
         break;
     case WaitKind::Choice: {
         const qsizetype given = played.answers.size();
@@ -114,19 +115,20 @@ bool beginWait(WaitKind kind)
             finishReplay(false);
             return true;
         }
-        wake.talk_No = to.answers.at(given);
-        wake.f_Talk = True;
-        wake.f_Next = False;
+        chooseAnswer(to.answers.at(given));
         break;
     }
     case WaitKind::Pause:
     case WaitKind::TitleCard:
         // The statement has just started the wait timer; its tick must not
         // come into a later wait.
-        if (GameWindowPort *window = gameWindow())
-            window->setTimerEnabled(false);
-        wake.f_Timer = True;
-        wake.f_Next = False;
+        if (GameWindowPort *window = gameWindow()) {
+            timerTick(*window);
+        } else {
+            RunnerSignals &wake = runnerSignals();
+            wake.f_Timer = True;
+            wake.f_Next = False;
+        }
         break;
     }
     return true;

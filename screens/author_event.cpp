@@ -9,6 +9,7 @@
 #include "engine/app_folder.h"
 #include "engine/fields.h"
 #include "engine/runner.h"
+#include "engine/runner_input.h"
 #include "engine/script_file.h"
 #include "engine/statement_files.h"
 #include "progress/progress_record.h"
@@ -476,10 +477,10 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
     const int at = runState().file.lineNumber();
     if (at >= m_playLine)
         return false;
-    RunnerSignals &wake = runnerSignals();
+    // Each wait is answered as the player's own input would answer it.
     switch (kind) {
     case WaitKind::Message:
-        wake.f_Next = True;
+        advanceMessage();
         break;
     case WaitKind::Choice: {
         // The answer whose block holds the line, so that a line in block 2 is
@@ -498,15 +499,16 @@ bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
             if (m_playLine >= block2 && m_playLine < block2 + n2)
                 answer = 1;
         }
-        wake.talk_No = qint16(answer);
-        wake.f_Talk = True;
+        chooseAnswer(answer);
         break;
     }
     case WaitKind::Pause:
     case WaitKind::TitleCard:
-        if (Form1::exists())
-            Form1::instance()->setTimerEnabled(false);
-        wake.f_Timer = True;
+        if (Form1::exists()) {
+            timerTick(*Form1::instance());
+        } else {
+            runnerSignals().f_Timer = True;
+        }
         break;
     }
     return true;
