@@ -119,7 +119,7 @@ void TestShippedStory::theBirdOnTheBridgeDecidesTheKindOfEnding()
     QStringList wrong;
     const auto playDaySeven = [&](qint16 score, EventFlags flags, EndingRule rule) {
         Module1::applyDaySevenFlagRule(score, flags);
-        const QList<Checker::EventEnd> ends = play(7, score, flags);
+        QList<Checker::EventEnd> ends = play(7, score, flags);
         for (const Checker::EventEnd &end : ends) {
             const bool shown = end.flags[ShownFlag] != 0;
             const int rank = Module1::endingRank(end.score, rule);
