@@ -185,7 +185,7 @@ void TestShippedStory::playthrough_data()
                        "お守りにして持ってきた",
                        "この子あての手紙",
                        "『来年な』",
-                       "冬休みには、向こうに帰る約束",
+                       "考えたら、こわくなっちゃう",
                        "小学校に上がるまで",
                        "四月からは、こっちの学校に",
                        "……おかえり",
@@ -193,7 +193,7 @@ void TestShippedStory::playthrough_data()
                        "もう少しだけ、続けてみよう",
                        "最後のチャンス",
                        "きっと自分を責める",
-                       "見つかったら、向こうに帰る",
+                       "お母さんに電話しなきゃ",
                        "やり直し、させて",
                        "お面の中の子しか"}
         << QStringList{"最後まで出さなかった", "まだ見つからない", "ひさしぶり、きつねくん",
@@ -223,7 +223,7 @@ void TestShippedStory::playthrough_data()
                        "ふなり堂のばあちゃんに聞いたら",
                        "約束しない約束",
                        "十年分の話",
-                       "冬休みまでだったでしょって",
+                       "冬休みまでなら、いいって",
                        "また来週ね"}
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
     // 15 before the festival is the least from which the hidden bird reaches
@@ -252,8 +252,8 @@ void TestShippedStory::playthrough_data()
     QTest::newRow("bird shown after a week at a distance: middle ending")
         << flatten({{1, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}}) << 2 << 18
         << QStringList{"しっぽの欠けたところも",     "やっと、見つけた",
-                       "十年おくれの、手紙",         "見つかったら、向こうに帰る",
-                       "冬休みまでだったでしょって", "また来週ね"}
+                       "十年おくれの、手紙",         "お母さんに電話しなきゃ",
+                       "冬休みまでなら、いいって", "また来週ね"}
         << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "まだ見つからない",
                        "今夜、手紙を書こう"};
 }
