@@ -251,9 +251,8 @@ void TestShippedStory::playthrough_data()
     // the bird she does not give up, and it is the middle ending.
     QTest::newRow("bird shown after a week at a distance: middle ending")
         << flatten({{1, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}}) << 2 << 18
-        << QStringList{"しっぽの欠けたところも",     "やっと、見つけた",
-                       "十年おくれの、手紙",         "お母さんに電話しなきゃ",
-                       "冬休みまでなら、いいって", "また来週ね"}
+        << QStringList{"しっぽの欠けたところも", "やっと、見つけた",         "十年おくれの、手紙",
+                       "お母さんに電話しなきゃ", "冬休みまでなら、いいって", "また来週ね"}
         << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "まだ見つからない",
                        "今夜、手紙を書こう"};
 }
