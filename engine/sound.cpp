@@ -269,7 +269,7 @@ namespace {
 // The sound's file when it can be played; said when it cannot.
 std::optional<QString> playablePath(const QString &name)
 {
-    const std::optional<QString> path = soundPath(name);
+    std::optional<QString> path = soundPath(name);
     if (!path || dataFileKind(*path) != DataFileKind::Regular) {
         if (!name.isEmpty()) {
             const QString place = scriptPlace();
