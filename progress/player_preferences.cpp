@@ -242,7 +242,11 @@ void saveReadMessages(const ReadMessages &messages)
             g_readWaiting = false;
             return g_pendingRead;
         },
-        QStringLiteral("read messages"));
+        QStringLiteral("read messages"),
+        // Synced, then renamed in place; the rename reaches the disk with the
+        // system's next commit of the folder, or the store's next write. A
+        // power cut may cost the marks of that moment, never the file.
+        FolderSync::Later);
 }
 
 void setReadMarksGathering(std::chrono::milliseconds gathering)

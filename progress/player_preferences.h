@@ -86,7 +86,9 @@ inline constexpr std::chrono::milliseconds ReadMarksGathered{3000};
 /// Writes `messages` to the read-state file from the store's writer thread, so
 /// the player never waits for the disk. The write is made ReadMarksGathered
 /// after it is asked for, or at the next flush if that comes first; writes
-/// asked for meanwhile are folded into it.
+/// asked for meanwhile are folded into it. The new file is synced to the disk
+/// before it replaces the old; the folder is left to be synced by the system
+/// (or the store's next write), so a write costs the disk one sync.
 void saveReadMessages(const ReadMessages &messages);
 
 /// For tests: the read-state writes' gathering time from now on.

@@ -103,16 +103,30 @@ QString storeConfigFolder()
     return progressStore().m_configFolder;
 }
 
+namespace {
+
+FileStep storeStep(const QString &key, qint16 value)
+{
+    const QString text = QString::number(value);
+    return {[key, text](const QByteArray &current) { return withStoredValue(current, key, text); },
+            key};
+}
+
+// The keys of one step of the game (a new game, a day's end, an ending). Each
+// key goes to disk by itself, so a run cut short between two writes leaves the
+// earlier keys written and the later ones as they were; the step's new texts
+// reach the disk with one sync, and its renames with one sync of the folder.
+// In the background the writes keep that order; only the game does not wait.
+void saveInTurn(QList<FileStep> keys)
+{
+    progressStore().writer().writeInTurn(progressStoreFile(), std::move(keys));
+}
+
+} // namespace
+
 void saveProgressValue(const QString &key, qint16 value)
 {
-    // Each key goes to disk by itself, so a run cut short between two writes
-    // leaves the earlier keys written and the later ones as they were. In the
-    // background the writes keep that order; only the game does not wait.
-    const QString text = QString::number(value);
-    progressStore().writer().write(
-        progressStoreFile(),
-        [key, text](const QByteArray &current) { return withStoredValue(current, key, text); },
-        key);
+    saveInTurn({storeStep(key, value)});
 }
 
 void setStoreWritesInBackground(bool background)
@@ -168,12 +182,13 @@ void NewGame()
     record.t_Love = 0;
     for (int flag = 0; flag <= 9; ++flag)
         record.ev_Flag[flag] = 0;
+    QList<FileStep> keys;
     for (int day = 1; day <= 6; ++day) {
         record.t_Love2[day] = 0;
-        saveProgressValue(dayKey(day), 0);
+        keys << storeStep(dayKey(day), 0);
     }
-    saveProgressValue(QStringLiteral("game_Rank"), 0);
-    saveProgressValue(QStringLiteral("day_Cnt"), 1);
+    keys << storeStep(QStringLiteral("game_Rank"), 0) << storeStep(QStringLiteral("day_Cnt"), 1);
+    saveInTurn(std::move(keys));
 }
 
 void LoadProgress()
@@ -189,18 +204,19 @@ void LoadProgress()
 void EndDay()
 {
     ProgressRecord &record = progress();
-    saveProgressValue(QStringLiteral("t_Love"), record.t_Love);
+    QList<FileStep> keys{storeStep(QStringLiteral("t_Love"), record.t_Love)};
     if (record.day_Cnt >= 1 && record.day_Cnt <= 6)
         record.t_Love2[record.day_Cnt] = record.t_Love;
-    saveProgressValue(dayKey(record.day_Cnt), record.t_Love);
+    keys << storeStep(dayKey(record.day_Cnt), record.t_Love);
     record.day_Cnt = static_cast<qint16>(record.day_Cnt + 1);
-    saveProgressValue(QStringLiteral("day_Cnt"), record.day_Cnt);
+    keys << storeStep(QStringLiteral("day_Cnt"), record.day_Cnt);
+    saveInTurn(std::move(keys));
 }
 
 void storeEnding(qint16 rank)
 {
-    saveProgressValue(QStringLiteral("t_Love"), progress().t_Love);
-    saveProgressValue(QStringLiteral("game_Rank"), rank);
+    saveInTurn({storeStep(QStringLiteral("t_Love"), progress().t_Love),
+                storeStep(QStringLiteral("game_Rank"), rank)});
 }
 
 void setStoreFailureObserver(StoreFailureObserver observer)

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,62 +183,223 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// The new bytes in a file beside `target`, on the disk, then renamed over it.
-// Every step is checked: a write cut short, a sync that finds no room (a full
-// disk may accept the bytes and refuse them only when they are flushed), a close
-// that fails. Only then is the old file replaced.
-QString replaceFile(const QByteArray &target, const QByteArray &bytes, const struct stat *old)
+// The texts a QLockFile of this process writes into its lock file, learnt from
+// the first lock Qt takes for it. Later locks are made the same way by hand,
+// without the sync Qt gives every lock file: a lock removed a moment later has
+// no use for it, and on a week of writes it was a third of all the disk syncs.
+// Any copy of the game, this version or an older one, reads such a lock as
+// Qt's own (its owner's number, name and machine) and leaves it alone while
+// its owner holds it.
+std::mutex g_lockTextMutex;
+QByteArray g_lockText;
+qint64 g_lockTextPid = 0;
+
+class FileLock
+{
+public:
+    explicit FileLock(const QString &lockFile)
+        : m_name(lockFile), m_path(QFile::encodeName(lockFile)), m_qt(lockFile)
+    {
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    ~FileLock()
+    {
+        if (m_fd >= 0) {
+            // Removed while still held, so that no copy takes it for a stale one.
+            ::unlink(m_path.constData());
+            ::close(m_fd);
+        }
+    }
+
+    LockOutcome take(qint64 liveWaitMs, QString &why)
+    {
+        const qint64 pid = QCoreApplication::applicationPid();
+        QByteArray text;
+        {
+            const std::lock_guard hold(g_lockTextMutex);
+            if (g_lockTextPid == pid)
+                text = g_lockText;
+        }
+        if (!text.isEmpty()) {
+            const int fd =
+                ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                // Held as Qt holds its own: a copy that thinks the lock stale
+                // cannot remove it while this one has it.
+                ::flock(fd, LOCK_EX | LOCK_NB);
+                if (writeAll(fd, text)) {
+                    m_fd = fd;
+                    return LockOutcome::Taken;
+                }
+                ::unlink(m_path.constData());
+                ::close(fd);
+                why = QStringLiteral("its lock file %1 cannot be made").arg(m_name);
+                return LockOutcome::Stuck;
+            }
+            if (errno != EEXIST) {
+                why = QStringLiteral("its lock file %1 cannot be made").arg(m_name);
+                return LockOutcome::Stuck;
+            }
+            // Someone's lock is there: Qt's way knows which to wait for and
+            // which to take.
+        }
+        const LockOutcome outcome = takeLock(m_qt, m_name, liveWaitMs, why);
+        if (outcome == LockOutcome::Taken && text.isEmpty()) {
+            QByteArray written;
+            if (readSmallFile(m_name, written, 64 * 1024) == FileRead::Read &&
+                written.startsWith(QByteArray::number(pid) + '\n')) {
+                const std::lock_guard hold(g_lockTextMutex);
+                g_lockText = written;
+                g_lockTextPid = pid;
+            }
+        }
+        return outcome;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_path;
+    QLockFile m_qt;
+    int m_fd = -1;
+};
+
+// One step's new text, in its file beside the target until it is renamed.
+struct NewCopy
 {
     QByteArray temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = target + '.' + temporaryTail();
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+};
+
+// A new file beside `target` holding `bytes`, every byte checked as written; an
+// empty text, or why not (the file then removed).
+QString makeNewCopy(const QByteArray &target, const QByteArray &bytes, const struct stat *old,
+                    NewCopy &copy)
+{
+    for (int attempt = 0; attempt < 16 && copy.fd < 0; ++attempt) {
+        copy.temporary = target + '.' + temporaryTail();
+        copy.fd = ::open(copy.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (copy.fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (copy.fd < 0)
         return QStringLiteral("a new copy of it cannot be made: %1").arg(systemError(errno));
     if (old)
-        ::fchmod(fd, old->st_mode & 07777);
-
-    int error = 0;
-    if (!writeAll(fd, bytes))
-        error = errno ? errno : EIO;
-    else if (::fdatasync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
+        ::fchmod(copy.fd, old->st_mode & 07777);
+    if (!writeAll(copy.fd, bytes)) {
+        const int error = errno ? errno : EIO;
+        ::close(copy.fd);
+        ::unlink(copy.temporary.constData());
+        copy.fd = -1;
         return QStringLiteral("its new text did not reach the disk: %1").arg(systemError(error));
     }
-    // The rename itself is on the disk once its folder is.
+    return QString();
+}
+
+// The new copies' bytes on the disk, all of them before any is renamed: one
+// copy by its own sync, several by one sync of the file system they are on
+// (a sync each would cost a flush of the disk each, for a few hundred bytes).
+// A sync that finds no room (a full disk may accept the bytes and refuse them
+// only when they are flushed) or a close that fails is an error.
+int syncNewCopies(const QList<NewCopy> &copies)
+{
+    int error = 0;
+    if (copies.size() == 1) {
+        if (::fdatasync(copies.first().fd) != 0)
+            error = errno;
+    } else if (::syncfs(copies.last().fd) != 0) {
+        error = errno;
+        if (error == ENOSYS) {
+            error = 0;
+            for (const NewCopy &copy : copies) {
+                if (error == 0 && ::fdatasync(copy.fd) != 0)
+                    error = errno;
+            }
+        }
+    }
+    for (const NewCopy &copy : copies) {
+        if (::close(copy.fd) != 0 && error == 0)
+            error = errno;
+    }
+    return error;
+}
+
+void syncFolderOf(const QByteArray &target)
+{
+    // A rename is on the disk once its folder is.
     const QByteArray folder = target.left(std::max<qsizetype>(target.lastIndexOf('/'), 1));
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return QString();
 }
 
-QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64 liveLockWaitMs,
-                           bool *gaveUp)
+// Called once for each step, in order, with an empty text when the step's text
+// has replaced the file, or why it did not.
+using StepDone = std::function<void(qsizetype step, const QString &why)>;
+
+// The steps' texts, each in a new copy beside `target`, synced, then renamed
+// over it one after the other. Every step is checked; a step whose copy could
+// not be made or synced fails with those after it, and the old file stays as
+// the last step that succeeded left it.
+void replaceInTurn(const QByteArray &target, const QByteArray &current,
+                   const QList<FileStep> &steps, const struct stat *old, FolderSync folderSync,
+                   const StepDone &done)
 {
+    QList<NewCopy> copies;
+    QString why;
+    QByteArray text = current;
+    for (const FileStep &step : steps) {
+        text = step.change(text);
+        NewCopy copy;
+        why = makeNewCopy(target, text, old, copy);
+        if (!why.isEmpty())
+            break;
+        copies.append(copy);
+    }
+    if (!copies.isEmpty()) {
+        if (const int error = syncNewCopies(copies)) {
+            for (const NewCopy &copy : copies)
+                ::unlink(copy.temporary.constData());
+            copies.clear();
+            why = QStringLiteral("its new text did not reach the disk: %1").arg(systemError(error));
+        }
+    }
+    qsizetype renamed = 0;
+    for (; renamed < copies.size(); ++renamed) {
+        if (::rename(copies[renamed].temporary.constData(), target.constData()) != 0) {
+            why = QStringLiteral("its new text did not reach the disk: %1").arg(systemError(errno));
+            for (qsizetype left = renamed; left < copies.size(); ++left)
+                ::unlink(copies[left].temporary.constData());
+            break;
+        }
+        done(renamed, QString());
+    }
+    if (renamed > 0 && folderSync == FolderSync::AtTheEnd)
+        syncFolderOf(target);
+    for (qsizetype step = renamed; step < steps.size(); ++step)
+        done(step, why);
+}
+
+void writeInTurnImpl(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
+                     qint64 liveLockWaitMs, bool *gaveUp, const StepDone &done)
+{
+    const auto refuseAll = [&](const QString &why) {
+        for (qsizetype step = 0; step < steps.size(); ++step)
+            done(step, why);
+    };
     const QFileInfo info(file);
     if (!QDir().mkpath(info.absolutePath()))
-        return QStringLiteral("its folder cannot be made");
+        return refuseAll(QStringLiteral("its folder cannot be made"));
     const QString lockFile = file + QStringLiteral(".lock");
-    QLockFile lock(lockFile);
+    FileLock lock(lockFile);
     QString why;
-    const LockOutcome outcome = takeLock(lock, lockFile, liveLockWaitMs, why);
+    const LockOutcome outcome = lock.take(liveLockWaitMs, why);
     if (gaveUp)
         *gaveUp = outcome != LockOutcome::Taken;
     if (outcome != LockOutcome::Taken)
-        return why;
+        return refuseAll(why);
 
     const QByteArray target = linkTarget(QFile::encodeName(file));
     struct stat st;
@@ -245,8 +407,8 @@ QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64
     if (exists && !S_ISREG(st.st_mode)) {
         // "Do not save" said with a link to /dev/null, a FIFO another program
         // reads: whatever it is, it is not ours to replace.
-        return QStringLiteral("it is %1, not a regular file, and is left as it is")
-            .arg(QFile::decodeName(target));
+        return refuseAll(QStringLiteral("it is %1, not a regular file, and is left as it is")
+                             .arg(QFile::decodeName(target)));
     }
     const QString targetName = QFile::decodeName(target);
     removeLeftovers(targetName);
@@ -255,14 +417,15 @@ QString writeSmallFileImpl(const QString &file, const FileChange &change, qint64
     switch (readSmallFile(targetName, current)) {
     case FileRead::Failed:
         // Writing over a file that cannot be read would lose what it holds.
-        return QStringLiteral("it cannot be read");
+        return refuseAll(QStringLiteral("it cannot be read"));
     case FileRead::TooLarge:
-        return QStringLiteral("it is %1; it is left as it is").arg(tooLargeReason(targetName));
+        return refuseAll(
+            QStringLiteral("it is %1; it is left as it is").arg(tooLargeReason(targetName)));
     case FileRead::Read:
     case FileRead::Absent:
         break;
     }
-    return replaceFile(target, change(current), exists ? &st : nullptr);
+    replaceInTurn(target, current, steps, exists ? &st : nullptr, folderSync, done);
 }
 
 } // namespace
@@ -321,7 +484,10 @@ QString tooLargeReason(const QString &file)
 
 QString writeSmallFile(const QString &file, const FileChange &change, qint64 liveLockWaitMs)
 {
-    return writeSmallFileImpl(file, change, liveLockWaitMs, nullptr);
+    QString why;
+    writeInTurnImpl(file, {FileStep{change, QString()}}, FolderSync::AtTheEnd, liveLockWaitMs,
+                    nullptr, [&](qsizetype, const QString &stepWhy) { why = stepWhy; });
+    return why;
 }
 
 SafeWriter::~SafeWriter()
@@ -329,14 +495,28 @@ SafeWriter::~SafeWriter()
     m_thread.flush();
 }
 
-void SafeWriter::write(const QString &file, FileChange change, const QString &what)
+void SafeWriter::write(const QString &file, FileChange change, const QString &what,
+                       FolderSync folderSync)
 {
+    QList<FileStep> steps{FileStep{std::move(change), what}};
     if (!m_inBackground) {
-        writeNow(file, change, what, false);
+        writeNow(file, steps, folderSync, false);
         return;
     }
-    m_thread.post(
-        [this, file, change = std::move(change), what] { writeNow(file, change, what, true); });
+    m_thread.post([this, file, steps = std::move(steps), folderSync] {
+        writeNow(file, steps, folderSync, true);
+    });
+}
+
+void SafeWriter::writeInTurn(const QString &file, QList<FileStep> steps)
+{
+    if (!m_inBackground) {
+        writeNow(file, steps, FolderSync::AtTheEnd, false);
+        return;
+    }
+    m_thread.post([this, file, steps = std::move(steps)] {
+        writeNow(file, steps, FolderSync::AtTheEnd, true);
+    });
 }
 
 void SafeWriter::setInBackground(bool background)
@@ -363,7 +543,7 @@ void SafeWriter::setAfterWrite(AfterWrite hook)
     m_afterWrite = std::move(hook);
 }
 
-void SafeWriter::writeNow(const QString &file, const FileChange &change, const QString &what,
+void SafeWriter::writeNow(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
                           bool background)
 {
     // How long this write may wait for a running owner's lock: the whole wait,
@@ -371,28 +551,32 @@ void SafeWriter::writeNow(const QString &file, const FileChange &change, const Q
     constexpr qint64 kLiveLockWaitMs = 2000;
     const bool gaveUpLately = m_gaveUp.isValid() && m_gaveUp.elapsed() < 2 * kLiveLockWaitMs;
     bool gaveUp = false;
-    const QString why =
-        writeSmallFileImpl(file, change, gaveUpLately ? 0 : kLiveLockWaitMs, &gaveUp);
+    writeInTurnImpl(file, steps, folderSync, gaveUpLately ? 0 : kLiveLockWaitMs, &gaveUp,
+                    [&](qsizetype step, const QString &why) {
+                        const QString &what = steps[step].what;
+                        if (!why.isEmpty()) {
+                            if (!background) {
+                                report({file, what, why});
+                            } else {
+                                // Told on the thread the game runs on, as soon as
+                                // it gets round to it.
+                                {
+                                    std::lock_guard guard(m_refusedMutex);
+                                    m_refused.append({file, what, why});
+                                }
+                                if (QCoreApplication::instance())
+                                    QMetaObject::invokeMethod(
+                                        m_context.get(), [this] { tellRefused(); },
+                                        Qt::QueuedConnection);
+                            }
+                        }
+                        if (m_afterWrite)
+                            m_afterWrite(what);
+                    });
     if (gaveUp)
         m_gaveUp.start();
     else
         m_gaveUp.invalidate();
-    if (!why.isEmpty()) {
-        if (!background) {
-            report({file, what, why});
-        } else {
-            // Told on the thread the game runs on, as soon as it gets round to it.
-            {
-                std::lock_guard guard(m_refusedMutex);
-                m_refused.append({file, what, why});
-            }
-            if (QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    m_context.get(), [this] { tellRefused(); }, Qt::QueuedConnection);
-        }
-    }
-    if (m_afterWrite)
-        m_afterWrite(what);
 }
 
 void SafeWriter::report(const Refused &refused)

@@ -75,6 +75,18 @@ using FileChange = std::function<QByteArray(const QByteArray &current)>;
 ///   is.
 QString writeSmallFile(const QString &file, const FileChange &change, qint64 liveLockWaitMs = 2000);
 
+/// One change of a group written in turn, and the name it goes by in the log.
+struct FileStep
+{
+    FileChange change;
+    QString what;
+};
+
+/// Whether a write ends with its folder synced. A file whose newest state may
+/// be lost to a power cut, as long as it is whole (the old file or the new),
+/// leaves its rename to the system's next commit of the folder.
+enum class FolderSync { AtTheEnd, Later };
+
 /// The game's writer for such files: each write is made by writeSmallFile, in
 /// the order asked for, either at once or, once setInBackground(true), by a
 /// thread of its own (so the game does not wait for the disk while the disk
@@ -96,7 +108,14 @@ public:
     ~SafeWriter();
 
     /// Writes `change` to `file`; `what` names the write in the log (a key).
-    void write(const QString &file, FileChange change, const QString &what);
+    void write(const QString &file, FileChange change, const QString &what,
+               FolderSync folderSync = FolderSync::AtTheEnd);
+    /// Writes the steps to `file` in turn, under one lock: each replaces the
+    /// file by itself (a kill between two leaves the earlier ones written and
+    /// the later ones not), but the new texts are synced to the disk together,
+    /// before the first rename, and the folder once, after the last. A step
+    /// that fails fails the steps after it too; the steps before it stay.
+    void writeInTurn(const QString &file, QList<FileStep> steps);
     /// Between writes made at once and writes made in the background; every
     /// write asked for before is done first.
     void setInBackground(bool background);
@@ -114,8 +133,9 @@ public:
     /// Forgets that a write failed, so that the next failure is told again.
     void resetFailure() { m_failed = false; }
 
-    /// Called with `what` after each write is done (or refused), on the thread
-    /// that made it. Tests watch the disk between two writes with it.
+    /// Called with `what` after each write is done (its file renamed into
+    /// place, the folder's sync aside) or refused, on the thread that made it.
+    /// Tests watch the disk between two writes with it.
     void setAfterWrite(AfterWrite hook);
 
 private:
@@ -123,7 +143,7 @@ private:
     {
         QString file, what, why;
     };
-    void writeNow(const QString &file, const FileChange &change, const QString &what,
+    void writeNow(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
                   bool background);
     void report(const Refused &refused);
     void tellRefused();

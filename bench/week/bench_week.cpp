@@ -6,7 +6,7 @@
 // every message read on and the upper answer taken; then the same week again
 // from a new game with Ctrl held, which skips every message read in the first.
 // Prints the time of each week, the peak memory of the process, and the disk
-// syncs (fsync, fdatasync) and renames made while the weeks played. The
+// syncs (fsync, fdatasync, syncfs) and renames made while the weeks played. The
 // goals: skip 8 s, peak 40 MiB, syncs 30.
 //
 // The first week answers pauses and title cards at once, so it takes a few
@@ -45,6 +45,7 @@ template <typename F> F next(const char *name)
 } // namespace
 
 // Counted on their way to the C library: Qt's saves reach the disk through these.
+// A sync of a whole file system counts as one, as a file's does.
 extern "C" {
 int fsync(int fd)
 {
@@ -57,6 +58,18 @@ int fdatasync(int fd)
     ++syncs;
     static const auto real = next<int (*)(int)>("fdatasync");
     return real(fd);
+}
+int syncfs(int fd)
+{
+    ++syncs;
+    static const auto real = next<int (*)(int)>("syncfs");
+    return real(fd);
+}
+void sync()
+{
+    ++syncs;
+    static const auto real = next<void (*)()>("sync");
+    real();
 }
 int rename(const char *from, const char *to)
 {
@@ -174,8 +187,8 @@ int main(int argc, char **argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  %-28s %8.1f MiB (goal 40)\n", "peak memory", usage.ru_maxrss / 1024.0);
-    std::printf("  %-28s %8d fsync/fdatasync, %d renames (goal 30)\n", "disk syncs, first week",
-                weekSyncs, weekRenames);
+    std::printf("  %-28s %8d fsync/fdatasync/syncfs, %d renames (goal 30)\n",
+                "disk syncs, first week", weekSyncs, weekRenames);
     std::printf("  %-28s %8.2f s (goal 8)\n", "skip of the read week", skip);
     return 0;
 }

@@ -18,9 +18,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -132,6 +135,9 @@ std::mutex g_callsMutex;
 QByteArray g_watched; // the folder whose files are noted; empty for none
 std::atomic<int> g_syncError{0};
 QStringList g_calls;
+// The syncs of the watched folder itself, and of the lock files in it.
+std::atomic<int> g_folderSyncs{0};
+std::atomic<int> g_lockSyncs{0};
 
 // Whether `path` is a file of the watched folder (its lock file aside, which
 // Qt syncs for its own ends); if so, `what` is noted.
@@ -162,12 +168,43 @@ QString nameOf(const QByteArray &path)
 extern "C" int fdatasync(int fd)
 {
     const QByteArray path = fdPath(fd);
+    {
+        const std::lock_guard lock(g_callsMutex);
+        if (!g_watched.isEmpty() && path.startsWith(g_watched + '/') && path.endsWith(".lock"))
+            ++g_lockSyncs;
+    }
     const int error = g_syncError;
     if (note(path, QStringLiteral("sync ") + nameOf(path)) && error != 0) {
         errno = error;
         return -1;
     }
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+// A group of writes syncs its new copies with one sync of their file system,
+// noted and failed as a file's sync is.
+extern "C" int syncfs(int fd) noexcept
+{
+    const QByteArray path = fdPath(fd);
+    const int error = g_syncError;
+    if (note(path, QStringLiteral("syncfs ") + nameOf(path)) && error != 0) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "syncfs"));
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    const QByteArray path = fdPath(fd);
+    {
+        const std::lock_guard lock(g_callsMutex);
+        if (!g_watched.isEmpty() && path == g_watched)
+            ++g_folderSyncs;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
 }
 
@@ -199,6 +236,9 @@ private slots:
     void oversizedFile();
     void dataSyncComesBeforeTheRename_data();
     void dataSyncComesBeforeTheRename();
+    void stepSyncedOnceRenamedInTurn_data();
+    void stepSyncedOnceRenamedInTurn();
+    void handMadeLockIsQtsOwn();
 };
 
 void TestStoreFaults::init()
@@ -516,6 +556,131 @@ void TestStoreFaults::dataSyncComesBeforeTheRename()
     QVERIFY(storeWriteFailed());
     QCOMPARE(readFile(store.file()), kOldStore);
     QCOMPARE(namesIn(store.folder()), QStringList{QStringLiteral("Rufunari.ini")});
+}
+
+void TestStoreFaults::stepSyncedOnceRenamedInTurn_data()
+{
+    QTest::addColumn<int>("syncError");
+    QTest::newRow("the sync succeeds") << 0;
+    QTest::newRow("the sync fails") << EIO;
+}
+
+// A new game's eight keys: each its own copy, all eight synced with one sync
+// before the first is renamed over the store, then renamed in their order, and
+// the folder synced once after the last. A sync that fails fails every key:
+// the old store stays whole, and no copy is left.
+void TestStoreFaults::stepSyncedOnceRenamedInTurn()
+{
+    QFETCH(int, syncError);
+    StoreFixture store;
+    writeFile(store.file(), kOldStore);
+    QStringList told;
+    setStoreFailureObserver([&](const QString &file) { told << file; });
+    QStringList keys;
+    QList<QByteArray> afterEach;
+    QList<QMap<QString, QString>> afterEachStored;
+    setAfterStoreWrite([&](const QString &key) {
+        keys << key;
+        afterEach << readFile(store.file());
+        afterEachStored << storedText(store.file());
+    });
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched = QFile::encodeName(QFileInfo(store.file()).absolutePath());
+        g_calls.clear();
+    }
+    g_folderSyncs = 0;
+    g_syncError = syncError;
+    NewGame();
+    g_syncError = 0;
+    QStringList calls;
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched.clear();
+        calls.swap(g_calls);
+    }
+    setAfterStoreWrite({});
+
+    const QStringList order{"t_Love21", "t_Love22", "t_Love23",  "t_Love24",
+                            "t_Love25", "t_Love26", "game_Rank", "day_Cnt"};
+    QCOMPARE(keys, order); // each told in turn, written or refused
+    QVERIFY2(!calls.isEmpty() && calls.first().startsWith(QStringLiteral("syncfs Rufunari.ini.")),
+             qPrintable(calls.join(u'\n')));
+    if (syncError != 0) {
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(told, QStringList{store.file()});
+        QCOMPARE(g_folderSyncs.load(), 0);
+        QCOMPARE(readFile(store.file()), kOldStore);
+        for (const QByteArray &text : afterEach)
+            QCOMPARE(text, kOldStore);
+        QCOMPARE(namesIn(QFileInfo(store.file()).absolutePath()),
+                 QStringList{QStringLiteral("Rufunari.ini")});
+        return;
+    }
+    QCOMPARE(calls.size(), 1 + order.size());
+    QSet<QString> copies;
+    for (qsizetype i = 1; i < calls.size(); ++i) {
+        const QStringList words = calls[i].split(u' ');
+        QCOMPARE(words.size(), 3);
+        QCOMPARE(words[0], QStringLiteral("rename"));
+        QCOMPARE(words[2], QStringLiteral("Rufunari.ini"));
+        copies.insert(words[1]);
+    }
+    QCOMPARE(copies.size(), order.size()); // a copy of its own for each key
+    QCOMPARE(calls.first(), QStringLiteral("syncfs ") + calls.last().split(u' ')[1]);
+    QCOMPARE(g_folderSyncs.load(), 1);
+    QCOMPARE(told, QStringList());
+    // After each rename the store holds the keys so far, new, and the others
+    // as they were.
+    QMap<QString, QString> expected{
+        {"day_Cnt", "5"}, {"game_Rank", "0"}, {"t_Love", "9"}, {"t_Love21", "3"}};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        expected[order[i]] = order[i] == QLatin1String("day_Cnt") ? "1" : "0";
+        QVERIFY2(afterEachStored[i] == expected, qPrintable(QStringLiteral("after ") + order[i]));
+    }
+}
+
+// The lock a write takes once Qt has taken one for this process is made by
+// hand, without a sync of its own, and any QLockFile (another copy of the game,
+// this version or an older one) reads it as held by this process: it can
+// neither take it nor remove it while the write goes on. It is gone after.
+void TestStoreFaults::handMadeLockIsQtsOwn()
+{
+    StoreFixture store;
+    saveProgressValue(QStringLiteral("day_Cnt"), 2); // Qt's own lock, learnt
+    const QString lockFile = store.file() + QStringLiteral(".lock");
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched = QFile::encodeName(QFileInfo(store.file()).absolutePath());
+    }
+    g_lockSyncs = 0;
+    bool held = false, taken = true, removed = true;
+    qint64 pid = 0;
+    QString host, app;
+    setAfterStoreWrite([&](const QString &) {
+        held = QFile::exists(lockFile);
+        QLockFile other(lockFile);
+        taken = other.tryLock(0);
+        if (taken)
+            other.unlock();
+        other.getLockInfo(&pid, &host, &app);
+        removed = other.removeStaleLockFile();
+    });
+    saveProgressValue(QStringLiteral("day_Cnt"), 3);
+    setAfterStoreWrite({});
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched.clear();
+    }
+    QVERIFY(held);
+    QVERIFY(!taken);
+    QVERIFY(!removed);
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    QCOMPARE(app, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QCOMPARE(g_lockSyncs.load(), 0);
+    QVERIFY(!QFile::exists(lockFile));
+    QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("3"));
 }
 
 namespace {

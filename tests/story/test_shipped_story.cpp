@@ -5,8 +5,11 @@
 // reachable, and a player who answers the same way reaches that ending through
 // the real windows.
 
+#include "checker/ending_analysis.h"
 #include "checker/event_checker.h"
+#include "checker/story.h"
 #include "engine/app_folder.h"
+#include "progress/game_rules.h"
 #include "progress/progress_record.h"
 #include "screens/day_select.h"
 #include "screens/ending_window.h"
@@ -17,6 +20,8 @@
 #include "support/autoplayer.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include <QLabel>
 #include <QStringList>
@@ -50,6 +55,7 @@ private slots:
     void init() { destroyAllWindows(); }
     void cleanup() { destroyAllWindows(); }
     void checkerFindsNothingAndEveryEndingIsReachable();
+    void theBirdOnTheBridgeDecidesTheKindOfEnding();
     void playthrough_data();
     void playthrough();
     void replayedDaySeven_data();
@@ -76,6 +82,85 @@ void TestShippedStory::checkerFindsNothingAndEveryEndingIsReachable()
     }
 }
 
+// The festival's last choice decides the kind of ending and the week's road
+// how far it goes: once she has seen his bird she never gives up and leaves
+// (ending 10), and while it stays hidden she cannot have the reunion of ending
+// 8. Played over every road the ending analysis plays, state by state: the
+// week in one run, with restarts before any of days 2 to 6, and day 7 replayed
+// from day select with the run's flags, with none, and with those an ending
+// left.
+void TestShippedStory::theBirdOnTheBridgeDecidesTheKindOfEnding()
+{
+    using Module1::EndingRule;
+    using Module1::EventFlags;
+    using State = std::pair<qint16, EventFlags>;
+    constexpr int ShownFlag = 5;
+
+    QList<Checker::Diagnostic> findings;
+    const Checker::Story story = Checker::readStory(QStringLiteral(RUFUNARI_APP_DIR), findings);
+    QVERIFY(findings.isEmpty());
+    const auto play = [&](int event, qint16 score, const EventFlags &flags) {
+        return Checker::playEvent(story.events[size_t(event)].lines, score, flags);
+    };
+
+    std::set<State> afterDaySix{{qint16(0), EventFlags{}}};
+    for (int day = 1; day <= 6; ++day) {
+        std::set<State> before = afterDaySix;
+        if (day >= 2)
+            for (const State &state : afterDaySix)
+                before.insert({state.first, EventFlags{}});
+        afterDaySix.clear();
+        for (const State &state : before)
+            for (const Checker::EventEnd &end : play(day, state.first, state.second))
+                afterDaySix.insert({end.score, end.flags});
+    }
+
+    bool reached[2][2][4] = {}; // [replay][shown][rank]
+    QStringList wrong;
+    const auto playDaySeven = [&](qint16 score, EventFlags flags, EndingRule rule) {
+        Module1::applyDaySevenFlagRule(score, flags);
+        QList<Checker::EventEnd> ends = play(7, score, flags);
+        for (const Checker::EventEnd &end : ends) {
+            const bool shown = end.flags[ShownFlag] != 0;
+            const int rank = Module1::endingRank(end.score, rule);
+            const bool replay = rule == EndingRule::Replay;
+            reached[replay][shown][rank] = true;
+            if (shown ? rank == 1 : rank == 3)
+                wrong << QStringLiteral(
+                             "%1 from %2 after day 6, day 7 answered %3 %4: the bird %5, rank %6")
+                             .arg(replay ? "day 7 replayed" : "the week")
+                             .arg(score)
+                             .arg(end.answers.value(0))
+                             .arg(end.answers.value(1))
+                             .arg(shown ? "shown" : "hidden")
+                             .arg(rank);
+        }
+        return ends;
+    };
+    for (const State &state : afterDaySix) {
+        const QList<Checker::EventEnd> week =
+            playDaySeven(state.first, state.second, EndingRule::Normal);
+        std::set<EventFlags> replayFlags{state.second, EventFlags{}};
+        for (const Checker::EventEnd &end : week) {
+            const int ending =
+                Module1::endingEvent(Module1::endingRank(end.score, EndingRule::Normal));
+            for (const Checker::EventEnd &after : play(ending, end.score, end.flags))
+                replayFlags.insert(after.flags);
+        }
+        for (const EventFlags &flags : replayFlags)
+            playDaySeven(state.first, flags, EndingRule::Replay);
+    }
+    wrong.removeDuplicates();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(u'\n')));
+
+    // And the rest of each rule is there: the middle ending after either
+    // answer, the best after the bird shown, the lowest after it hidden.
+    for (const bool replay : {false, true}) {
+        QVERIFY2(reached[replay][1][3] && reached[replay][1][2], replay ? "replay" : "week");
+        QVERIFY2(reached[replay][0][2] && reached[replay][0][1], replay ? "replay" : "week");
+    }
+}
+
 void TestShippedStory::playthrough_data()
 {
     QTest::addColumn<QList<int>>("answers");
@@ -86,10 +171,11 @@ void TestShippedStory::playthrough_data()
     QTest::addColumn<QStringList>("toldOnce");
     QTest::addColumn<QStringList>("neverTold");
 
-    // Beside her all week: the bird shown at the festival, the letter on the
-    // bridge she led him to, and what days 3, 4 and 6 decided on day 7.
+    // Beside her all week (the highest score before the festival): the bird
+    // shown on the bridge she led him to, the letter there, and what days 3,
+    // 4 and 6 decided on day 7.
     QTest::newRow("beside her all week: best ending")
-        << flatten({{1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 1}, {1, 0}}) << 3 << 33
+        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 0}, {0, 1}, {1, 0}}) << 3 << 36
         << QStringList{"連れていきたい場所",
                        "しっぽの欠けたところも",
                        "待っててくれたんだ",
@@ -99,7 +185,7 @@ void TestShippedStory::playthrough_data()
                        "お守りにして持ってきた",
                        "この子あての手紙",
                        "『来年な』",
-                       "冬休みには、向こうに帰る約束",
+                       "考えたら、こわくなっちゃう",
                        "小学校に上がるまで",
                        "四月からは、こっちの学校に",
                        "……おかえり",
@@ -107,55 +193,43 @@ void TestShippedStory::playthrough_data()
                        "もう少しだけ、続けてみよう",
                        "最後のチャンス",
                        "きっと自分を責める",
-                       "見つかったら、向こうに帰る",
+                       "お母さんに電話しなきゃ",
                        "やり直し、させて",
                        "お面の中の子しか"}
-        << QStringList{"渡しそびれてた",
-                       "最後まで出さなかった",
-                       "まだ見つからない",
-                       "ひさしぶり、きつねくん",
-                       "約束はしていない",
-                       "やっと、見つけた",
-                       "最初に言うこと、ずっと考えてた"};
-    // She cannot take the letter's boy for him before she knows, so the bird,
-    // his year of waiting and the letter all come the next day, and she had
-    // asked to stay without knowing; her first words are still unsaid.
-    // 「ひさしぶり」 was his word on day 4, and they went with the class.
-    QTest::newRow("bird kept hidden at the festival: best ending, shown the day after")
-        << flatten({{1, 0}, {1, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}, {0, 0}}) << 3 << 28
-        << QStringList{"しっぽの欠けたところも",
-                       "待っててくれたんだ",
-                       "渡しそびれてた",
-                       "最後まで出さなかった",
-                       "ひさしぶり、きつねくん",
-                       "『ひさしぶり』のあたりから",
-                       "もう金魚すくいに並んでる",
-                       "二羽の木彫りの鳥",
-                       "最初に言うこと、ずっと考えてた",
-                       "お祭り、終わったでしょって",
-                       "浴衣かわいい"}
-        << QStringList{"十年おくれの、手紙",        "手紙、ちゃんと持ってる？", "……おかえり",
-                       "『ただいま』のあたりから",  "二人で行こうと言ったのは", "やり直し、させて",
-                       "見つかったら、向こうに帰る"};
+        << QStringList{"最後まで出さなかった", "まだ見つからない", "ひさしぶり、きつねくん",
+                       "約束はしていない", "やっと、見つけた"};
+    // The same week, but he keeps the bird hidden to spare her: however near
+    // he stayed, she has not found the boy, so it is the middle ending, still
+    // looking, with his reason said.
+    QTest::newRow("bird kept hidden after a week beside her: middle ending")
+        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}, {0, 1}, {0, 0}}) << 2 << 26
+        << QStringList{"連れていきたい場所",         "最後まで出さなかった",     "まだ見つからない",
+                       "言わないと決めたのは、僕だ", "もう探さないって約束した", "また来週ね"}
+        << QStringList{"しっぽの欠けたところも", "十年おくれの、手紙", "二羽の木彫りの鳥",
+                       "もう探すのはやめる", "『ルフナ』って言った"};
     // Under 24 before the festival: they lose each other and he finds her on
     // the bridge, where she gives the letter he offered to carry with her.
     QTest::newRow("found in the crowd: best ending")
-        << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 28
+        << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 31
         << QStringList{"正直に答えたつもりだった", "やっと、見つけた",   "しっぽの欠けたところも",
                        "十年おくれの、手紙",       "『一緒に届けよう』", "手紙、ちゃんと持ってる？"}
-        << QStringList{"連れていきたい場所", "渡しそびれてた", "最後まで出さなかった"};
+        << QStringList{"連れていきたい場所", "最後まで出さなかった"};
+    // 16 before the festival is the most from which the shown bird stays in
+    // the middle ending (27).
     QTest::newRow("bird shown, kindly but at a distance: middle ending")
-        << flatten({{1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 19
+        << flatten({{1, 0}, {1, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {1, 1}}) << 2 << 27
         << QStringList{"しっぽの欠けたところも",
                        "十年おくれの、手紙",
                        "ふなり堂のばあちゃんに聞いたら",
                        "約束しない約束",
                        "十年分の話",
-                       "冬休みまでだったでしょって",
+                       "冬休みまでなら、いいって",
                        "また来週ね"}
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
+    // 15 before the festival is the least from which the hidden bird reaches
+    // the middle ending (16).
     QTest::newRow("bird kept hidden: middle ending, still looking")
-        << flatten({{1, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 0}}) << 2 << 22
+        << flatten({{1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}) << 2 << 16
         << QStringList{"まだ見つからない",
                        "冬休みまでは、まだある",
                        "最後まで出さなかった",
@@ -164,40 +238,23 @@ void TestShippedStory::playthrough_data()
                        "言わないと決めたのは、僕だ",
                        "もう探さないって約束した"}
         << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
-    QTest::newRow("indifferent all week: lowest ending")
-        << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 1}}) << 1 << 7
+    QTest::newRow("a kind distance all week, bird kept hidden: lowest ending")
+        << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 1}}) << 1 << 13
         << QStringList{"もう探すのはやめる",         "最後まで出さなかった",
                        "笑って会いたかった",         "傘を置いて走っていった",
                        "約束はしなかった。隣にいる", "発車のベル",
                        "甘えちゃいけない",           "今夜、手紙を書こう",
                        "今度は僕から届けに行く"}
-        << QStringList{"きつね、くん？",
-                       "もう少しだけ、続けてみよう",
-                       "おかえり",
-                       "手紙、読んでくれて",
-                       "『行くな』",
-                       "来年の夏の約束は",
+        << QStringList{"きつね、くん？", "もう少しだけ、続けてみよう", "おかえり",
                        "十年分の『ごめんね』のため"};
-    // She knows him and has given him the letter, and remembered on the
-    // bridge what she agreed: once found, she goes home. He kept his kind
-    // distance all week and does not ask her to stay.
-    QTest::newRow("bird shown too late: lowest ending")
-        << flatten({{0, 0}, {0, 1}, {0, 0}, {0, 1}, {1, 0}, {1, 0}, {1, 1}}) << 1 << 12
-        << QStringList{"しっぽの欠けたところも",
-                       "やっと、見つけた",
-                       "十年おくれの、手紙",
-                       "手紙、読んでくれて",
-                       "『おかえり』って、言ってほしかった",
-                       "探しものが済んだら帰る",
-                       "見つかったら、向こうに帰る",
-                       "『行くな』って言われたら",
-                       "自分で決めた約束を曲げて",
-                       "来年の夏、ぜったい来る",
-                       "来年の夏の約束は"}
-        << QStringList{"もう探すのはやめる",           "二羽の木彫りの鳥",
-                       "ちゃんと、笑って会いたかった", "甘えちゃいけない",
-                       "うまく笑えなかった",           "今夜、手紙を書こう",
-                       "十年分の『ごめんね』のため"};
+    // The lowest score a week can bring to the festival: once she has seen
+    // the bird she does not give up, and it is the middle ending.
+    QTest::newRow("bird shown after a week at a distance: middle ending")
+        << flatten({{1, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}}) << 2 << 18
+        << QStringList{"しっぽの欠けたところも", "やっと、見つけた",         "十年おくれの、手紙",
+                       "お母さんに電話しなきゃ", "冬休みまでなら、いいって", "また来週ね"}
+        << QStringList{"もう探すのはやめる", "二羽の木彫りの鳥", "まだ見つからない",
+                       "今夜、手紙を書こう"};
 }
 
 void TestShippedStory::playthrough()
@@ -252,12 +309,14 @@ void TestShippedStory::replayedDaySeven_data()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("rank");
 
-    // Day 7 adds 1 for the bird kept hidden and no promise (0, 1), 5 for the
-    // bird shown and the promise (1, 0).
+    // Day 7 adds 1 for the bird kept hidden (0, 1), 11 for the bird shown
+    // (1, 0).
     QTest::newRow("low score stays low: rank 1") << 7 << QList<int>{0, 1} << 1;
     // 10 would be the lowest ending through the week; a replay counts it good.
     QTest::newRow("ten is good on a replay") << 10 << QList<int>{0, 1} << 2;
     QTest::newRow("high score: rank 3") << 23 << QList<int>{1, 0} << 3;
+    // 17 is the least from which the bird shown reaches the best ending.
+    QTest::newRow("bird shown from 17: rank 3") << 17 << QList<int>{1, 1} << 3;
 }
 
 void TestShippedStory::replayedDaySeven()

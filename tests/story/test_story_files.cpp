@@ -497,9 +497,6 @@ void TestStoryFiles::stageMatchesTheWords_data()
     QTest::newRow("the letter given on the bridge")
         << "07"
         << "十年おくれの、手紙" << QList<int>{-1, 163, -1} << QString();
-    QTest::newRow("the letter given on the rooftop")
-        << "08"
-        << "渡しそびれてた" << QList<int>{-1, 145, -1} << QString();
     // The view of the two birds took everyone off the stage; she is still there.
     QTest::newRow("Hayato finds them on the rooftop")
         << "08"
