@@ -41,7 +41,20 @@ struct TrailNode;
 using Trail = std::shared_ptr<const TrailNode>;
 // Marks where a way leaves the plain week: a restart before `day`, day 7 from
 // day select (after a restart, or after the ending event `day` of the same run).
-enum class Mark : qint8 { Answer, Replay, ReplayAfterRestart, Restart, Ending, ReplayAfterEnding };
+//
+// A run played once and reused at other scores (see analyseEndings) leaves trails
+// that begin at a Start node, one for each of its starts; a Splice puts one of
+// them after the trail of the start it is reused for.
+enum class Mark : qint8 {
+    Answer,
+    Replay,
+    ReplayAfterRestart,
+    Restart,
+    Ending,
+    ReplayAfterEnding,
+    Start,
+    Splice
+};
 constexpr int AnswersPerNode = 64;
 struct TrailNode
 {
@@ -79,11 +92,49 @@ Trail mark(const Trail &trail, Mark mark, int day = 0)
     return std::make_shared<const TrailNode>(TrailNode{trail, 0, quint8(day), 0, mark});
 }
 
+// The answers of a reused run (`parent`, back to its Start node) after the
+// trail of the start they are reused for.
+struct SpliceNode : TrailNode
+{
+    Trail before;
+};
+
+// The first node of the trails of a run's start number `index`.
+Trail startNode(quint64 index)
+{
+    return std::make_shared<const TrailNode>(TrailNode{nullptr, index, 0, 0, Mark::Start});
+}
+
+Trail splice(const Trail &after, const Trail &before)
+{
+    if (after && after->mark == Mark::Start)
+        return before;
+    auto node = std::make_shared<SpliceNode>();
+    node->parent = after;
+    node->mark = Mark::Splice;
+    node->before = before;
+    return node;
+}
+
 AnswerSequence toSequence(const Trail &trail)
 {
     std::vector<const TrailNode *> nodes;
-    for (const TrailNode *n = trail.get(); n; n = n->parent.get())
-        nodes.push_back(n);
+    // Where to go on at the Start node of each splice entered.
+    std::vector<const TrailNode *> resume;
+    for (const TrailNode *n = trail.get();;) {
+        if (!n) {
+            if (resume.empty())
+                break;
+            n = resume.back();
+            resume.pop_back();
+            continue;
+        }
+        if (n->mark == Mark::Splice)
+            resume.push_back(static_cast<const SpliceNode *>(n)->before.get());
+        else if (n->mark != Mark::Start)
+            nodes.push_back(n);
+        n = n->mark == Mark::Start ? nullptr : n->parent.get();
+    }
     AnswerSequence sequence;
     auto &rounds = sequence.afterEnding;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
@@ -112,6 +163,9 @@ AnswerSequence toSequence(const Trail &trail)
         case Mark::ReplayAfterEnding:
             sequence.replay = true;
             sequence.restarted = n.mark == Mark::ReplayAfterRestart;
+            break;
+        case Mark::Start:
+        case Mark::Splice:
             break;
         }
     }
@@ -209,6 +263,13 @@ public:
 
     bool exhausted() const { return m_played > m_limit; }
 
+    /// Whether the last play() would have gone the same way with every score
+    /// moved alike, as long as the scores it met, from lowest() to highest(),
+    /// stay within 16 bits: no amount met the edge on the way.
+    bool shiftable() const { return m_shift.shiftable; }
+    int lowest() const { return m_shift.lowest; }
+    int highest() const { return m_shift.highest; }
+
     States play(const States &starts)
     {
         // The top level keeps its working values from statement to statement;
@@ -227,8 +288,11 @@ public:
         using Entries = std::vector<Entry>;
         std::map<int, Entries> pending;
         Entries &start = pending[0];
-        for (const auto &[game, trail] : starts)
+        m_shift = {};
+        for (const auto &[game, trail] : starts) {
             start.emplace_back(TopKey{game}, trail);
+            m_shift.meet(game.score);
+        }
 
         const auto sortUnique = [](Entries &entries) {
             const auto less = [](const Entry &a, const Entry &b) { return a.first < b.first; };
@@ -303,7 +367,15 @@ public:
                         }
                         v = spriteSet.out;
                     }
-                    gameEffect(layout->command, v).apply(key.game.score, key.game.flags);
+                    const GameEffect effect = gameEffect(layout->command, v);
+                    if (layout->command == Command::Affection) {
+                        const int moved = int(key.game.score) + int(effect.sum);
+                        m_shift.shiftable = m_shift.shiftable &&
+                                            moved >= std::numeric_limits<qint16>::min() &&
+                                            moved <= std::numeric_limits<qint16>::max();
+                    }
+                    effect.apply(key.game.score, key.game.flags);
+                    m_shift.meet(key.game.score);
                     key.number = v.number;
                     key.first = v.first;
                     key.second = v.second;
@@ -325,7 +397,10 @@ public:
                         break;
                 }
                 const Outcome &outcome = known->second;
+                m_shift.meet(key.game.score + outcome.lowest);
+                m_shift.meet(key.game.score + outcome.highest);
                 if (!outcome.holdsFor(key.game.score)) {
+                    m_shift.shiftable = false;
                     WorkingValues v;
                     v.number = key.number;
                     v.first = key.first;
@@ -339,7 +414,6 @@ public:
                             std::move(way.trail));
                     continue;
                 }
-                m_played += outcome.played;
                 const WorkingValues &v = outcome.values;
                 for (const WayOut &way : outcome.ways) {
                     Trail t = trail;
@@ -375,8 +449,7 @@ private:
     struct Outcome
     {
         std::vector<WayOut> ways;
-        WorkingValues values; ///< the top-level working values after the statement
-        qint64 played = 0;
+        WorkingValues values;        ///< the top-level working values after the statement
         int lowest = 0, highest = 0; ///< the score's range on every way inside
         bool usable = true;          ///< no score met the 16-bit edge
         /// Whether a state of `score` leaves as these ways: none of its scores
@@ -389,8 +462,9 @@ private:
     };
 
     // The blocks of the F or K at `pos` played once from score 0 with the
-    // flags and working values of `key`; the statements it played are counted
-    // again for each state that uses it.
+    // flags and working values of `key`. The statements it played are counted
+    // once: the limit bounds the work done, and the states that share the
+    // outcome only copy its ways.
     Outcome playBlocks(const LineCode &code, const StatementLayout &layout, int pos,
                        const auto &key)
     {
@@ -400,19 +474,13 @@ private:
         outcome.values.second = key.second;
         outcome.values.sum = key.sum;
         m_range = {0, 0, false, true};
-        const qint64 before = m_played;
         Ways ways;
         statement(code, layout, outcome.values,
                   {pos + 1, pos, GameState{0, key.game.flags}, nullptr}, 0, ways);
-        outcome.played = m_played - before;
         outcome.lowest = m_range.lowest;
         outcome.highest = m_range.highest;
         outcome.usable = !m_range.edge;
         m_range.reset();
-        // Counted for each state as it uses the outcome, this one included; a
-        // run stopped on the way keeps its count, and the day stops.
-        if (!exhausted())
-            m_played = before;
         for (const Way &way : ways) {
             WayOut out{way.pos, way.game.score, way.game.flags, {}};
             std::vector<const TrailNode *> nodes;
@@ -426,6 +494,18 @@ private:
         }
         return outcome;
     }
+
+    struct Shift
+    {
+        bool shiftable = true;
+        int lowest = std::numeric_limits<int>::max();
+        int highest = std::numeric_limits<int>::min();
+        void meet(int score)
+        {
+            lowest = std::min(lowest, score);
+            highest = std::max(highest, score);
+        }
+    } m_shift;
 
     // The score's range while playBlocks() plays, and whether an amount met
     // the 16-bit edge on the way.
@@ -731,6 +811,86 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
             return std::nullopt;
         return ends;
     };
+    // The same event over the same starts moved to other scores goes the same
+    // way, its scores moved alike, unless an amount meets the 16-bit edge. The
+    // replays after an ending play day 7 and the endings once for each score
+    // after day 6, mostly from starts that differ in that score alone: each
+    // such run is played once, from Start nodes, and its ends reused with the
+    // trails of the starts of each later run spliced in.
+    struct ShiftedRun
+    {
+        int base = 0; ///< the score of the first start it was played from
+        int lowest = 0, highest = 0;
+        /// Scores less `base`, in order; kept to 16 bits, they come back whole
+        /// wherever the run fits.
+        std::vector<std::pair<GameState, Trail>> ends;
+        std::vector<quint32> startOf; ///< the start each end came from
+    };
+    std::map<std::pair<int, std::vector<GameState>>, ShiftedRun> shiftedRuns;
+    const auto playShifted = [&](int event, const States &starts) -> std::optional<States> {
+        if (starts.empty())
+            return States();
+        const int base = starts.begin()->first.score;
+        std::pair<int, std::vector<GameState>> key{event, {}};
+        std::vector<Trail> trails;
+        key.second.reserve(starts.size());
+        trails.reserve(starts.size());
+        for (const auto &[game, trail] : starts) {
+            key.second.push_back({qint16(game.score - base), game.flags});
+            trails.push_back(trail);
+        }
+        auto known = shiftedRuns.find(key);
+        const auto fits = [&](const ShiftedRun &run) {
+            return run.lowest - run.base + base >= std::numeric_limits<qint16>::min() &&
+                   run.highest - run.base + base <= std::numeric_limits<qint16>::max();
+        };
+        if (known == shiftedRuns.end() || !fits(known->second)) {
+            States fromStarts;
+            quint64 index = 0;
+            for (const auto &[game, trail] : starts)
+                fromStarts.emplace_hint(fromStarts.end(), game, startNode(index++));
+            const EventLines &lines = story.events[size_t(event)].lines;
+            if (!codes[size_t(event)])
+                codes[size_t(event)] = decodeLines(lines);
+            DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit);
+            const States ends = run.play(fromStarts);
+            if (run.exhausted())
+                return std::nullopt;
+            ShiftedRun shifted{base, run.lowest(), run.highest(), {}, {}};
+            shifted.ends.reserve(ends.size());
+            shifted.startOf.reserve(ends.size());
+            for (const auto &[game, trail] : ends) {
+                const TrailNode *n = trail.get();
+                while (n->mark != Mark::Start)
+                    n = n->parent.get();
+                shifted.ends.emplace_back(GameState{qint16(game.score - base), game.flags}, trail);
+                shifted.startOf.push_back(quint32(n->lower));
+            }
+            if (!run.shiftable()) {
+                States out;
+                for (size_t i = 0; i < shifted.ends.size(); ++i) {
+                    const auto &[game, trail] = shifted.ends[i];
+                    out.emplace_hint(out.end(), GameState{qint16(game.score + base), game.flags},
+                                     splice(trail, trails[shifted.startOf[i]]));
+                }
+                return out;
+            }
+            known = shiftedRuns.insert_or_assign(std::move(key), std::move(shifted)).first;
+        } else {
+            // Copying the ends is the work done for them.
+            analysis.statesPlayed += qint64(known->second.ends.size());
+            if (analysis.statesPlayed > stateLimit)
+                return std::nullopt;
+        }
+        const ShiftedRun &run = known->second;
+        States out;
+        for (size_t i = 0; i < run.ends.size(); ++i) {
+            const auto &[game, trail] = run.ends[i];
+            out.emplace_hint(out.end(), GameState{qint16(game.score + base), game.flags},
+                             splice(trail, trails[run.startOf[i]]));
+        }
+        return out;
+    };
     const auto stop = [&](int day) {
         analysis.complete = false;
         analysis.stoppedAtDay = day;
@@ -824,7 +984,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     States afterEndingEnds;
     for (const auto &[scoreSix, starts] : sixByScore) {
         // The ways into an ending: day 7 of the week, then each replay's.
-        std::optional<States> ends = play(LastDay, applyDaySevenRule(starts));
+        std::optional<States> ends = playShifted(LastDay, applyDaySevenRule(starts));
         EndingRule rule = EndingRule::Normal;
         while (ends && !ends->empty()) {
             if (rule == EndingRule::Replay) {
@@ -838,7 +998,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
                     if (endingRank(game.score, rule) == rank)
                         into.try_emplace(game, mark(trail, Mark::Ending, endingEvent(rank)));
                 }
-                const std::optional<States> left = play(endingEvent(rank), into);
+                const std::optional<States> left = playShifted(endingEvent(rank), into);
                 if (!left)
                     return stop(endingEvent(rank));
                 for (const auto &[game, trail] : *left) {
@@ -848,7 +1008,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
                 }
             }
             rule = EndingRule::Replay;
-            ends = play(LastDay, applyDaySevenRule(next));
+            ends = playShifted(LastDay, applyDaySevenRule(next));
         }
         if (!ends)
             return stop(LastDay);

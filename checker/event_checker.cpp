@@ -24,6 +24,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace Checker {
@@ -34,26 +35,77 @@ namespace {
 
 // Names as they stand in the folder. The game is also played from folders whose
 // file system ignores case, so a name is looked up exactly, not by opening it.
+// Each answer is worked out once a check; what an event's check asked, with the
+// answers, is noted, so that a check kept from before stands only while the
+// folder still answers the same.
 class FileIndex
 {
 public:
+    enum class Ask { Exists, CaseVariant, FilesIn, Special, Outside };
+    using Answers = std::map<std::pair<Ask, QString>, QString>;
+
     explicit FileIndex(const QString &root) : m_root(root) {}
 
     const QString &root() const { return m_root; }
 
-    /// True the first time a file is asked about, so that what is said about
-    /// the file itself (rather than one use of it) is said once.
-    bool firstLook(const QString &relative) { return m_looked.insert(relative).second; }
+    /// Where the questions asked from now on are noted; nowhere with nullptr.
+    void noteAnswersIn(Answers *answers) { m_noted = answers; }
 
-    bool exists(const QString &relative) { return find(relative, Qt::CaseSensitive) == relative; }
+    bool exists(const QString &relative) { return !ask(Ask::Exists, relative).isEmpty(); }
 
     /// The file that differs from `relative` only in case, if there is one.
-    QString caseVariant(const QString &relative) { return find(relative, Qt::CaseInsensitive); }
+    QString caseVariant(const QString &relative) { return ask(Ask::CaseVariant, relative); }
 
     /// The names of the files in `dir` ("img/", "snd/se/").
-    const QStringList &filesIn(const QString &dir) { return entries(dir, true); }
+    QStringList filesIn(const QString &dir)
+    {
+        const QString names = ask(Ask::FilesIn, dir);
+        return names.isEmpty() ? QStringList() : names.split(u'\n');
+    }
+
+    /// What stands at `relative` when it is no regular file (specialFileKind).
+    QString special(const QString &relative) { return ask(Ask::Special, relative); }
+
+    /// Where `relative` leads when a link takes it out of the folder (linkOutside).
+    QString outside(const QString &relative) { return ask(Ask::Outside, relative); }
+
+    /// True when the folder gives every answer in `answers` still.
+    bool answersAsBefore(const Answers &answers)
+    {
+        return std::all_of(answers.begin(), answers.end(), [&](const auto &noted) {
+            return ask(noted.first.first, noted.first.second) == noted.second;
+        });
+    }
 
 private:
+    QString ask(Ask what, const QString &about)
+    {
+        const std::pair<Ask, QString> question{what, about};
+        auto it = m_answers.find(question);
+        if (it == m_answers.end())
+            it = m_answers.emplace(question, answer(what, about)).first;
+        if (m_noted)
+            m_noted->insert(*it);
+        return it->second;
+    }
+
+    QString answer(Ask what, const QString &about)
+    {
+        switch (what) {
+        case Ask::Exists:
+            return find(about, Qt::CaseSensitive) == about ? QStringLiteral("1") : QString();
+        case Ask::CaseVariant:
+            return find(about, Qt::CaseInsensitive);
+        case Ask::FilesIn:
+            return entries(about, true).join(u'\n');
+        case Ask::Special:
+            return specialFileKind(QDir(m_root).filePath(about));
+        case Ask::Outside:
+            return linkOutside(m_root, about);
+        }
+        return QString();
+    }
+
     QString find(const QString &relative, Qt::CaseSensitivity cs)
     {
         const QStringList parts = QDir::cleanPath(relative).split(u'/');
@@ -86,7 +138,8 @@ private:
     QString m_root;
     QHash<QString, QStringList> m_files;
     QHash<QString, QStringList> m_dirs;
-    std::set<QString> m_looked;
+    Answers m_answers;
+    Answers *m_noted = nullptr;
 };
 
 // Where each flag is first written and first tested in the story, and which
@@ -95,7 +148,7 @@ struct FlagUses
 {
     struct Use
     {
-        const EventFile *file;
+        QString file;
         int line;
     };
     std::map<int, Use> written, tested;
@@ -104,21 +157,66 @@ struct FlagUses
     void note(const EventFile &file, const StatementNode &node)
     {
         if (node.command == Command::SetFlag && isFlagIndex(node.values.first)) {
-            written.try_emplace(node.values.first, Use{&file, node.line});
+            written.try_emplace(node.values.first, Use{file.name, node.line});
             if (node.values.second != 0)
                 set.insert(node.values.first);
         } else if (node.command == Command::FlagBranch && isFlagIndex(node.values.number)) {
-            tested.try_emplace(node.values.number, Use{&file, node.line});
+            tested.try_emplace(node.values.number, Use{file.name, node.line});
         }
     }
+
+    /// The uses of a later event: a flag's first use stays where it was.
+    void add(const FlagUses &later)
+    {
+        for (const auto &[flag, use] : later.written)
+            written.try_emplace(flag, use);
+        for (const auto &[flag, use] : later.tested)
+            tested.try_emplace(flag, use);
+        set.insert(later.set.begin(), later.set.end());
+    }
 };
+
+} // namespace
+
+// What the check of one event file found, kept for the next check of the story.
+// It stands while the event's lines are the same and the folder gives the same
+// answers about the files they name. Where a file is linked from outside the
+// folder is said once in the story, at its first use, so the event's first look
+// at each file is kept apart, at its place among the findings.
+struct CheckCache::Event
+{
+    QString name;
+    EventLines lines;
+    bool measured = false;
+    FileIndex::Answers answers;
+    QList<Diagnostic> findings; ///< in the order they were made
+    struct Look
+    {
+        qsizetype at; ///< before findings[at]
+        QString file;
+        std::optional<Diagnostic> linkLeaves;
+    };
+    std::vector<Look> looks;
+    FlagUses flags;
+    /// The messages measured, for the next check of the event.
+    QHash<QString, MessageFit::Result> fits;
+};
+
+CheckCache::CheckCache() = default;
+CheckCache::~CheckCache() = default;
+
+namespace {
 
 class EventChecker
 {
 public:
-    EventChecker(const EventFile &file, FileIndex &files, const MessageFit *fit, FlagUses &flags,
-                 QList<Diagnostic> &findings)
-        : m_file(file), m_files(files), m_fit(fit), m_flags(flags), m_findings(findings)
+    /// Findings, first looks and flag uses go into `checked`; a message measured
+    /// in `measured` before is not measured again.
+    EventChecker(const EventFile &file, FileIndex &files, const MessageFit *fit,
+                 CheckCache::Event &checked,
+                 const QHash<QString, MessageFit::Result> *measured = nullptr)
+        : m_file(file), m_files(files), m_fit(fit), m_checked(checked), m_flags(checked.flags),
+          m_findings(checked.findings), m_measured(measured)
     {
         // From a new game window, where no slot has a tag: day select can start
         // any day on one, so an event has to load the sprites it shows itself.
@@ -269,7 +367,7 @@ private:
     void checkKind(const StatementNode &node, int column, const QString &relative,
                    const QString &what)
     {
-        const QString special = specialFileKind(QDir(m_files.root()).filePath(relative));
+        const QString special = m_files.special(relative);
         if (!special.isEmpty()) {
             report(Rule::FileNotRegular, node.line, column,
                    QCoreApplication::translate(
@@ -277,16 +375,19 @@ private:
                        .arg(what, relative, special));
             return;
         }
-        if (!m_files.firstLook(relative))
+        if (!m_looked.insert(relative).second)
             return;
-        const QString outside = linkOutside(m_files.root(), relative);
+        CheckCache::Event::Look look{m_findings.size(), relative, std::nullopt};
+        const QString outside = m_files.outside(relative);
         if (!outside.isEmpty()) {
-            report(Rule::LinkLeavesFolder, node.line, column,
-                   QCoreApplication::translate(
-                       "Checker", "%1 %2 is a link that leads out of the application folder, to "
-                                  "%3; the game plays it, but a copy of the folder lacks it")
-                       .arg(what, relative, outside));
+            look.linkLeaves = makeDiagnostic(
+                Rule::LinkLeavesFolder, m_file.name, node.line + 1, column,
+                QCoreApplication::translate(
+                    "Checker", "%1 %2 is a link that leads out of the application folder, to "
+                               "%3; the game plays it, but a copy of the folder lacks it")
+                    .arg(what, relative, outside));
         }
+        m_checked.looks.push_back(std::move(look));
     }
 
     void checkFiles(const StatementNode &node)
@@ -377,7 +478,7 @@ private:
     {
         if (node.command != Command::Message || !node.ownText || !m_fit)
             return;
-        const MessageFit::Result fit = m_fit->measure(node.values.text);
+        const MessageFit::Result fit = measure(node.values.text);
         if (fit.linesNeeded <= fit.linesShown)
             return;
         report(Rule::MessageTooLong, node.line, 4,
@@ -389,6 +490,19 @@ private:
                    .arg(fit.linesNeeded)
                    .arg(fit.linesShown)
                    .arg(quoted(fit.firstHidden.trimmed())));
+    }
+
+    MessageFit::Result measure(const QString &text)
+    {
+        auto it = m_checked.fits.constFind(text);
+        if (it != m_checked.fits.constEnd())
+            return *it;
+        if (m_measured) {
+            it = m_measured->constFind(text);
+            if (it != m_measured->constEnd())
+                return *m_checked.fits.insert(text, *it);
+        }
+        return *m_checked.fits.insert(text, m_fit->measure(text));
     }
 
     // ---- the sprite search of B ------------------------------------------------
@@ -543,8 +657,12 @@ private:
     const EventFile &m_file;
     FileIndex &m_files;
     const MessageFit *m_fit;
+    CheckCache::Event &m_checked;
     FlagUses &m_flags;
     QList<Diagnostic> &m_findings;
+    const QHash<QString, MessageFit::Result> *m_measured;
+    std::set<QString> m_looked; ///< the files looked at so far
+
     std::vector<Slots> m_slots;
     std::map<int, FirstLoad> m_firstLoads;
     std::vector<FailedSearch> m_failedSearches;
@@ -560,7 +678,7 @@ void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
         if (uses.tested.count(flag))
             continue;
         findings += makeDiagnostic(
-            Rule::FlagNeverTested, use.file->name, use.line + 1, 2,
+            Rule::FlagNeverTested, use.file, use.line + 1, 2,
             QCoreApplication::translate("Checker", "flag %1 is set here but no K statement of the "
                                                    "story tests it")
                 .arg(flag));
@@ -569,7 +687,7 @@ void checkFlags(const FlagUses &uses, QList<Diagnostic> &findings)
         if (uses.set.count(flag))
             continue;
         findings += makeDiagnostic(
-            Rule::FlagNeverSet, use.file->name, use.line + 1, 2,
+            Rule::FlagNeverSet, use.file, use.line + 1, 2,
             QCoreApplication::translate("Checker", "flag %1 is tested here but no L statement of "
                                                    "the story sets it to a value other than 0, so "
                                                    "block 2 never runs")
@@ -688,6 +806,13 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
 {
     CheckReport report;
     report.folder = story.folder;
+    if (options.cache && options.cache->m_folder != story.folder) {
+        options.cache->m_events = {};
+        options.cache->m_folder = story.folder;
+    }
+    if (options.cache)
+        options.cache->m_eventsChecked = 0;
+    std::shared_ptr<CheckCache::Event> noCache;
     report.diagnostics = std::move(readFindings);
 
     std::unique_ptr<MessageFit> fit;
@@ -697,13 +822,41 @@ CheckReport checkStory(const Story &story, QList<Diagnostic> readFindings,
 
     FileIndex files(story.folder);
     FlagUses flags;
+    std::set<QString> looked; // the files looked at so far in the story
     for (const EventFile &event : story.events) {
         if (!event.exists)
             continue;
-        EventChecker checker(event, files, fit.get(), flags, report.diagnostics);
-        layOutEventInParts(event, report.diagnostics,
-                           [&](const EventLayout &part) { checker.part(part); });
-        checker.finish();
+        std::shared_ptr<CheckCache::Event> &kept =
+            options.cache ? options.cache->m_events[size_t(event.number)] : noCache;
+        if (!kept || kept->name != event.name || kept->measured != (fit != nullptr) ||
+            !(kept->lines == event.lines) || !files.answersAsBefore(kept->answers)) {
+            auto checked = std::make_shared<CheckCache::Event>();
+            checked->name = event.name;
+            checked->lines = event.lines;
+            checked->measured = fit != nullptr;
+            files.noteAnswersIn(&checked->answers);
+            EventChecker checker(event, files, fit.get(), *checked, kept ? &kept->fits : nullptr);
+            layOutEventInParts(event, checked->findings,
+                               [&](const EventLayout &part) { checker.part(part); });
+            checker.finish();
+            files.noteAnswersIn(nullptr);
+            if (options.cache)
+                ++options.cache->m_eventsChecked;
+            kept = std::move(checked);
+        }
+        // A file linked from outside is told of at its first use in the story.
+        auto look = kept->looks.begin();
+        for (qsizetype i = 0; i <= kept->findings.size(); ++i) {
+            for (; look != kept->looks.end() && look->at == i; ++look) {
+                if (looked.insert(look->file).second && look->linkLeaves)
+                    report.diagnostics += *look->linkLeaves;
+            }
+            if (i < kept->findings.size())
+                report.diagnostics += kept->findings.at(i);
+        }
+        flags.add(kept->flags);
+        if (!options.cache)
+            noCache.reset();
     }
     checkFlags(flags, report.diagnostics);
 

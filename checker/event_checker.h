@@ -5,14 +5,19 @@
 
 #include "checker/diagnostic.h"
 #include "checker/ending_analysis.h"
+#include "checker/story.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <memory>
 #include <optional>
 
 namespace Checker {
+
+class CheckCache;
 
 struct CheckOptions
 {
@@ -24,6 +29,10 @@ struct CheckOptions
     /// before; used instead of playing the week again. A language server keeps it
     /// while only messages and comments change.
     const EndingAnalysis *endings = nullptr;
+    /// What the last check of the same story found in each event file: an event
+    /// whose lines and the files they name are as they were is not checked
+    /// again. A language server keeps one for each story it checks.
+    CheckCache *cache = nullptr;
 };
 
 struct CheckReport
@@ -37,6 +46,28 @@ struct CheckReport
     int warnings() const;
     /// The diagnostics as printed, notes included.
     QStringList lines(bool warningsAreErrors = false) const;
+};
+
+/// What checkStory keeps of a story's event files from one check to the next
+/// (see CheckOptions::cache); the findings are the same as without it.
+class CheckCache
+{
+public:
+    CheckCache();
+    ~CheckCache();
+    CheckCache(const CheckCache &) = delete;
+    CheckCache &operator=(const CheckCache &) = delete;
+
+    /// How many event files the last check checked anew rather than kept.
+    int eventsChecked() const { return m_eventsChecked; }
+
+    struct Event;
+
+private:
+    friend CheckReport checkStory(const Story &, QList<Diagnostic>, const CheckOptions &);
+    QString m_folder;
+    std::array<std::shared_ptr<Event>, EventCount> m_events;
+    int m_eventsChecked = 0;
 };
 
 /// Checks the story of an application folder: its event files in ibent/ and the

@@ -60,6 +60,11 @@ public:
         const EventLines *m_lines;
         qsizetype m_i;
     };
+    bool operator==(const EventLines &other) const
+    {
+        return m_starts == other.m_starts && m_text == other.m_text;
+    }
+
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

@@ -6,20 +6,28 @@
 #include "checker/event_checker.h"
 #include "checker/event_sources.h"
 #include "checker/story.h"
+#include "engine/script_file.h"
 #include "engine/statement_layout.h"
 #include "lsp/protocol.h"
+#include "tools/encode_events/event_source.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <future>
 #include <poll.h>
+#include <sys/stat.h>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcLsp, "rufunari.lsp")
@@ -79,6 +87,53 @@ QString playedText(const Checker::Story &story)
 QString uriOf(const QJsonObject &params)
 {
     return params.value("textDocument").toObject().value("uri").toString();
+}
+
+// What readStory looks at in `folder`, each path as it stands (and as the link
+// there leads): the same bytes, and the story read before is the story on disk.
+// Nothing when that cannot be told by looking: a file changed in the last two
+// seconds may change again within the file system's clock tick, unseen, and the
+// watch's marker holds a process that may end at any time.
+std::optional<QByteArray> storyFiles(const QString &folder)
+{
+    QStringList paths{folder};
+    for (const char *data : {"ibent", "img", "snd"})
+        paths += QDir(folder).filePath(QLatin1String(data));
+    for (int n = 0; n < Checker::EventCount; ++n) {
+        const QString event = QDir(folder).filePath(Module1::eventFileName(qint16(n)));
+        paths += {event, EventSource::sourceNameOf(event)};
+    }
+    const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 2000;
+    const auto ms = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    QByteArray files;
+    for (const QString &path : std::as_const(paths)) {
+        const QByteArray native = QFile::encodeName(path);
+        for (const auto look : {::lstat, ::stat}) {
+            struct stat st
+            {
+            };
+            if (look(native.constData(), &st) != 0) {
+                files += "-\n";
+                continue;
+            }
+            if (ms(st.st_mtim) >= recent || ms(st.st_ctim) >= recent)
+                return std::nullopt;
+            files += QByteArray::number(quint64(st.st_dev)) + ' ' +
+                     QByteArray::number(quint64(st.st_ino)) + ' ' +
+                     QByteArray::number(uint(st.st_mode)) + ' ' +
+                     QByteArray::number(qint64(st.st_size)) + ' ' +
+                     QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+                     QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' ' +
+                     QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
+                     QByteArray::number(qint64(st.st_ctim.tv_nsec)) + '\n';
+        }
+        char real[PATH_MAX];
+        files += ::realpath(native.constData(), real) ? QByteArray(real) : QByteArray("-");
+        files += '\n';
+    }
+    if (QFileInfo::exists(QDir(folder).filePath(EventSource::watchMarkerName())))
+        return std::nullopt;
+    return files;
 }
 
 // True when a message (or part of one) is there to be read without waiting.
@@ -320,6 +375,8 @@ QList<QJsonObject> LanguageServer::storyClosed(const QString &folder)
             return {};
     }
     m_endings.remove(folder);
+    m_checks.remove(folder);
+    m_reads.remove(folder);
     m_pending.remove(folder);
     m_lastPlayed.remove(folder);
     m_closedStories.removeAll(folder);
@@ -369,7 +426,7 @@ QList<QJsonObject> LanguageServer::weekPlayed(const WeekToPlay &week,
 QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool playWeek)
 {
     QList<Checker::Diagnostic> readFindings;
-    Checker::Story story = Checker::readStory(folder, readFindings);
+    Checker::Story story = storyOnDisk(folder, readFindings);
 
     // The open documents stand in for their files: what the reader said of the
     // file on disk (missing, not cp932, a source character without a cp932 form)
@@ -398,6 +455,10 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
     // Anything else plays it anew, but only once the client pauses; until then
     // the endings found before stand in, so a finding does not flicker away.
     Checker::CheckOptions options;
+    std::shared_ptr<Checker::CheckCache> &checks = m_checks[folder];
+    if (!checks)
+        checks = std::make_shared<Checker::CheckCache>();
+    options.cache = checks.get();
     const QString played = playedText(story);
     m_lastPlayed.insert(folder, played);
     const auto cached = m_endings.constFind(folder);
@@ -464,6 +525,24 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
     }
     published = withFindings;
     return out;
+}
+
+Checker::Story LanguageServer::storyOnDisk(const QString &folder,
+                                           QList<Checker::Diagnostic> &findings)
+{
+    const std::optional<QByteArray> files = storyFiles(folder);
+    const auto kept = m_reads.constFind(folder);
+    if (files && kept != m_reads.constEnd() && kept->files == *files) {
+        findings = kept->findings;
+        return kept->story;
+    }
+    Checker::Story story = Checker::readStory(folder, findings);
+    // The files read are the files looked at only if none changed meanwhile.
+    if (files && storyFiles(folder) == files)
+        m_reads.insert(folder, StoryRead{*files, story, findings});
+    else
+        m_reads.remove(folder);
+    return story;
 }
 
 const LanguageServer::Document *LanguageServer::document(const QJsonObject &params) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checker/ending_analysis.h"
+#include "checker/event_checker.h"
 #include "lsp/requests.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -108,6 +110,22 @@ private:
         Checker::EndingAnalysis analysis;
     };
     QHash<QString, Endings> m_endings;
+    /// By story folder, what the last check found in each event file: typing in
+    /// one day checks that day again, not the week.
+    QHash<QString, std::shared_ptr<Checker::CheckCache>> m_checks;
+    /// By story folder, the event files as last read from disk, with what the
+    /// reader said of them, kept while every file the reader looks at stands
+    /// as it stood (see storyOnDisk).
+    struct StoryRead
+    {
+        QByteArray files;
+        Checker::Story story;
+        QList<Checker::Diagnostic> findings;
+    };
+    QHash<QString, StoryRead> m_reads;
+    /// The story in `folder` as the files on disk hold it, read again only when
+    /// one of them changed.
+    Checker::Story storyOnDisk(const QString &folder, QList<Checker::Diagnostic> &findings);
     QHash<QString, WeekToPlay> m_pending; ///< by story folder, the weeks to be played again
     QHash<QString, QString> m_lastPlayed; ///< by story folder, what its text last checked plays
     /// For each story folder, the URIs whose diagnostics were last published non-empty.

@@ -466,6 +466,16 @@ void TestEndingAnalysis::roadsPlayOnTheRunner_data()
     for (int n = 8; n <= 10; ++n)
         afterEnding[n] = QStringLiteral("L61\nF0101\nyes\nno\nL62\nZ\n");
     QTest::newRow("an ending's event sets a flag day 7 tests") << afterEnding;
+    // Day 7 is played once for each score after day 6, 32751 and 32760 here.
+    // From 32760 its upper answer's amount is refused: it does not end where
+    // the same answers from 32751 moved 9 on would. Day 2's flag, cleared by
+    // a restart, gives each of those scores two starts.
+    const QString choice = QStringLiteral("F0101\na\nb\nG9\nG0\n");
+    QMap<int, QString> edge{
+        {1, choice + QStringLiteral("G9\n").repeated(3639)}, {2, "L31\n"}, {7, choice}};
+    for (int n = 8; n <= 10; ++n)
+        edge[n] = QStringLiteral("L61\n");
+    QTest::newRow("day 7 after an ending, at the top of the score's range") << edge;
     QTest::newRow("three days") << QMap<int, QString>{{1, "F0101\na\nb\nG5\nG2\n"},
                                                       {2, "F0101\na\nb\nL11\nZ\nK10101\nG9\nG1\n"},
                                                       {3, "K10101\nG3\nG8\nF0101\na\nb\nG2\nZ\n"}};

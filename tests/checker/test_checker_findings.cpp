@@ -86,6 +86,8 @@ private slots:
     void specialFilesAndLinks();
     void eventFileLinkOutOfTheFolder();
     void installedStoryLinks();
+    void aKeptCheckFindsWhatAFreshOneFinds_data();
+    void aKeptCheckFindsWhatAFreshOneFinds();
     void controlBytesEscapedInTheTextReport();
     void blocksNestedTooDeep();
     void noEventFolderIsNoReport();
@@ -518,6 +520,82 @@ void TestEventChecker::eventFileLinkOutOfTheFolder()
                          QFileInfo(shared.fileName()).canonicalFilePath() +
                          "; the game plays it, but a copy of the folder lacks it"});
     QCOMPARE(ruleIds(*report), QStringList{"RF0013"});
+}
+
+// A check that keeps what it found in each event file for the next (a language
+// server's) says at every step what a check from nothing says, and checks again
+// only the event files that changed or whose files did.
+void TestEventChecker::aKeptCheckFindsWhatAFreshOneFinds_data()
+{
+    QTest::addColumn<QStringList>("story"); // over the clean story
+    // One change each: "path=content" writes, "-path" removes, "path>" makes a
+    // link out of the folder.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("checked"); // event files checked anew, first check first
+
+    const QString scene = QStringLiteral("A01\n") + CleanDay;
+    QTest::newRow("a link out of the folder is told of at its first use")
+        << QStringList{"img/scene01>", "ibent/01=" + scene, "ibent/02=" + scene}
+        << QStringList{"ibent/01=" + CleanDay, "ibent/01=" + scene, "-ibent/02"}
+        << QList<int>{11, 1, 1, 0};
+    QTest::newRow("a picture comes and goes")
+        << QStringList{"ibent/02=A05\n" + CleanDay, "ibent/03=A05\n" + CleanDay}
+        << QStringList{"img/scene05=" + QString::fromLatin1(bmp(qRgb(1, 2, 3)).toBase64()),
+                       "-img/scene05", "ibent/04=Gx\n" + CleanDay}
+        << QList<int>{11, 2, 2, 1};
+    QTest::newRow("a flag set on one day and tested on another")
+        << QStringList{"ibent/01=L31\n" + CleanDay, "ibent/05=K30101\nZ\nZ\n" + CleanDay}
+        << QStringList{"ibent/01=" + CleanDay, "ibent/01=L31\n" + CleanDay, "ibent/05=" + CleanDay}
+        << QList<int>{11, 1, 1, 1};
+    const QString tooLong = QStringLiteral("H09") + QString(600, u'あ') + u'\n' + CleanDay;
+    QTest::newRow("a message that grows too long and back")
+        << QStringList{"ibent/03=H09short\n" + CleanDay, "ibent/06=" + tooLong}
+        << QStringList{"ibent/03=" + tooLong, "ibent/03=H09short\n" + CleanDay,
+                       "ibent/06=G1\n" + tooLong, "ibent/06=" + CleanDay}
+        << QList<int>{11, 1, 1, 1, 1};
+}
+
+void TestEventChecker::aKeptCheckFindsWhatAFreshOneFinds()
+{
+    QFETCH(QStringList, story);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, checked);
+    AppFolder folder;
+    writeCleanStory(folder);
+    QTemporaryDir outside;
+    const auto change = [&](const QString &step) {
+        const qsizetype eq = step.indexOf(u'=');
+        if (step.startsWith(u'-')) {
+            QVERIFY(QFile::remove(folder.path() + u'/' + step.mid(1)));
+        } else if (step.endsWith(u'>')) {
+            const QString target = outside.filePath(QStringLiteral("picture"));
+            QFile picture(target);
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            picture.write(bmp(qRgb(7, 8, 9)));
+            picture.close();
+            QVERIFY(QFile::link(target, folder.path() + u'/' + step.chopped(1)));
+        } else if (step.startsWith(QStringLiteral("ibent/"))) {
+            folder.writeEvent(step.mid(6, eq - 6).toInt(), step.mid(eq + 1));
+        } else {
+            folder.writeFile(step.left(eq), QByteArray::fromBase64(step.mid(eq + 1).toLatin1()));
+        }
+    };
+    for (const QString &step : story)
+        change(step);
+
+    CheckCache cache;
+    CheckOptions kept;
+    kept.cache = &cache;
+    for (qsizetype i = 0; i <= steps.size(); ++i) {
+        if (i > 0)
+            change(steps[i - 1]);
+        QList<Diagnostic> findings;
+        const Story read = readStory(folder.path(), findings);
+        const CheckReport fresh = checkStory(read, findings);
+        const CheckReport report = checkStory(read, findings, kept);
+        QCOMPARE(report.lines(), fresh.lines());
+        QCOMPARE(cache.eventsChecked(), checked.value(i));
+    }
 }
 
 // The game as installed: its data folders are links into the system's shared

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,9 @@ private slots:
     void editorTextStandsInForTheFile();
     void findingsInOtherFilesComeAndGo();
     void weekIsPlayedWhenTheClientPauses();
+    void editsEndWhereAFreshServerStarts_data();
+    void editsEndWhereAFreshServerStarts();
+    void filesChangedOnDiskAreReadAgain();
     void hover_data();
     void hover();
     void hoverNamesTheSpriteAndShowsPictures_data();
@@ -662,6 +666,113 @@ void TestLanguageServer::weekIsPlayedWhenTheClientPauses()
     QVERIFY(report);
     QCOMPARE(shown(publishedFor(out, day1)), shown(report->diagnostics, "ibent/01"));
     QCOMPARE(shown(report->diagnostics, "ibent/08"), QStringList());
+}
+
+// What an editor shows, by URI, after `messages`: the last publication of each.
+static void noteShown(QMap<QString, QStringList> &editor, const QList<QJsonObject> &messages)
+{
+    for (const QJsonObject &m : messages) {
+        if (m.value("method") != "textDocument/publishDiagnostics")
+            continue;
+        const QJsonObject params = m.value("params").toObject();
+        editor[params.value("uri").toString()] = shown(params.value("diagnostics").toArray());
+    }
+    editor.removeIf([](const auto &entry) { return entry.value().isEmpty(); });
+}
+
+// A server that has followed every edit shows what a server started on the
+// texts as they end up shows: what it keeps from one check to the next (each
+// day's findings, the files as read) changes nothing.
+void TestLanguageServer::editsEndWhereAFreshServerStarts_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "N=text" an edit of event N, "disk N=text",
+                                            // "disk img/NAME" (a picture), "close N"
+
+    const QString day = CleanDay;
+    QTest::newRow("typing, a flag across days, a day changed on disk")
+        << QStringList{"1=H09あ\n" + day,
+                       "1=H09あい\n" + day,
+                       "2=K30101\nZ\nZ\n" + day,
+                       "1=L31\nH09あい\n" + day,
+                       "disk 3=Gx\n" + day,
+                       "1=H09あい\n" + day,
+                       "close 2",
+                       "1=L31\n" + day};
+    QTest::newRow("a picture named, then put in place") << QStringList{
+        "1=A05\n" + day, "2=A05\nA05\n" + day, "disk img/scene05", "1=A05\nGx\n" + day, "close 1",
+        "2=" + day};
+    QTest::newRow("an amount changed and back")
+        << QStringList{"1=G9\n" + day, "3=Gx\n" + day, "1=" + day, "3=" + day};
+}
+
+void TestLanguageServer::editsEndWhereAFreshServerStarts()
+{
+    QFETCH(QStringList, steps);
+    AppFolder folder;
+    writeCleanStory(folder);
+    LanguageServer server = initialized();
+    QMap<QString, QStringList> editor;
+    QList<QPair<QString, QString>> open; // URI and text, in the order opened
+    for (const QString &step : steps) {
+        const qsizetype eq = step.indexOf(u'=');
+        if (step.startsWith(QStringLiteral("disk img/"))) {
+            folder.writeFile(step.mid(5), QByteArray());
+            continue;
+        }
+        if (step.startsWith(QStringLiteral("disk "))) {
+            folder.writeEvent(step.mid(5, eq - 5).toInt(), step.mid(eq + 1));
+            continue;
+        }
+        if (step.startsWith(QStringLiteral("close "))) {
+            const QString uri = eventUri(folder, step.mid(6).toInt());
+            open.removeIf([&](const auto &doc) { return doc.first == uri; });
+            noteShown(editor, server.handle(note("textDocument/didClose",
+                                                 {{"textDocument", QJsonObject{{"uri", uri}}}})));
+        } else {
+            const QString uri = eventUri(folder, step.left(eq).toInt());
+            const QString text = step.mid(eq + 1);
+            const auto doc = std::find_if(open.begin(), open.end(),
+                                          [&](const auto &d) { return d.first == uri; });
+            if (doc == open.end()) {
+                open.append({uri, text});
+                noteShown(editor, server.handle(opened(uri, text)));
+            } else {
+                doc->second = text;
+                noteShown(editor, server.handle(changed(uri, text)));
+            }
+        }
+        noteShown(editor, server.finishPendingWork());
+
+        LanguageServer fresh = initialized();
+        QMap<QString, QStringList> freshEditor;
+        for (const auto &[uri, text] : std::as_const(open))
+            noteShown(freshEditor, fresh.handle(opened(uri, text)));
+        QCOMPARE(editor, freshEditor);
+    }
+}
+
+// An event file written on disk while others are open is read again, however
+// long ago the story was first read; one left alone is not.
+void TestLanguageServer::filesChangedOnDiskAreReadAgain()
+{
+    AppFolder folder;
+    writeCleanStory(folder);
+    LanguageServer server = initialized();
+    const QString day1 = eventUri(folder, 1);
+    const QString day3 = eventUri(folder, 3);
+    QMap<QString, QStringList> editor;
+    noteShown(editor, server.handle(opened(day1, CleanDay)));
+    // Files changed within the last two seconds are read at every check; these
+    // are older now.
+    QTest::qWait(2100);
+    noteShown(editor, server.handle(changed(day1, QStringLiteral("H09\n") + CleanDay)));
+    QCOMPARE(editor.value(day3), QStringList());
+
+    folder.writeEvent(3, QStringLiteral("Gx\n") + CleanDay);
+    QTest::qWait(2100);
+    noteShown(editor, server.handle(changed(day1, QStringLiteral("H09あ\n") + CleanDay, 3)));
+    QCOMPARE(editor.value(day3).size(), 1);
+    QVERIFY2(editor.value(day3)[0].startsWith("RF0001 1:2"), qPrintable(editor.value(day3)[0]));
 }
 
 void TestLanguageServer::hover_data()
