@@ -49,12 +49,22 @@ int messageIndexOfWait(int wait)
 void replayNextRunTo(Replay replay)
 {
     RunState &run = runState();
-    if (replay.to.waits <= 0) {
+    if (replay.to.waits <= 0 && replay.line <= 0) {
         run.replay.reset();
         return;
     }
     run.replay = std::move(replay);
 }
+
+namespace {
+
+void drawHeldStage()
+{
+    if (GameWindowPort *window = gameWindow())
+        window->stage().drawHeld();
+}
+
+} // namespace
 
 bool replaying()
 {
@@ -69,10 +79,12 @@ void finishReplay(bool reached)
     RunState &run = runState();
     Replay replay = std::move(*run.replay);
     run.replay.reset();
-    if (reached) {
+    drawHeldStage();
+    // A replay to a line that the file ends before has played every statement.
+    if (reached || replay.line > 0) {
         // The sound the place was hearing; none when the day had none yet, so a
         // sound from further on stops.
-        if (run.played.sound)
+        if (run.played.sound && run.played.soundPlays)
             PlaySound(*run.played.sound);
         else
             stopSound();
@@ -99,8 +111,9 @@ bool beginWait(WaitKind kind)
         played.messageWaits += played.waits;
     if (!run.replay)
         return false;
-    const PlayPosition &to = run.replay->to;
-    if (played.waits >= to.waits) {
+    const Replay &replay = *run.replay;
+    const PlayPosition &to = replay.to;
+    if (replay.line > 0 ? run.file.lineNumber() >= replay.line : played.waits >= to.waits) {
         finishReplay(true);
         return false;
     }
@@ -110,6 +123,10 @@ bool beginWait(WaitKind kind)
         advanceMessage();
         break;
     case WaitKind::Choice: {
+        if (replay.line > 0) {
+            chooseAnswer(replay.answerOnTheWay ? replay.answerOnTheWay() : 0);
+            break;
+        }
         const qsizetype given = played.answers.size();
         if (given >= to.answers.size()) {
             finishReplay(false);
@@ -145,13 +162,25 @@ bool noteSound(const QString &name)
 {
     RunState &run = runState();
     run.played.sound = name;
-    return !run.replay;
+    run.played.soundPlays = true;
+    if (!run.replay)
+        return true;
+    // Heard or not, a sound that cannot play is said at its statement.
+    run.played.soundPlays = soundCanPlay(name);
+    return false;
 }
 
 void runEnded()
 {
     if (runState().replay)
         finishReplay(false);
+}
+
+void runLeft()
+{
+    // The replay itself stays for whoever set it to clear.
+    if (runState().replay)
+        drawHeldStage();
 }
 
 } // namespace Module1

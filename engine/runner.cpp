@@ -291,6 +291,9 @@ RunResult RunEvent(qint16 n)
     run.file.close();
     run.fileName = eventFileName(n);
 
+    // A replay draws the stage only at its place.
+    if (run.replay)
+        window().stage().holdDrawing();
     // An event file that cannot be opened plays as an empty one.
     if (run.file.open(appPath(run.fileName))) {
         QString line;
@@ -311,6 +314,7 @@ RunResult RunEvent(qint16 n)
     }
     if (!ending())
         runEnded();
+    runLeft();
     run.file.close();
     run.fileName.clear();
     run.running = false;

@@ -264,10 +264,12 @@ std::optional<QString> soundFile(const QString &name)
     return QStringLiteral("snd/") + relative;
 }
 
-void PlaySound(const QString &name)
+namespace {
+
+// The sound's file when it can be played; said when it cannot.
+std::optional<QString> playablePath(const QString &name)
 {
-    const std::optional<QString> path = soundPath(name);
-    // A sound that cannot play still stops the one before it.
+    std::optional<QString> path = soundPath(name);
     if (!path || dataFileKind(*path) != DataFileKind::Regular) {
         if (!name.isEmpty()) {
             const QString place = scriptPlace();
@@ -281,6 +283,23 @@ void PlaySound(const QString &name)
                                            "heard")
                                    .arg(name));
         }
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace
+
+bool soundCanPlay(const QString &name)
+{
+    return playablePath(name).has_value();
+}
+
+void PlaySound(const QString &name)
+{
+    const std::optional<QString> path = playablePath(name);
+    // A sound that cannot play still stops the one before it.
+    if (!path) {
         stopSound();
         return;
     }

@@ -107,6 +107,10 @@ SoundPlayer &soundPlayer();
 /// nothing is played or opened; the sound before still stops.
 void PlaySound(const QString &name);
 
+/// True when PlaySound(name) would play a file; when not, says so as PlaySound
+/// does. Plays and stops nothing.
+bool soundCanPlay(const QString &name);
+
 /// Stops whatever is playing (the game window closing, the program ending).
 void stopSound();
 

@@ -30,6 +30,12 @@ public:
     virtual void setSprites(const QString &line, WorkingValues &values) = 0;
     /// I: the stage goes black behind the title card.
     virtual void blackOut() = 0;
+
+    /// A replay runs ahead to the player's place: the statements keep the
+    /// stage's state but need draw nothing until drawHeld(), which draws, once,
+    /// what they would have drawn by then.
+    virtual void holdDrawing() {}
+    virtual void drawHeld() {}
 };
 
 } // namespace Module1

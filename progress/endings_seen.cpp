@@ -23,11 +23,11 @@ QString endingTitle(qint16 rank)
 {
     switch (rank) {
     case 3:
-        return QStringLiteral("ハッピーエンド");
+        return QStringLiteral("かえりどり");
     case 2:
-        return QStringLiteral("ノーマルエンド");
+        return QStringLiteral("また来週");
     default:
-        return QStringLiteral("バッドエンド");
+        return QStringLiteral("雨の駅");
     }
 }
 

@@ -34,7 +34,7 @@ struct EndingsRead
 /// The file: "endings-seen" beside the progress store.
 QString endingsSeenFile();
 
-/// The ending's name as its card writes it: ハッピーエンド, ノーマルエンド, バッドエンド.
+/// The ending's name as its card writes it: かえりどり, また来週, 雨の駅.
 QString endingTitle(qint16 rank);
 
 /// The file's line for `ending`, with its end.

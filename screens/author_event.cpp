@@ -16,6 +16,7 @@
 #include "progress/progress_store.h"
 #include "screens/author_panel.h"
 #include "screens/game_flow.h"
+#include "stage/picture_cache.h"
 #include "stage/stage_state.h"
 #include "tools/encode_events/event_source.h"
 #include "window/form1.h"
@@ -182,6 +183,9 @@ constexpr int SettleMilliseconds = 30;
 constexpr int GoneMilliseconds = 1000;
 // How often a folder that is gone is looked for.
 constexpr int LookAgainMilliseconds = 100;
+// The decoded pictures a watch keeps: a story's scenes, views and sprites, so
+// that a replay decodes none of them again.
+constexpr qsizetype WatchPictureBytes = qsizetype(64) * 1024 * 1024;
 // A source is text an author types; one larger than this is no source.
 constexpr qint64 SourceLimit = qint64(1) << 30;
 
@@ -229,6 +233,7 @@ public:
                 m_sources.insert(source, stampOf(source));
             }
             watchFolders();
+            setPictureCacheBytes(WatchPictureBytes);
         }
     }
     ~AuthorSession() { removeMarker(); }
@@ -250,7 +255,7 @@ private:
     void watchFiles();
     void writeSavedSources();
     void filesMayHaveChanged();
-    bool answerWaitBeforeLine(Module1::WaitKind kind);
+    qint16 answerBeforeLine() const;
     void waitShown();
     void showFindings();
     void writeMarker();
@@ -470,48 +475,24 @@ void AuthorSession::filesMayHaveChanged()
     QTimer::singleShot(0, &m_context, [this] { play(); });
 }
 
-// True when the wait comes before the line and has been answered.
-bool AuthorSession::answerWaitBeforeLine(Module1::WaitKind kind)
+// The answer a choice before the line takes: the one whose block holds the
+// line, so that a line in block 2 is reached; the upper one otherwise.
+qint16 AuthorSession::answerBeforeLine() const
 {
     using namespace Module1;
+    // The choice stands two lines up, above its captions.
     const int at = runState().file.lineNumber();
-    if (at >= m_playLine)
-        return false;
-    // Each wait is answered as the player's own input would answer it.
-    switch (kind) {
-    case WaitKind::Message:
-        advanceMessage();
-        break;
-    case WaitKind::Choice: {
-        // The answer whose block holds the line, so that a line in block 2 is
-        // reached; the upper one otherwise. The choice stands two lines up, above
-        // its captions.
-        int answer = 0;
-        const int choiceLine = at - 2;
-        if (choiceLine >= 1 && choiceLine <= m_lines.size()) {
-            // Its block lengths as the table places them; one that does not
-            // decode counts as 0.
-            WorkingValues lengths;
-            decodeFields(statementLayout(Command::Choice), m_lines.at(choiceLine - 1), lengths);
-            const int n1 = qMax(0, int(lengths.first));
-            const int n2 = qMax(0, int(lengths.second));
-            const int block2 = at + 1 + n1;
-            if (m_playLine >= block2 && m_playLine < block2 + n2)
-                answer = 1;
-        }
-        chooseAnswer(answer);
-        break;
-    }
-    case WaitKind::Pause:
-    case WaitKind::TitleCard:
-        if (Form1::exists()) {
-            timerTick(*Form1::instance());
-        } else {
-            runnerSignals().f_Timer = True;
-        }
-        break;
-    }
-    return true;
+    const int choiceLine = at - 2;
+    if (choiceLine < 1 || choiceLine > m_lines.size())
+        return 0;
+    // Its block lengths as the table places them; one that does not decode
+    // counts as 0.
+    WorkingValues lengths;
+    decodeFields(statementLayout(Command::Choice), m_lines.at(choiceLine - 1), lengths);
+    const int n1 = qMax(0, int(lengths.first));
+    const int n2 = qMax(0, int(lengths.second));
+    const int block2 = at + 1 + n1;
+    return m_playLine >= block2 && m_playLine < block2 + n2 ? 1 : 0;
 }
 
 // A wait the author sees: the line being played, and the checker's findings
@@ -588,15 +569,24 @@ void AuthorSession::play()
         // those from the line on.
         const WaitObserver outer = runState().observer;
         setWaitObserver([this, outer](WaitKind kind) {
-            if (answerWaitBeforeLine(kind))
-                return;
             waitShown();
             if (outer)
                 outer(kind);
         });
+        // The statements before the line run without waiting, each wait
+        // answered as the player's own input would answer it; the stage is
+        // drawn, and the sound of the place started, once the line is reached.
+        if (m_playLine > 1) {
+            Replay ahead;
+            ahead.line = m_playLine;
+            ahead.answerOnTheWay = [this] { return answerBeforeLine(); };
+            replayNextRunTo(std::move(ahead));
+        }
         m_playing = true;
         const RunResult result = RunEvent(m_start.event);
         m_playing = false;
+        // A run that never started leaves the replay unused.
+        replayNextRunTo({});
         setWaitObserver(outer);
         if (result == RunResult::Aborted && m_replay && !m_closed) {
             m_replay = false;

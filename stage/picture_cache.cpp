@@ -90,6 +90,8 @@ Remembered &remembered()
     return cache;
 }
 
+qsizetype g_limit = PictureCacheBytes;
+
 // A picture a surface still holds costs nothing extra here (its pixels are
 // shared), so only the ones nothing else holds count against the limit.
 qsizetype bytesHeldOnlyHere()
@@ -111,7 +113,7 @@ void forget(std::list<Entry>::iterator it)
 void trim()
 {
     std::list<Entry> &entries = remembered().entries;
-    while (!entries.empty() && bytesHeldOnlyHere() > PictureCacheBytes) {
+    while (!entries.empty() && bytesHeldOnlyHere() > g_limit) {
         // The oldest picture that nothing else holds.
         auto victim = entries.end();
         for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -150,6 +152,12 @@ std::optional<Picture> LoadPictureCached(const QString &path)
     cache.index.insert(path, cache.entries.begin());
     trim();
     return picture;
+}
+
+void setPictureCacheBytes(qsizetype bytes)
+{
+    g_limit = bytes > 0 ? bytes : PictureCacheBytes;
+    trim();
 }
 
 void clearPictureCache()

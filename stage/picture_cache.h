@@ -22,5 +22,10 @@ std::optional<Picture> LoadPictureCached(const QString &path);
 /// next statement shows again soon; a week's scenes kept would cost megabytes.
 inline constexpr qsizetype PictureCacheBytes = 1024 * 1024;
 
+/// Sets that bound for the rest of the program (0 or less: PictureCacheBytes
+/// again). An author's watch plays the same event again on every save and would
+/// otherwise decode every scene of it again each time.
+void setPictureCacheBytes(qsizetype bytes);
+
 /// Forgets every remembered picture.
 void clearPictureCache();

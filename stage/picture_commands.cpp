@@ -15,7 +15,9 @@
 #include <QHash>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcStage, "rufunari.stage", QtInfoMsg)
 
@@ -47,9 +49,9 @@ constexpr Column Columns[] = {
 };
 
 // Scripts only write 0, 1 and 2, but any other column lands on the right.
-const Column &columnOf(qint16 column)
+int columnOf(qint16 column)
 {
-    return Columns[column == 0 ? 0 : column == 1 ? 1 : 2];
+    return column == 0 ? 0 : column == 1 ? 1 : 2;
 }
 
 void copy(PictureSurface &to, int x, int y, int w, int h, PictureSurface &from, int sx, int sy,
@@ -85,15 +87,78 @@ void assignFile(PictureSurface &surface, const QString &relative, const char *ke
 
 // Lays the view's columns [viewX, viewX + width) over `to` at stageX: opaque for
 // view type 0, otherwise (mask AND NOT scene) XOR view.
-void overlayView(StageLayers &stage, PictureSurface &to, int stageX, int width, int viewX,
-                 qint16 viewType)
+void overlayView(PictureSurface &to, PictureSurface &view, PictureSurface &mask, int stageX,
+                 int width, int viewX, qint16 viewType)
 {
     if (viewType == 0) {
-        copy(to, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcCopy);
+        copy(to, stageX, 0, width, ViewSize, view, viewX, 0, Rop::SrcCopy);
         return;
     }
-    copy(to, stageX, 0, width, ViewSize, stage.view_mask, viewX, 0, Rop::SrcErase);
-    copy(to, stageX, 0, width, ViewSize, stage.view, viewX, 0, Rop::SrcInvert);
+    copy(to, stageX, 0, width, ViewSize, mask, viewX, 0, Rop::SrcErase);
+    copy(to, stageX, 0, width, ViewSize, view, viewX, 0, Rop::SrcInvert);
+}
+
+// Draws one statement's composition on `main` from the scene, view and mask given.
+void compose(PictureSurface &main, const StageComposition &c, PictureSurface &back,
+             PictureSurface &view, PictureSurface &mask)
+{
+    using Kind = StageComposition::Kind;
+    switch (c.kind) {
+    case Kind::Black:
+        // The back colour of the stage is black, and it has no picture of its own.
+        main.clear();
+        break;
+    case Kind::Scene:
+        copyStage(main, back);
+        break;
+    case Kind::View:
+        // Composed on the stage itself, as a column is.
+        copyStage(main, back);
+        overlayView(main, view, mask, ViewX, ViewSize, 0, c.viewType);
+        break;
+    case Kind::Column: {
+        // The column is composed on the stage itself. Composing it in work,
+        // begun as a copy of main and copied back whole, gives the very same
+        // pixels: work holds nothing from one statement to the next, so it is
+        // never made, and two whole-stage copies are saved.
+        const Column &at = Columns[c.column];
+        copy(main, at.x, 0, ColumnWidth, StageHeight, back, at.x, 0, Rop::SrcCopy);
+        if (c.viewOn)
+            overlayView(main, view, mask, at.partX, at.partWidth, at.viewX, c.viewType);
+        if (c.sprite) {
+            Raster::DeviceContext onStage(main.image());
+            DrawEffect::DrawTransparent(onStage, at.x, 0, ColumnWidth, StageHeight, *c.sprite);
+        }
+        break;
+    }
+    }
+}
+
+// Draws a statement's composition now, or keeps it while the drawing is held.
+// Each composition covers its part of the stage whatever was drawn there: one
+// of the whole stage makes every earlier one void, one of a column the earlier
+// ones of that column.
+void show(StageLayers &stage, const StageComposition &c)
+{
+    if (!stage.holding) {
+        compose(stage.main, c, stage.back, stage.view, stage.view_mask);
+        stage.main.refresh();
+        return;
+    }
+    std::vector<HeldComposition> &held = stage.held;
+    if (c.kind == StageComposition::Kind::Column) {
+        held.erase(std::remove_if(held.begin(), held.end(),
+                                  [&](const HeldComposition &h) {
+                                      return h.what.kind == StageComposition::Kind::Column &&
+                                             h.what.column == c.column;
+                                  }),
+                   held.end());
+    } else {
+        held.clear();
+    }
+    // The surfaces as they stand: their pixels shared, or made from their
+    // pictures only if the composition is drawn.
+    held.push_back({c, stage.back, stage.view, stage.view_mask});
 }
 
 } // namespace
@@ -105,21 +170,16 @@ void ShowScene(StageLayers &stage, const QString &sceneName)
         return;
     assignFile(stage.back, scenePictureFile(sceneName),
                QT_TRANSLATE_NOOP("Play", "the stage keeps its picture"));
-    copyStage(stage.main, stage.back);
-    stage.main.refresh();
+    show(stage, StageComposition(StageComposition::Kind::Scene));
 }
 
 void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 column,
                    qint16 &wantedTag)
 {
-    const Column &c = columnOf(column);
-    // The column is composed on the stage itself. Composing it in work, begun
-    // as a copy of main and copied back whole, gives the very same pixels: work
-    // holds nothing from one statement to the next, so it is never made, and
-    // two whole-stage copies are saved.
-    copy(stage.main, c.x, 0, ColumnWidth, StageHeight, stage.back, c.x, 0, Rop::SrcCopy);
-    if (stageState().view_On)
-        overlayView(stage, stage.main, c.partX, c.partWidth, c.viewX, stageState().view_Type);
+    StageComposition c(StageComposition::Kind::Column);
+    c.column = columnOf(column);
+    c.viewOn = stageState().view_On != 0;
+    c.viewType = stageState().view_Type;
 
     wantCharacter(characterId, pose, wantedTag);
     if (characterId > 0) {
@@ -134,19 +194,16 @@ void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 c
                 break;
             }
         }
-        Raster::DeviceContext onStage(stage.main.image());
-        DrawEffect::DrawTransparent(onStage, c.x, 0, ColumnWidth, StageHeight,
-                                    stage.chara[size_t(slot)].picture());
+        c.sprite = stage.chara[size_t(slot)].picture();
     }
-    stage.main.refresh();
+    show(stage, c);
 }
 
 void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
 {
     if (isEmptyPictureName(viewName)) {
         stageState().view_On = 0;
-        copyStage(stage.main, stage.back);
-        stage.main.refresh();
+        show(stage, StageComposition(StageComposition::Kind::Scene));
         return;
     }
 
@@ -164,10 +221,32 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
     else
         stage.view_mask.clear();
 
-    // Composed on the stage itself, as the character statement is.
-    copyStage(stage.main, stage.back);
-    overlayView(stage, stage.main, ViewX, ViewSize, 0, viewType);
-    stage.main.refresh();
+    StageComposition c(StageComposition::Kind::View);
+    c.viewType = viewType;
+    show(stage, c);
+}
+
+void BlackOut(StageLayers &stage)
+{
+    show(stage, StageComposition(StageComposition::Kind::Black));
+}
+
+void HoldDrawing(StageLayers &stage)
+{
+    stage.holding = true;
+    stage.held.clear();
+}
+
+void DrawHeld(StageLayers &stage)
+{
+    if (!stage.holding)
+        return;
+    stage.holding = false;
+    const std::vector<HeldComposition> held = std::exchange(stage.held, {});
+    for (HeldComposition h : held)
+        compose(stage.main, h.what, h.back, h.view, h.view_mask);
+    if (!held.empty())
+        stage.main.refresh();
 }
 
 // The J walk hands out slot numbers; the stage must have every one of them.

@@ -32,4 +32,14 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType);
 /// Decodes into `values` with the usual carry-over of failed fields.
 void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values);
 
+/// I: the stage goes black behind the title card.
+void BlackOut(StageLayers &stage);
+
+/// From here on the picture statements keep their state (the scene, the view,
+/// the sprites and their tags, the pictures loaded) but draw nothing on the
+/// stage until DrawHeld, which draws what the stage shows by then, once: the
+/// very pixels the statements would have drawn one by one.
+void HoldDrawing(StageLayers &stage);
+void DrawHeld(StageLayers &stage);
+
 } // namespace Module1

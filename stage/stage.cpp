@@ -27,7 +27,15 @@ void Stage::setSprites(const QString &line, Module1::WorkingValues &values)
 
 void Stage::blackOut()
 {
-    // The back colour of the stage is black, and it has no picture of its own.
-    m_layers.main.clear();
-    m_layers.main.refresh();
+    Module1::BlackOut(m_layers);
+}
+
+void Stage::holdDrawing()
+{
+    Module1::HoldDrawing(m_layers);
+}
+
+void Stage::drawHeld()
+{
+    Module1::DrawHeld(m_layers);
 }

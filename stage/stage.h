@@ -19,6 +19,8 @@ public:
     void showView(const QString &viewName, qint16 viewType) override;
     void setSprites(const QString &line, Module1::WorkingValues &values) override;
     void blackOut() override;
+    void holdDrawing() override;
+    void drawHeld() override;
 
 private:
     StageLayers m_layers;

@@ -1,28 +1,33 @@
 // SPDX-FileCopyrightText: 2026 The Rufunari developers
 // SPDX-License-Identifier: MIT
 
-// How soon a replay starts after a save (--watch): the real game window and
-// runner on a story of its own, the event's source ibent/01.rfn saved while its
-// first message waits, and the time from the save to the first wait of the
-// replay, the source checked and written to its event file on the way. The
-// event draws a scene and a sprite before its message, as a day does.
+// How soon --watch shows the line an author is at again after a save: the real
+// game window (offscreen) and runner on day 7 of the shipped story, in a story
+// folder of the bench's own whose days are TIMES as long (each day's source
+// repeated). Day 7 is first played to its end; its source ibent/07.rfn is then
+// saved, with its last message changed, while that last message is shown, and
+// the time is taken from the save to that message drawn again: the source
+// checked and written to its event file, the day played without waiting up to
+// that line, and the window painted. The bench fails if a replay shows an
+// earlier save or another message.
 //
-//   bench_replay [SAVES]     (default 30)
+//   bench_replay [SAVES] [TIMES]   (default 20 saves; without TIMES, 1, 16 and 64
+//                                   each in a process of its own)
 
 #include "engine/app_folder.h"
 #include "engine/runner.h"
+#include "engine/runner_input.h"
 #include "engine/script_file.h"
-#include "progress/progress_record.h"
 #include "screens/author_event.h"
+#include "tools/encode_events/event_source.h"
 #include "window/form1.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,7 +37,11 @@
 
 namespace {
 
-constexpr double GoalMilliseconds = 200;
+// The goals, by how many times as long the days are.
+double goalMilliseconds(int times)
+{
+    return times >= 64 ? 300 : times >= 16 ? 100 : 200;
+}
 
 bool write(const QString &path, const QByteArray &bytes)
 {
@@ -40,24 +49,148 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QByteArray picture(int width, int height, QRgb colour, const char *format)
+QByteArray readAll(const QString &path)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The source as an author writes it: UTF-8, one statement a line.
-QByteArray source(int save)
+// The story with each day's lines `times` over, pictures and sounds the
+// shipped ones, and day 7's source beside its event file.
+bool writeStory(const QString &folder, int times, QByteArray &daySeven)
 {
-    return QStringLiteral("J101000000000000000000000000000000000000000000000000000000000\n"
-                          "A01\nB1011\nH01セーブ %1\nH09おわり\n")
-        .arg(save)
-        .toUtf8();
+    const QDir shipped(QStringLiteral(RUFUNARI_APP_DIR));
+    const QDir into(folder);
+    into.mkpath(QStringLiteral("ibent"));
+    for (const char *data : {"img", "snd"})
+        QFile::link(shipped.filePath(QLatin1String(data)), into.filePath(QLatin1String(data)));
+    for (int n = 0; n <= 10; ++n) {
+        const QString name = Module1::eventFileName(qint16(n));
+        QByteArray bytes = readAll(shipped.filePath(name));
+        if (bytes.isEmpty())
+            return false;
+        if (!bytes.endsWith("\r\n"))
+            bytes += "\r\n";
+        if (!write(into.filePath(name), n >= 1 && n <= 7 ? bytes.repeated(times) : bytes))
+            return false;
+    }
+    QByteArray source = readAll(QStringLiteral(RUFUNARI_STORY_DIR "/07.rfn"));
+    if (source.isEmpty())
+        return false;
+    if (!source.endsWith('\n'))
+        source += '\n';
+    daySeven = source.repeated(times);
+    const EventSource::Encoded encoded = EventSource::encode(daySeven, QStringLiteral("07.rfn"));
+    return encoded.problems.isEmpty() &&
+           encoded.bytes == readAll(into.filePath(QStringLiteral("ibent/07"))) &&
+           write(into.filePath(QStringLiteral("ibent/07.rfn")), daySeven);
+}
+
+// The source with line `line` (an H statement) ending in what save `n` says.
+QByteArray savedSource(const QByteArray &source, int line, int n)
+{
+    QList<QByteArray> lines = source.split('\n');
+    lines[line - 1] += QStringLiteral("（%1）").arg(n).toUtf8();
+    return lines.join('\n');
+}
+
+int measure(int times, int saves)
+{
+    QTemporaryDir dir;
+    QByteArray source;
+    if (!writeStory(dir.path(), times, source)) {
+        std::fprintf(stderr, "bench_replay: the shipped story is not built\n");
+        return 1;
+    }
+    Module1::setAppFolder(dir.path());
+    const QString sourcePath = QDir(dir.path()).filePath(QStringLiteral("ibent/07.rfn"));
+
+    // The first play, every wait answered at once (the upper answer), finds the
+    // day's last message.
+    int lastMessage = 0;
+    Module1::setWaitObserver([&](Module1::WaitKind kind) {
+        if (kind == Module1::WaitKind::Message)
+            lastMessage = Module1::runState().file.lineNumber();
+        switch (kind) {
+        case Module1::WaitKind::Message:
+            Module1::advanceMessage();
+            break;
+        case Module1::WaitKind::Choice:
+            Module1::chooseAnswer(0);
+            break;
+        case Module1::WaitKind::Pause:
+        case Module1::WaitKind::TitleCard:
+            Module1::timerTick(*Form1::instance());
+            break;
+        }
+    });
+    AuthorEvent start;
+    start.event = 7;
+    start.watch = true;
+    playAuthorEvent(start);
+    if (lastMessage == 0) {
+        std::fprintf(stderr, "bench_replay: day 7 showed no message\n");
+        return 1;
+    }
+
+    // Save 0 brings the replay to the last message; saves 1 to SAVES are timed
+    // from there, each a little after the one before has been drawn, as a
+    // person's would be.
+    QList<double> latencies;
+    QElapsedTimer sinceSave;
+    int save = 0;
+    int wrong = 0;
+    bool ending = false;
+    const auto saveNext = [&] {
+        QTimer::singleShot(50, [&, n = save] {
+            sinceSave.start();
+            write(sourcePath, savedSource(source, lastMessage, n));
+        });
+    };
+    Module1::setWaitObserver([&](Module1::WaitKind kind) {
+        Form1 *game = Form1::instance();
+        if (kind != Module1::WaitKind::Message ||
+            Module1::runState().file.lineNumber() != lastMessage) {
+            ++wrong;
+            ending = true;
+        } else {
+            game->repaint();
+            const double ms = sinceSave.nsecsElapsed() / 1e6;
+            if (!game->lbl_Msg()->text().endsWith(QStringLiteral("（%1）").arg(save)))
+                ++wrong;
+            if (save > 0)
+                latencies << ms;
+            ending = ending || save == saves;
+        }
+        if (ending) {
+            // The last play runs to its end, and the bench with it.
+            Module1::advanceMessage();
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+            return;
+        }
+        ++save;
+        saveNext();
+    });
+    saveNext();
+    QApplication::exec();
+    Module1::setWaitObserver({});
+
+    if (wrong > 0 || latencies.size() < saves) {
+        std::printf("days %dx as long: %d replays did not show the last message as saved\n", times,
+                    wrong + int(saves - latencies.size()));
+        return 1;
+    }
+    QList<double> sorted = latencies;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double goal = goalMilliseconds(times);
+    std::printf("days %2dx as long (day 7 %5d lines, its last message at line %5d): save -> "
+                "last message drawn again: median %6.1f ms, slowest %6.1f ms of %lld saves "
+                "(goal %.0f ms: %s)\n",
+                times, int(source.count('\n')), lastMessage, median, sorted.last(),
+                static_cast<long long>(sorted.size()), goal, median <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -66,80 +199,27 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int saves = argc > 1 ? qMax(1, atoi(argv[1])) : 30;
-
-    QTemporaryDir dir;
-    QDir story(dir.path());
-    story.mkpath(QStringLiteral("ibent"));
-    story.mkpath(QStringLiteral("img"));
-    story.mkpath(QStringLiteral("snd"));
-    write(story.filePath(QStringLiteral("img/scene01")), picture(600, 320, 0xFF336699u, "JPEG"));
-    write(story.filePath(QStringLiteral("img/ruf01")), picture(200, 320, 0xFFFF0080u, "BMP"));
-    write(story.filePath(QStringLiteral("ibent/01.rfn")), source(0));
-    // The event file as written from it before the watch began.
-    write(story.filePath(QStringLiteral("ibent/01")),
-          Module1::encodeCp932(QString::fromUtf8(source(0)).replace(u'\n', QStringLiteral("\r\n")))
-              .value_or(QByteArray()));
-    Module1::setAppFolder(dir.path());
-
-    QList<double> latencies;
-    QElapsedTimer sinceSave;
-    int save = 0;
-    int stale = 0;
-    bool firstWaitOfPlay = true;
-    Module1::setWaitObserver([&](Module1::WaitKind) {
-        Module1::RunnerSignals &wake = Module1::runnerSignals();
-        if (!firstWaitOfPlay) {
-            wake.f_Next = Module1::True;
-            firstWaitOfPlay = true;
-            return;
-        }
-        if (save > 0) {
-            latencies << sinceSave.nsecsElapsed() / 1e6;
-            // The replay shows what was saved, written to its event file on the way.
-            if (Form1::instance()->lbl_Msg()->text() != QStringLiteral("セーブ %1").arg(save))
-                ++stale;
-        }
-        if (save == saves) {
-            // The last play runs to its end, and the bench with it.
-            firstWaitOfPlay = false;
-            wake.f_Next = Module1::True;
-            return;
-        }
-        // The next save comes a little after the play has settled, as a
-        // person's would.
-        ++save;
-        QTimer::singleShot(50, [&, n = save] {
-            sinceSave.start();
-            write(story.filePath(QStringLiteral("ibent/01.rfn")), source(n));
-        });
-    });
-
-    AuthorEvent start;
-    start.event = 1;
-    start.watch = true;
-    playAuthorEvent(start);
-
-    if (latencies.isEmpty()) {
-        std::printf("no replay started\n");
-        return 1;
+    const int saves = argc > 1 ? qMax(1, atoi(argv[1])) : 20;
+    if (argc > 2) {
+        QApplication app(argc, argv);
+        return measure(qMax(1, atoi(argv[2])), saves);
     }
-    if (stale > 0) {
-        std::printf("%d replays showed an earlier save\n", stale);
-        return 1;
+    // Each story in a program of its own, as an author starts one watch.
+    int failed = 0;
+    for (const int times : {1, 16, 64}) {
+        QProcess run;
+        // What the watch tells the author (each play's result, the panel's
+        // lines, the engine's notes) is no part of the figures.
+        run.setStandardErrorFile(QProcess::nullDevice());
+        run.start(QString::fromLocal8Bit(argv[0]),
+                  {QString::number(saves), QString::number(times)});
+        if (!run.waitForFinished(-1) || run.exitCode() != 0)
+            ++failed;
+        for (const QByteArray &line : run.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("days "))
+                std::printf("%s\n", line.constData());
+        }
+        std::fflush(stdout);
     }
-    for (int i = 0; i < latencies.size(); ++i)
-        std::printf("save of ibent/01.rfn %2d -> replay's first message: %6.1f ms\n", i + 1,
-                    latencies[i]);
-    QList<double> sorted = latencies;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    const double slowest = sorted.last();
-    std::printf(
-        "\nreplay after a save of the source: median %.1f ms, slowest %.1f ms of %lld saves "
-        "(goal %.0f ms: %s)\n",
-        median, slowest, static_cast<long long>(sorted.size()), GoalMilliseconds,
-        slowest <= GoalMilliseconds ? "met" : "missed");
-    return 0;
+    return failed;
 }

@@ -106,10 +106,10 @@ void TestEndingsSeenList::listAfterTwoEndings()
     QCOMPARE(list->count(), 2);
     const QString when =
         QLocale(QLocale::Japanese).toString(noted.at(0).when.toLocalTime(), QStringLiteral("H:mm"));
-    QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("1. ハッピーエンド")) &&
+    QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("1. かえりどり")) &&
                  list->item(0)->text().contains(when),
              qPrintable(list->item(0)->text()));
-    QVERIFY2(list->item(1)->text().startsWith(QStringLiteral("2. バッドエンド")),
+    QVERIFY2(list->item(1)->text().startsWith(QStringLiteral("2. 雨の駅")),
              qPrintable(list->item(1)->text()));
     QVERIFY(!window->problem()->isVisible());
 
@@ -148,7 +148,7 @@ void TestEndingsSeenList::damagedFileIsSaid()
     QVERIFY(window);
     window->show();
     QCOMPARE(window->list()->count(), 1);
-    QVERIFY(window->list()->item(0)->text().startsWith(QStringLiteral("1. ノーマルエンド")));
+    QVERIFY(window->list()->item(0)->text().startsWith(QStringLiteral("1. また来週")));
     QVERIFY(window->problem()->isVisible());
     QVERIFY2(window->problem()->text().contains(QStringLiteral("1 行")),
              qPrintable(window->problem()->text()));

@@ -315,6 +315,8 @@ void TestShippedStory::replayedDaySeven_data()
     // 10 would be the lowest ending through the week; a replay counts it good.
     QTest::newRow("ten is good on a replay") << 10 << QList<int>{0, 1} << 2;
     QTest::newRow("high score: rank 3") << 23 << QList<int>{1, 0} << 3;
+    // 17 is the least from which the bird shown reaches the best ending.
+    QTest::newRow("bird shown from 17: rank 3") << 17 << QList<int>{1, 1} << 3;
 }
 
 void TestShippedStory::replayedDaySeven()

@@ -71,8 +71,8 @@ try:
     listed = find(lambda n: n.name == "見たエンディング 2 件" and showing(n),
                   "the list, named with its count")
     entries = [listed.getChildAtIndex(i).name for i in range(listed.childCount)]
-    check(len(entries) == 2 and entries[0].startswith("1. ハッピーエンド")
-          and entries[1].startswith("2. バッドエンド"),
+    check(len(entries) == 2 and entries[0].startswith("1. かえりどり")
+          and entries[1].startswith("2. 雨の駅"),
           f"each ending is read with its name and when ({entries})")
 finally:
     finish(game)
