@@ -197,7 +197,7 @@ RunResult playDay(qint16 day, DayRoad road, const Bookmark *from)
                           record.ev_Flag,
                           stage.view_On,
                           stage.view_Type,
-                          Form1::instance()->layers(),
+                          Form1::instance()->layers().kept(),
                           std::nullopt};
     DayStops::instance().setOffered(true);
 

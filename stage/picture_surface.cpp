@@ -45,6 +45,7 @@ void PictureSurface::bringUpToDate() const
 {
     if (m_pending == Pending::Nothing)
         return;
+    m_drawnAs = m_pending;
     const bool covered = m_pending == Pending::Clear && m_picture.type == Picture::Bitmap &&
                          m_picture.image.width() >= m_size.width() &&
                          m_picture.image.height() >= m_size.height();
@@ -87,6 +88,27 @@ void PictureSurface::drawPicture() const
     default:
         break;
     }
+}
+
+PictureSurface PictureSurface::redrawnCopy() const
+{
+    PictureSurface copy = *this;
+    copy.m_image = QImage();
+    if (copy.m_pending == Pending::Nothing)
+        copy.m_pending = m_drawnAs;
+    return copy;
+}
+
+bool PictureSurface::shareSamePixels(const PictureSurface &other)
+{
+    const QImage &mine = image();
+    const QImage &theirs = other.image();
+    if (mine.constBits() == theirs.constBits())
+        return true;
+    if (mine != theirs)
+        return false;
+    m_image = theirs;
+    return true;
 }
 
 void PictureSurface::refresh() const

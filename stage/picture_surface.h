@@ -36,6 +36,16 @@ public:
     void assign(const Picture &picture);
     /// Back colour, then the assigned picture again (if any). Keeps the picture.
     void clear();
+    /// A copy that holds no image of its own: it draws its image again, from
+    /// the back colour and the picture, when it is first asked for. For keeping
+    /// a surface nothing draws on (every layer but the stage itself), whose image
+    /// is always just that: the copy costs nothing while the surface goes on to
+    /// other pictures.
+    PictureSurface redrawnCopy() const;
+    /// Makes this surface's image the very image of `other` where the two hold
+    /// the same pixels (then true): a kept copy of the stage that shows just its
+    /// scene costs no second image of it.
+    bool shareSamePixels(const PictureSurface &other);
     /// Repaints the surface's area on the screen from the persistent image.
     void refresh() const;
     void setRefreshHandler(std::function<void()> handler) { m_onRefresh = std::move(handler); }
@@ -54,5 +64,7 @@ private:
     Picture m_picture;
     mutable QImage m_image;
     mutable Pending m_pending = Pending::Start;
+    // What the image was last drawn as: the back colour alone, or with the picture.
+    mutable Pending m_drawnAs = Pending::Start;
     std::function<void()> m_onRefresh;
 };

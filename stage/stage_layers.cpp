@@ -19,3 +19,16 @@ StageLayers::StageLayers()
       view_mask(320, 320, Black), chara(makeSlots(std::make_index_sequence<SpriteSlots>()))
 {
 }
+
+StageLayers StageLayers::kept() const
+{
+    StageLayers copy = *this;
+    // The stage often shows its scene alone: then it keeps the scene's image.
+    copy.main.shareSamePixels(back);
+    copy.back = back.redrawnCopy();
+    copy.view = view.redrawnCopy();
+    copy.view_mask = view_mask.redrawnCopy();
+    for (std::size_t s = 0; s < chara.size(); ++s)
+        copy.chara[s] = chara[s].redrawnCopy();
+    return copy;
+}

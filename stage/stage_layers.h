@@ -47,6 +47,13 @@ struct StageLayers
 
     StageLayers();
 
+    /// A copy to keep while the stage goes on (what a day started from): the
+    /// stage itself as it is, every other layer drawn again from its picture
+    /// when it is next asked for. Only the stage is ever drawn on, so the copy
+    /// shows the very same pixels, and holds no second image of a view or a
+    /// mask that has since been replaced.
+    StageLayers kept() const;
+
     PictureSurface main; ///< the 600 x 320 stage the player sees
     PictureSurface back; ///< the current scene
     // No `work`: the composition buffer of the character and view statements

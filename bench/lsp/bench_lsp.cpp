@@ -10,8 +10,10 @@
 // moment it is written to the moment its diagnostics are read back, and for an
 // amount also to the second publication, the one with the week played anew
 // (the server plays it once the client pauses, which here is at once). Prints
-// the median and the slowest per event and kind, and over all; the goal for the
-// answer to a change is 100 ms.
+// the median and the slowest per event and kind, and over all, with the goals:
+// the answer to a change within 100 ms, and 30 ms for days 16 times as long
+// (the server checks again only the day that changed); the week played anew
+// within 0.5 s for days 4 times as long.
 
 #include "engine/script_file.h"
 #include "lsp/protocol.h"
@@ -100,6 +102,19 @@ int main(int argc, char **argv)
                 return true;
         }
     };
+    // Asks for a hover and reads until its answer: everything the server sent
+    // before it has then been read.
+    const auto answered = [&](const QJsonObject &at) {
+        const int asked = ++id;
+        send({{"jsonrpc", "2.0"}, {"id", asked}, {"method", "textDocument/hover"}, {"params", at}});
+        for (;;) {
+            const Lsp::Frame f = Lsp::readFrame(server);
+            if (f.kind != Lsp::Frame::Kind::Message)
+                return false;
+            if (QJsonDocument::fromJson(f.body).object().value("id") == asked)
+                return true;
+        }
+    };
     send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "initialize"}, {"params", QJsonObject()}});
     Lsp::readFrame(server);
     send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}});
@@ -181,10 +196,18 @@ int main(int argc, char **argv)
         send({{"jsonrpc", "2.0"},
               {"method", "textDocument/didClose"},
               {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri}}}}}});
+        // What the close publishes (the next day among it, when that has
+        // findings) is read before the next day opens, so that no edit is timed
+        // from a publication that came before it.
+        if (!answered(QJsonObject{{"textDocument", QJsonObject{{"uri", uri}}},
+                                  {"position", QJsonObject{{"line", 0}, {"character", 0}}}}))
+            return 1;
     }
     send({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "shutdown"}});
     send({{"jsonrpc", "2.0"}, {"method", "exit"}});
     server.waitForFinished();
+    const QString answerGoal = QStringLiteral(" (goal %1 ms)").arg(times == 16 ? 30 : 100);
+    const QString weekGoal = times == 4 ? QStringLiteral(" (goal 500 ms)") : QString();
     for (const auto &[kind, times] :
          {std::pair{"typing in a message", &typing}, std::pair{"changing an amount", &scoring},
           std::pair{"changing an amount, the week played", &weekPlayed}}) {
@@ -194,7 +217,7 @@ int main(int argc, char **argv)
                     "ms%s\n",
                     kind, times->size(), median(*times),
                     *std::max_element(times->begin(), times->end()),
-                    times == &weekPlayed ? "" : " (goal 100 ms)");
+                    qPrintable(times == &weekPlayed ? weekGoal : answerGoal));
     }
     return 0;
 }

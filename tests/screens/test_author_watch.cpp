@@ -16,10 +16,12 @@
 #include "window/stage_view.h"
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLibrary>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 using namespace Module1;
 
@@ -173,6 +176,10 @@ private slots:
     void panelFitsItsFindings();
     void startsAtLine_data();
     void startsAtLine();
+    void lineShowsTheStageOfAFullPlay_data();
+    void lineShowsTheStageOfAFullPlay();
+    void lineStartsOnlyTheSoundOfThePlace_data();
+    void lineStartsOnlyTheSoundOfThePlace();
 };
 
 void TestAuthorWatch::replaysOnChange_data()
@@ -753,6 +760,173 @@ void TestAuthorWatch::startsAtLine()
         QCOMPARE(log.corners.value(0), corner);
     QCOMPARE(int(progress().t_Love), score);
     setWaitObserver({});
+}
+
+// A picture file of the size given: `colour` with a band of `band` across its
+// middle third (the sprite key colour in a sprite shows the stage through it).
+QByteArray banded(QSize size, QRgb colour, QRgb band)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int y = size.height() / 3; y < 2 * size.height() / 3; ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, band);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void TestAuthorWatch::lineShowsTheStageOfAFullPlay_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("shown");
+
+    // 1 J101102, 2 A01, 3 B1010, 4 B1021, 5 H09one, 6 C011, 7 B1012, 8 J103,
+    // 9 H09two, 10 I, 11 B1030, 12 H09three, 13 C000, 14 A02, 15 C022,
+    // 16 B1031, 17 H09four
+    QTest::newRow("two columns over the scene") << 5 << "one";
+    QTest::newRow("a masked view, a sprite set after a column") << 9 << "two";
+    QTest::newRow("between waits: the next one") << 6 << "two";
+    QTest::newRow("a column over a title card's black") << 12 << "three";
+    QTest::newRow("a view that takes the mask before") << 17 << "four";
+}
+
+// The stage at the line, played with the statements before it run without
+// drawing, is the very stage a play from the start shows there.
+void TestAuthorWatch::lineShowsTheStageOfAFullPlay()
+{
+    QFETCH(int, line);
+    QFETCH(QString, shown);
+
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    const QSize sceneSize(600, 320);
+    const QSize spriteSize(200, 320);
+    const QRgb key = stageState().key_Color;
+    app.writeFile(QStringLiteral("img/scene01"), banded(sceneSize, Red, 0xFF808000u));
+    app.writeFile(QStringLiteral("img/scene02"), banded(sceneSize, Blue, 0xFF008080u));
+    app.writeFile(QStringLiteral("img/ruf01"), banded(spriteSize, 0xFF00FF00u, key));
+    app.writeFile(QStringLiteral("img/ruf02"), banded(spriteSize, key, 0xFFFFFF00u));
+    app.writeFile(QStringLiteral("img/ruf03"), banded(spriteSize, 0xFF804020u, key));
+    app.writeFile(QStringLiteral("img/view01"), banded(QSize(320, 320), 0xFF102030u, Red));
+    app.writeFile(QStringLiteral("img/mask_view01"),
+                  banded(QSize(320, 320), 0xFFFFFFFFu, 0xFF000000u));
+    app.writeFile(QStringLiteral("img/view02"), banded(QSize(320, 320), 0xFFC0C0C0u, Blue));
+    app.writeEvent(1, QStringLiteral("J101102\nA01\nB1010\nB1021\nH09one\nC011\nB1012\nJ103\n"
+                                     "H09two\nI二日目\nB1030\nH09three\nC000\nA02\nC022\n"
+                                     "B1031\nH09four\n"));
+
+    // What the stage and the message are at the first wait of a play at the
+    // line or below it.
+    const auto play = [&](int startLine) {
+        destroyAllWindows();
+        stageState() = {};
+        QImage stage;
+        QString message;
+        setWaitObserver([&](WaitKind kind) {
+            if (stage.isNull() && runState().file.lineNumber() >= line) {
+                stage = Form1::instance()->layers().main.image().copy();
+                message = Form1::instance()->lbl_Msg()->text();
+            }
+            WaitLog::answerAll(kind);
+        });
+        AuthorEvent start;
+        start.event = 1;
+        start.line = startLine;
+        playAuthorEvent(start);
+        setWaitObserver({});
+        return std::make_pair(stage, message);
+    };
+    const auto [full, fullMessage] = play(0);
+    const auto [fromLine, lineMessage] = play(line);
+
+    QCOMPARE(fullMessage, shown);
+    QCOMPARE(lineMessage, shown);
+    QVERIFY(!full.isNull());
+    QCOMPARE(fromLine, full);
+}
+
+// The sounds the fake player beside the test was asked to play or stop since
+// the last call, with the fixture's folder written <app>.
+QStringList soundsAsked(const ScreensFixture &fixture)
+{
+    using TakeLog = const char *(*)();
+    const QString module = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(FAKE_SOUND_MODULE_NAME));
+    const auto take = reinterpret_cast<TakeLog>(QLibrary::resolve(module, "fakeSoundTakeLog"));
+    if (!take)
+        return {QStringLiteral("no fake player at ") + module};
+    QString log = QString::fromUtf8(take());
+    log.replace(QDir(fixture.app.path()).canonicalPath(), QStringLiteral("<app>"));
+    log.replace(fixture.app.path(), QStringLiteral("<app>"));
+    QStringList asked;
+    for (const QString &line : log.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("volume")))
+            asked << line;
+    }
+    return asked;
+}
+
+void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("asked"); // by the time the line's wait is shown
+    QTest::addColumn<QString>("skipped");   // said in the panel
+
+    // 1 Efirst.wav, 2 H09a, 3 Emissing.wav, 4 Esecond.wav, 5 H09b, 6 H09c
+    const QString missing = QStringLiteral("ibent/01:3: snd/missing.wav cannot be played");
+    QTest::newRow("after the first sound") << 2 << QStringList{"play <app>/snd/first.wav"} << "";
+    QTest::newRow("after three: the last one, and the one missing said")
+        << 5 << QStringList{"play <app>/snd/second.wav"} << missing;
+    QTest::newRow("a message further on")
+        << 6 << QStringList{"play <app>/snd/second.wav"} << missing;
+}
+
+// The statements before the line start no sound of their own: the place's,
+// the last one asked for, starts once it is reached, and one that cannot play
+// is still said at its statement.
+void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
+{
+    QFETCH(int, line);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, skipped);
+
+    ScreensFixture fixture;
+    fixture.app.writeFile(QStringLiteral("snd/first.wav"), "RIFF first");
+    fixture.app.writeFile(QStringLiteral("snd/second.wav"), "RIFF second");
+    fixture.app.writeEvent(
+        1, QStringLiteral("Efirst.wav\nH09a\nEmissing.wav\nEsecond.wav\nH09b\nH09c\n"));
+    // The player open before the play, so that each sound is noted as it comes.
+    PlaySound(QStringLiteral("first.wav"));
+    QTRY_VERIFY(soundPlayerLoaded());
+    stopSound();
+    QTRY_COMPARE(soundsAsked(fixture).value(0, QStringLiteral("play")).left(4),
+                 QStringLiteral("play"));
+
+    QStringList heard;
+    QString panel;
+    setWaitObserver([&](WaitKind kind) {
+        if (heard.isEmpty()) {
+            QTest::qWait(50);
+            heard = soundsAsked(fixture);
+            panel = AuthorPanel::ofGameWindow()->text();
+        }
+        WaitLog::answerAll(kind);
+    });
+    AuthorEvent start;
+    start.event = 1;
+    start.line = line;
+    playAuthorEvent(start);
+    setWaitObserver({});
+
+    QCOMPARE(heard, asked);
+    if (skipped.isEmpty())
+        QVERIFY2(!panel.contains(QStringLiteral("cannot be played")), qPrintable(panel));
+    else
+        QVERIFY2(panel.contains(skipped), qPrintable(panel));
 }
 
 QTEST_MAIN(TestAuthorWatch)

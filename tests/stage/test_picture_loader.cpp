@@ -508,17 +508,23 @@ void TestPictureLoader::cacheKeepsWhatFitsItsBound_data()
 {
     QTest::addColumn<int>("height"); // of each of the two 600-pixel-wide pictures
     QTest::addColumn<bool>("firstKept");
+    QTest::addColumn<qint64>("bound"); // set by setPictureCacheBytes; 0 the default
     // 4 bytes a pixel once decoded.
     const int fitting = int(PictureCacheBytes / (2 * 600 * 4)) - 1;
-    QTest::newRow("both fit") << fitting << true;
-    QTest::newRow("one fits, not both") << fitting + 2 << false;
+    QTest::newRow("both fit") << fitting << true << qint64(0);
+    QTest::newRow("one fits, not both") << fitting + 2 << false << qint64(0);
+    QTest::newRow("both fit a watch's bound")
+        << fitting + 2 << true << qint64(4 * PictureCacheBytes);
+    QTest::newRow("a bound below one: the default") << fitting << true << qint64(-1);
 }
 
 void TestPictureLoader::cacheKeepsWhatFitsItsBound()
 {
     QFETCH(int, height);
     QFETCH(bool, firstKept);
+    QFETCH(qint64, bound);
     clearPictureCache();
+    setPictureCacheBytes(bound);
     QImage image(600, height, QImage::Format_RGB32);
     image.fill(qRgb(10, 20, 30));
     const QString first = write(QStringLiteral("cache_first.bmp"), ImageFiles::bmp(image, 24));
@@ -541,6 +547,7 @@ void TestPictureLoader::cacheKeepsWhatFitsItsBound()
     QVERIFY(again);
     QCOMPARE(again->image.cacheKey() == firstKey, firstKept);
     QCOMPARE(again->image.pixel(0, 0), qRgb(10, 20, 30));
+    setPictureCacheBytes(0);
     clearPictureCache();
 }
 

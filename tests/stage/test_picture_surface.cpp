@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // A picture surface on its own: assigning a picture, clearing, starting and
-// refreshing, on plain images.
+// refreshing, on plain images; and the stage's layers kept for later.
 
 #include "stage/picture_surface.h"
+#include "stage/stage_layers.h"
+
+#include <cstring>
 
 #include <QTest>
 
@@ -14,6 +17,8 @@ class TestPictureSurface : public QObject
 
 private slots:
     void operations();
+    void keptLayers_data();
+    void keptLayers();
 };
 
 void TestPictureSurface::operations()
@@ -42,6 +47,69 @@ void TestPictureSurface::operations()
     surface.setRefreshHandler([&] { ++refreshed; });
     surface.refresh();
     QCOMPARE(refreshed, 1);
+}
+
+namespace {
+
+Picture bitmap(int width, int height, QRgb colour)
+{
+    Picture picture;
+    picture.type = Picture::Bitmap;
+    picture.image = QImage(width, height, QImage::Format_RGB32);
+    picture.image.fill(colour);
+    return picture;
+}
+
+// As a view file comes: one index a pixel, with its palette.
+Picture indexedBitmap(int width, int height, QRgb colour)
+{
+    Picture picture;
+    picture.type = Picture::Bitmap;
+    picture.image = QImage(width, height, QImage::Format_Indexed8);
+    picture.image.setColorTable({qRgb(0, 0, 0), colour});
+    picture.image.fill(1);
+    return picture;
+}
+
+} // namespace
+
+void TestPictureSurface::keptLayers_data()
+{
+    QTest::addColumn<bool>("drawnOn");
+    QTest::newRow("the stage shows its scene alone") << false;
+    QTest::newRow("the stage drawn on over its scene") << true;
+}
+
+// What a day started from is kept while the day goes on: the kept layers show
+// the very pixels they had, yet hold no image of a view the stage has since
+// replaced, and a stage showing its scene alone keeps the scene's own image.
+void TestPictureSurface::keptLayers()
+{
+    QFETCH(bool, drawnOn);
+    StageLayers layers;
+    layers.back.assign(bitmap(600, 320, qRgb(20, 40, 60)));
+    QImage &stage = layers.main.image();
+    const QImage &scene = layers.back.image();
+    for (int y = 0; y < 320; ++y)
+        std::memcpy(stage.scanLine(y), scene.constScanLine(y), 600 * 4);
+    if (drawnOn)
+        stage.setPixel(5, 5, qRgb(255, 0, 0));
+    layers.view.assign(indexedBitmap(320, 320, qRgb(70, 80, 90)));
+    const QImage viewShown = layers.view.image();
+    const QImage stageShown = layers.main.image().copy();
+
+    StageLayers kept = layers.kept();
+    // The day goes on: another view, the stage drawn over.
+    layers.view.assign(indexedBitmap(320, 320, qRgb(1, 2, 3)));
+    QCOMPARE(layers.view.image().pixel(0, 0), qRgb(1, 2, 3));
+    layers.main.image().fill(qRgb(0, 0, 255));
+
+    QVERIFY(viewShown.isDetached()); // held by this test alone
+    QCOMPARE(kept.view.image(), viewShown);
+    QCOMPARE(kept.main.image(), stageShown);
+    QCOMPARE(kept.back.image(), layers.back.image());
+    QCOMPARE(kept.main.image().constBits() == layers.back.image().constBits(), !drawnOn);
+    QCOMPARE(kept.view_mask.image().pixel(0, 0), qRgb(0, 0, 0));
 }
 
 QTEST_GUILESS_MAIN(TestPictureSurface)
