@@ -107,7 +107,9 @@ private:
         case Ask::Special:
             return specialFileKind(QDir(m_root).filePath(about));
         case Ask::Outside:
-            return linkOutside(m_root, about);
+            if (!m_inside)
+                m_inside.emplace(m_root);
+            return m_inside->linkOutside(about);
         }
         return QString();
     }
@@ -144,6 +146,7 @@ private:
     QString m_root;
     QHash<QString, QStringList> m_files;
     QHash<QString, QStringList> m_dirs;
+    std::optional<FolderInside> m_inside;
     Answers m_answers;
     Answers *m_noted = nullptr;
 };
