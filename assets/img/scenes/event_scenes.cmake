@@ -4,7 +4,10 @@
 # The event pictures of the two of them over the whole stage: the cast's own
 # drawings (the sprites' figures, or the same two seen from behind) set into
 # the bridge on the festival night and the riverbank at sunset, in the light
-# of the place, so that their faces, hair and clothes are the sprites'.
+# of the place, so that her face, hair and clothes are her sprites'. He is the
+# narrator, who has no sprite: he is drawn from his own template (boku), with
+# the black hair and the mole under his left eye the story gives him, so that
+# nobody takes him for Hayato.
 #   31 the two of them at the bridge's railing under the fireworks, from
 #      behind and a little to the side;
 #   32 the reunion on the bridge, seen through his eyes: she cries, her bird in
@@ -35,13 +38,13 @@ img_part(HANDS characters/parts/hands.svgpart)
 img_part(back_defs scenes/parts/back_defs.svgpart)
 set(HAIR_INK "#6a5e98")
 img_part(back_ruf scenes/parts/back_ruf_yukata.svgpart)
-set(HAIR_INK "#3f2716")
-img_part(back_tani scenes/parts/back_tani_jinbei.svgpart)
+set(HAIR_INK "${boku_HAIR_INK}")
+img_part(back_boku scenes/parts/back_boku_jinbei.svgpart)
 
 # 31: side by side at the railing, she on the left, a head shorter, their
-# hands nearly touching.
+# hands nearly touching; he turns to her, so his cheek and its mole show.
 img_tint(bridge_front_31
-  "<defs>${back_defs}</defs><g transform='translate(160 64) scale(0.86)'>${back_ruf}</g><g transform='translate(262 36) scale(0.92)'>${back_tani}</g>"
+  "<defs>${back_defs}</defs><g transform='translate(160 64) scale(0.86)'>${back_ruf}</g><g transform='translate(262 36) scale(0.92)'>${back_boku}</g>"
   ${NIGHT_TINT})
 
 # 32: her, crying and smiling with her bird in her hands, close; his hand comes
@@ -66,9 +69,10 @@ img_tint(bridge_front_32 "<defs>${his_bird}${his_hand}</defs>\
 string(PREPEND bridge_front_32 "${herFigure}")
 
 # 33: in the last of the sun, their summer uniforms warm with it; she holds up
-# the pair on its cord, he stands at her side.
+# the pair on its cord, he stands at her side, calm, the mole under his left
+# eye in the light.
 set(SUNSET_LIGHT FFE6D6)
-img_figure_group(him33 tani normal arms_down uniform ${SUNSET_LIGHT} "translate(250 -4) scale(1.26) rotate(-3 100 320)")
+img_figure_group(him33 boku calm arms_down uniform ${SUNSET_LIGHT} "translate(250 -4) scale(1.26) rotate(-3 100 320)")
 img_figure_group(her33 ruf smile arms_pair uniform ${SUNSET_LIGHT} "translate(118 6) scale(1.28) rotate(2.5 100 320)")
 # The cord shows below her hands, so that the two birds read as one pair.
 img_tint(cord33 "<g transform='translate(118 6) scale(1.28) rotate(2.5 100 320)' fill='none' stroke-linecap='round'><path d='M86.6 195 C 83 214, 90 226, 100 227 C 110 226, 117 214, 113.4 195' stroke='#8e1c26' stroke-width='2.6'/><path d='M86.6 195 C 83 214, 90 226, 100 227 C 110 226, 117 214, 113.4 195' stroke='#e0434d' stroke-width='1.4'/><circle cx='100' cy='227' r='2' fill='#e0434d' stroke='#8e1c26' stroke-width='0.9'/></g>" ${SUNSET_LIGHT})
