@@ -118,5 +118,7 @@ private:
 /// reader. Bytes that are not code page 932, missing event files, event files
 /// that are not regular files and links that leave the folder are reported.
 Story readStory(const QString &folder, QList<Diagnostic> &findings);
+/// One event file of readStory, `number` 0 to 10.
+EventFile readEventFile(const QString &folder, int number, QList<Diagnostic> &findings);
 
 } // namespace Checker
