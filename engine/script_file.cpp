@@ -181,20 +181,35 @@ std::optional<bool> ScriptFile::atEnd()
     return false;
 }
 
+namespace {
+
+// A byte of a file only the calling thread reads: without the stream's lock,
+// which taken for every byte was most of the time a replay spent reading.
+int nextByte(std::FILE *file)
+{
+#if defined(_WIN32)
+    return _fgetc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
+}
+
+} // namespace
+
 bool ScriptFile::readRawLine(QByteArray &bytes)
 {
     if (!m_file)
         return false;
-    int c = std::fgetc(m_file);
+    int c = nextByte(m_file);
     if (c == EOF)
         return false;
     QByteArray line;
     while (c != EOF && c != '\r' && c != '\n') {
         line.append(char(c));
-        c = std::fgetc(m_file);
+        c = nextByte(m_file);
     }
     if (c == '\r') {
-        const int next = std::fgetc(m_file);
+        const int next = nextByte(m_file);
         if (next != '\n' && next != EOF)
             std::ungetc(next, m_file);
     }

@@ -134,14 +134,6 @@ void compose(PictureSurface &main, const StageComposition &c, PictureSurface &ba
     }
 }
 
-// A surface as it stands, to draw from later: its image made now, once, and
-// shared with the copy rather than made again in it.
-PictureSurface standing(const PictureSurface &surface)
-{
-    surface.image();
-    return surface;
-}
-
 // Draws a statement's composition now, or keeps it while the drawing is held.
 // Each composition covers its part of the stage whatever was drawn there: one
 // of the whole stage makes every earlier one void, one of a column the earlier
@@ -164,7 +156,9 @@ void show(StageLayers &stage, const StageComposition &c)
     } else {
         held.clear();
     }
-    held.push_back({c, standing(stage.back), standing(stage.view), standing(stage.view_mask)});
+    // The surfaces as they stand: their pixels shared, or made from their
+    // pictures only if the composition is drawn.
+    held.push_back({c, stage.back, stage.view, stage.view_mask});
 }
 
 } // namespace
