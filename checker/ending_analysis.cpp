@@ -67,13 +67,33 @@ struct TrailNode
     // A day of a million choices leaves trails thousands of nodes long; letting
     // each node's parent go in turn, rather than from inside its child's
     // destructor, keeps that from running out of stack.
-    ~TrailNode()
-    {
-        Trail up = std::move(parent);
-        while (up && up.use_count() == 1)
-            up = std::move(up->parent);
-    }
+    ~TrailNode() { release(std::move(parent)); }
+    static void release(Trail trail);
 };
+
+// The answers of a reused run or of a group of states (`parent`, back to its
+// Start node) after the trail they were taken from.
+struct SpliceNode : TrailNode
+{
+    mutable Trail before;
+    ~SpliceNode() { release(std::move(before)); }
+};
+
+void TrailNode::release(Trail trail)
+{
+    std::vector<Trail> more;
+    for (Trail up = std::move(trail);;) {
+        while (up && up.use_count() == 1) {
+            if (up->mark == Mark::Splice)
+                more.push_back(std::move(static_cast<const SpliceNode *>(up.get())->before));
+            up = std::move(up->parent);
+        }
+        if (more.empty())
+            break;
+        up = std::move(more.back());
+        more.pop_back();
+    }
+}
 
 // The trail with one more answer. A node that still has room is copied with the
 // answer added rather than extended in place: other ways may share it.
@@ -91,13 +111,6 @@ Trail mark(const Trail &trail, Mark mark, int day = 0)
 {
     return std::make_shared<const TrailNode>(TrailNode{trail, 0, quint8(day), 0, mark});
 }
-
-// The answers of a reused run (`parent`, back to its Start node) after the
-// trail of the start they are reused for.
-struct SpliceNode : TrailNode
-{
-    Trail before;
-};
 
 // The first node of the trails of a run's start number `index`.
 Trail startNode(quint64 index)
@@ -256,8 +269,10 @@ LineCodes decodeLines(const EventLines &lines)
 class DayRun
 {
 public:
-    DayRun(const EventLines &lines, const LineCodes &codes, int day, qint64 &played, qint64 limit)
-        : m_lines(lines), m_codes(codes), m_day(day), m_played(played), m_limit(limit)
+    DayRun(const EventLines &lines, const LineCodes &codes, int day, qint64 &played, qint64 limit,
+           bool grouped = true)
+        : m_lines(lines), m_codes(codes), m_day(day), m_played(played), m_limit(limit),
+          m_grouped(grouped)
     {
     }
 
@@ -271,6 +286,209 @@ public:
     int highest() const { return m_shift.highest; }
 
     States play(const States &starts)
+    {
+        if (!m_grouped)
+            return playEach(starts);
+        if (std::optional<States> ends = playGrouped(starts))
+            return std::move(*ends);
+        return playEach(starts);
+    }
+
+    // The same as playEach(), with the states that differ only in the score
+    // played together: a line is played once for all the scores of a group,
+    // and their answers are written into their trails only where groups meet.
+    // Nothing when an amount may meet the 16-bit edge, where the states of a
+    // group would part; playEach() plays those.
+    std::optional<States> playGrouped(const States &starts)
+    {
+        m_shift = {};
+        // The groups waiting at each line; those sent past the end, by line.
+        std::vector<std::vector<Group>> waiting(size_t(m_lines.size()));
+        std::map<int, std::vector<Group>> past;
+        {
+            std::map<EventFlags, std::shared_ptr<Members>> byFlags;
+            for (const auto &[game, trail] : starts) {
+                auto &members = byFlags[game.flags];
+                if (!members)
+                    members = std::make_shared<Members>();
+                members->scores.push_back(game.score);
+                members->trails.push_back(trail);
+                m_shift.meet(game.score);
+            }
+            std::vector<Group> &start = waiting.empty() ? past[0] : waiting[0];
+            for (auto &[flags, members] : byFlags) {
+                Group group;
+                group.control = Control{flags, 0, 0, 0, 0};
+                group.members = std::move(members);
+                start.push_back(std::move(group));
+            }
+        }
+        // Whether a group's scores, moved by `lowest` to `highest`, stay
+        // within 16 bits.
+        const auto within = [](const Group &g, int lowest, int highest) {
+            return g.lowest() + lowest >= std::numeric_limits<qint16>::min() &&
+                   g.highest() + highest <= std::numeric_limits<qint16>::max();
+        };
+        const auto sendOn = [&](int to, Group &&g, int from, const Control &fromControl, int way,
+                                int moved) {
+            g.from = from;
+            g.fromControl = fromControl;
+            g.way = way;
+            g.moved = moved;
+            if (to < qsizetype(waiting.size()))
+                waiting[size_t(to)].push_back(std::move(g));
+            else
+                past[to].push_back(std::move(g));
+        };
+
+        struct SpriteSetMemo
+        {
+            int pos = -1;
+            WorkingValues in, out;
+        } spriteSet;
+        std::vector<std::pair<int, std::vector<Group>>> atEnd;
+        // Lines whose groups are known to differ in more than the score, so
+        // that they need not be joined there.
+        std::vector<bool> apart(waiting.size() + 1, false);
+        for (int pos = 0; pos < int(waiting.size()) && !exhausted(); ++pos) {
+            if (waiting[size_t(pos)].empty())
+                continue;
+            std::vector<Group> groups = apart[size_t(pos)]
+                                            ? std::move(waiting[size_t(pos)])
+                                            : joined(std::move(waiting[size_t(pos)]));
+            waiting[size_t(pos)] = {};
+            m_played += qint64(groups.size());
+            const LineCode &code = m_codes[size_t(pos)];
+            const StatementLayout *layout = code.layout();
+            if (!layout || !layout->opensBlocks) {
+                // One way on for each group, to the next line. Groups that
+                // differ in their flags or working values may come to be equal
+                // only where a flag is set or where they differed in a working
+                // value before.
+                bool stayApart = !layout || layout->command != Command::SetFlag;
+                const Control first = groups.front().control;
+                for (Group &g : groups) {
+                    const Control &c = g.control;
+                    if (stayApart && (c.number != first.number || c.first != first.first ||
+                                      c.second != first.second || c.sum != first.sum))
+                        stayApart = false;
+                    g.from = pos;
+                    g.fromControl = c;
+                    g.way = 0;
+                    g.moved = 0;
+                    if (!layout)
+                        continue;
+                    WorkingValues v;
+                    v.number = c.number;
+                    v.first = c.first;
+                    v.second = c.second;
+                    v.sum = c.sum;
+                    code.decodeInto(v);
+                    if (layout->command == Command::SpriteSet) {
+                        const bool same = spriteSet.pos == pos && spriteSet.in.number == v.number &&
+                                          spriteSet.in.first == v.first &&
+                                          spriteSet.in.second == v.second &&
+                                          spriteSet.in.sum == v.sum;
+                        if (!same) {
+                            spriteSet.pos = pos;
+                            spriteSet.in = v;
+                            walkSpriteSet(m_lines[pos], v, [](const SpriteLoad &) {});
+                            spriteSet.out = v;
+                        }
+                        v = spriteSet.out;
+                    }
+                    const GameEffect effect = gameEffect(layout->command, v);
+                    if (layout->command == Command::Affection) {
+                        if (!within(g, effect.sum, effect.sum))
+                            return std::nullopt;
+                        g.moved = effect.sum;
+                    }
+                    qint16 score = 0;
+                    effect.apply(score, g.control.flags);
+                    g.control.number = v.number;
+                    g.control.first = v.first;
+                    g.control.second = v.second;
+                    g.control.sum = v.sum;
+                    g.offset += g.moved;
+                    m_shift.meet(g.lowest());
+                    m_shift.meet(g.highest());
+                }
+                const int to = pos + 1;
+                std::vector<Group> &next =
+                    to < int(waiting.size()) ? waiting[size_t(to)] : past[to];
+                if (next.empty()) {
+                    apart[size_t(to)] = stayApart;
+                    next = std::move(groups);
+                } else {
+                    next.insert(next.end(), std::make_move_iterator(groups.begin()),
+                                std::make_move_iterator(groups.end()));
+                }
+                continue;
+            }
+            for (Group &g : groups) {
+                const Control from = g.control;
+                m_shift.meet(g.lowest());
+                m_shift.meet(g.highest());
+                const Outcome outcome = playBlocks(code, *layout, pos,
+                                                   BlockKey{GameState{0, from.flags}, from.number,
+                                                            from.first, from.second, from.sum});
+                if (exhausted())
+                    return States();
+                if (!outcome.usable || !within(g, outcome.lowest, outcome.highest))
+                    return std::nullopt;
+                m_shift.meet(g.lowest() + outcome.lowest);
+                m_shift.meet(g.highest() + outcome.highest);
+                const WorkingValues &after = outcome.values;
+                for (size_t w = 0; w < outcome.ways.size(); ++w) {
+                    const WayOut &way = outcome.ways[w];
+                    Group out = g;
+                    out.control =
+                        Control{way.flags, after.number, after.first, after.second, after.sum};
+                    out.offset += way.moved;
+                    for (const qint8 answer : way.answers)
+                        out.answers =
+                            extend(out.answers ? out.answers : m_answersFrom, m_day, answer);
+                    sendOn(way.pos, std::move(out), pos, from, int(w), way.moved);
+                }
+            }
+        }
+        for (auto &[pos, groups] : past) {
+            if (exhausted())
+                break;
+            atEnd.emplace_back(pos, joined(std::move(groups)));
+            m_played += qint64(atEnd.back().second.size());
+        }
+        // The ends, by line and then in key order, the first of equal score
+        // and flags kept.
+        States ends;
+        for (auto &[pos, groups] : atEnd) {
+            struct End
+            {
+                qint16 score;
+                const Group *group;
+                size_t member;
+            };
+            std::vector<End> all;
+            for (const Group &g : groups) {
+                for (size_t i = 0; i < g.members->scores.size(); ++i)
+                    all.push_back({qint16(g.members->scores[i] + g.offset), &g, i});
+            }
+            m_played += qint64(all.size());
+            std::stable_sort(all.begin(), all.end(), [](const End &a, const End &b) {
+                if (a.score != b.score)
+                    return a.score < b.score;
+                return a.group->control < b.group->control;
+            });
+            for (const End &e : all) {
+                auto [it, added] = ends.try_emplace(GameState{e.score, e.group->control.flags});
+                if (added)
+                    it->second = e.group->trailOf(e.member);
+            }
+        }
+        return ends;
+    }
+
+    States playEach(const States &starts)
     {
         // The top level keeps its working values from statement to statement;
         // those a score, a flag or a block length can depend on are part of the
@@ -437,6 +655,150 @@ private:
         qint16 number, first, second, sum;
         auto operator<=>(const Control &) const = default;
     };
+    struct BlockKey
+    {
+        GameState game;
+        qint16 number, first, second, sum;
+    };
+    // The states of a group where it was last joined: their scores, in order,
+    // and their trails.
+    struct Members
+    {
+        std::vector<qint16> scores;
+        std::vector<Trail> trails;
+    };
+    // States at one line that differ only in the score: the members moved by
+    // `offset`, each with `answers` taken since. Where it came from, to tell
+    // which of the ways that meet with the same score was first: the line it
+    // left, the state there besides the score, which of that line's ways it
+    // is, and how far that way moved the score.
+    struct Group
+    {
+        Control control{};
+        std::shared_ptr<const Members> members;
+        int offset = 0;
+        Trail answers; ///< back to the Start node answersFrom(), or none
+        int from = -1;
+        Control fromControl{};
+        int way = 0;
+        int moved = 0;
+
+        int lowest() const { return members->scores.front() + offset; }
+        int highest() const { return members->scores.back() + offset; }
+        Trail trailOf(size_t member) const
+        {
+            return answers ? splice(answers, members->trails[member]) : members->trails[member];
+        }
+    };
+
+    static size_t hashOf(const Control &c)
+    {
+        static_assert(sizeof(Control) == sizeof(qint16) * (std::tuple_size_v<EventFlags> + 4));
+        const auto *bytes = reinterpret_cast<const unsigned char *>(&c);
+        size_t h = 0xcbf29ce484222325ull;
+        for (size_t i = 0; i < sizeof(Control); ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ull;
+        return h;
+    }
+    // Whether no two groups share a state besides the score, as at most lines.
+    static bool allApart(const std::vector<Group> &groups)
+    {
+        if (groups.size() <= 8) {
+            for (size_t i = 0; i < groups.size(); ++i) {
+                for (size_t j = i + 1; j < groups.size(); ++j) {
+                    if (groups[i].control == groups[j].control)
+                        return false;
+                }
+            }
+            return true;
+        }
+        std::vector<std::pair<size_t, size_t>> hashes;
+        hashes.reserve(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i)
+            hashes.emplace_back(hashOf(groups[i].control), i);
+        std::sort(hashes.begin(), hashes.end());
+        for (size_t i = 1; i < hashes.size(); ++i) {
+            if (hashes[i].first == hashes[i - 1].first &&
+                groups[hashes[i].second].control == groups[hashes[i - 1].second].control)
+                return false;
+        }
+        return true;
+    }
+
+    // The groups at one line, those of equal state besides the score joined.
+    // Of the ways that meet with the same score the first to come is kept, as
+    // playEach() keeps it: the one from the earlier line, then from the lower
+    // score there (the way that moved it further), then the lower state, then
+    // the earlier way.
+    std::vector<Group> joined(std::vector<Group> arrived)
+    {
+        if (arrived.size() <= 1 || allApart(arrived))
+            return arrived;
+        std::sort(arrived.begin(), arrived.end(), [](const Group &a, const Group &b) {
+            if (a.control != b.control)
+                return a.control < b.control;
+            if (a.from != b.from)
+                return a.from < b.from;
+            if (a.moved != b.moved)
+                return a.moved > b.moved;
+            if (a.fromControl != b.fromControl)
+                return a.fromControl < b.fromControl;
+            return a.way < b.way;
+        });
+        std::vector<Group> out;
+        for (size_t first = 0; first < arrived.size();) {
+            size_t last = first + 1;
+            while (last < arrived.size() && arrived[last].control == arrived[first].control)
+                ++last;
+            if (last == first + 1) {
+                out.push_back(std::move(arrived[first]));
+                first = last;
+                continue;
+            }
+            // Merged by score; `arrived` from `first` on is in the order that
+            // decides between equal scores.
+            const size_t count = last - first;
+            std::vector<size_t> at(count, 0);
+            auto members = std::make_shared<Members>();
+            qint64 total = 0;
+            for (size_t k = 0; k < count; ++k)
+                total += qint64(arrived[first + k].members->scores.size());
+            m_played += total;
+            members->scores.reserve(size_t(total));
+            members->trails.reserve(size_t(total));
+            for (;;) {
+                int lowest = std::numeric_limits<int>::max();
+                size_t winner = count;
+                for (size_t k = 0; k < count; ++k) {
+                    const Group &g = arrived[first + k];
+                    if (at[k] == g.members->scores.size())
+                        continue;
+                    const int score = g.members->scores[at[k]] + g.offset;
+                    if (score < lowest) {
+                        lowest = score;
+                        winner = k;
+                    }
+                }
+                if (winner == count)
+                    break;
+                const Group &w = arrived[first + winner];
+                members->scores.push_back(qint16(lowest));
+                members->trails.push_back(w.trailOf(at[winner]));
+                for (size_t k = 0; k < count; ++k) {
+                    const Group &g = arrived[first + k];
+                    if (at[k] < g.members->scores.size() &&
+                        g.members->scores[at[k]] + g.offset == lowest)
+                        ++at[k];
+                }
+            }
+            Group group;
+            group.control = arrived[first].control;
+            group.members = std::move(members);
+            out.push_back(std::move(group));
+            first = last;
+        }
+        return out;
+    }
     // A way out of an F or K played from score 0: its line, how far it moved
     // the score, its flags and the answers it took.
     struct WayOut
@@ -713,11 +1075,13 @@ private:
         out.push_back(std::move(w));
     }
 
+    const Trail m_answersFrom = startNode(0);
     const EventLines &m_lines;
     const LineCodes &m_codes;
     const int m_day;
     qint64 &m_played;
     const qint64 m_limit;
+    const bool m_grouped;
 };
 
 // The day-7 flag rule over every state that goes into day 7.
@@ -792,7 +1156,9 @@ QString AnswerSequence::toString() const
     return parts.join(QStringLiteral(", "));
 }
 
-EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
+namespace {
+
+EndingAnalysis analyse(const Story &story, qint64 stateLimit, bool grouped)
 {
     EndingAnalysis analysis;
     // Each event decoded once, when first played: day 7 and the endings are
@@ -805,7 +1171,7 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
         const EventLines &lines = story.events[size_t(event)].lines;
         if (!codes[size_t(event)])
             codes[size_t(event)] = decodeLines(lines);
-        DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit);
+        DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit, grouped);
         States ends = run.play(starts);
         if (run.exhausted())
             return std::nullopt;
@@ -828,6 +1194,8 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     };
     std::map<std::pair<int, std::vector<GameState>>, ShiftedRun> shiftedRuns;
     const auto playShifted = [&](int event, const States &starts) -> std::optional<States> {
+        if (!grouped)
+            return play(event, starts);
         if (starts.empty())
             return States();
         const int base = starts.begin()->first.score;
@@ -852,7 +1220,8 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
             const EventLines &lines = story.events[size_t(event)].lines;
             if (!codes[size_t(event)])
                 codes[size_t(event)] = decodeLines(lines);
-            DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit);
+            DayRun run(lines, *codes[size_t(event)], event, analysis.statesPlayed, stateLimit,
+                       grouped);
             const States ends = run.play(fromStarts);
             if (run.exhausted())
                 return std::nullopt;
@@ -860,9 +1229,11 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
             shifted.ends.reserve(ends.size());
             shifted.startOf.reserve(ends.size());
             for (const auto &[game, trail] : ends) {
+                // The answers of a group lead back to a Start node of their own.
                 const TrailNode *n = trail.get();
                 while (n->mark != Mark::Start)
-                    n = n->parent.get();
+                    n = n->mark == Mark::Splice ? static_cast<const SpliceNode *>(n)->before.get()
+                                                : n->parent.get();
                 shifted.ends.emplace_back(GameState{qint16(game.score - base), game.flags}, trail);
                 shifted.startOf.push_back(quint32(n->lower));
             }
@@ -1015,6 +1386,18 @@ EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
     }
     findEndings(afterEndingEnds, EndingRule::Replay, analysis.replayAfterEnding);
     return analysis;
+}
+
+} // namespace
+
+EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit)
+{
+    return analyse(story, stateLimit, true);
+}
+
+EndingAnalysis analyseEndingsStateByState(const Story &story, qint64 stateLimit)
+{
+    return analyse(story, stateLimit, false);
 }
 
 QList<EventEnd> playEvent(const EventLines &lines, qint16 score, const EventFlags &flags)

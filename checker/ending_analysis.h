@@ -103,6 +103,11 @@ constexpr qint64 DefaultStateLimit = 20'000'000;
 /// and then day 7 again as day select replays it.
 EndingAnalysis analyseEndings(const Story &story, qint64 stateLimit = DefaultStateLimit);
 
+/// The same analysis played the slow way, every state on its own and every
+/// run of day 7 played out: what analyseEndings() must find, for tests.
+EndingAnalysis analyseEndingsStateByState(const Story &story,
+                                          qint64 stateLimit = DefaultStateLimit);
+
 /// One way an event file can end: the score, the flags and the answers of one way
 /// there (1 upper, 2 lower button, in the order the choices come).
 struct EventEnd

@@ -49,6 +49,8 @@ private slots:
     void roadsPlayOnTheRunner_data();
     void roadsPlayOnTheRunner();
     void stateLimitStopsTheAnalysis();
+    void groupedStatesMatchStateByState_data();
+    void groupedStatesMatchStateByState();
 };
 
 // Worked out by hand. Day 1: 5 or 2. Day 2: the first answer sets flag 1 and the
@@ -519,6 +521,80 @@ void TestEndingAnalysis::stateLimitStopsTheAnalysis()
     QCOMPARE(report->lines(), QStringList{"ibent/01: warning: too many distinct scores and flags "
                                           "to follow; the endings were not analysed"});
     QCOMPARE(ruleInfo(report->diagnostics.front().rule).id, "RF0021");
+}
+
+namespace {
+
+// Everything the analysis reports but the count of statements it played.
+QStringList described(const EndingAnalysis &a)
+{
+    QStringList out{QStringLiteral("complete %1 at %2").arg(a.complete).arg(a.stoppedAtDay)};
+    for (int d = FirstDay; d <= LastDay; ++d)
+        out += QStringLiteral("day %1: %2 to %3, %4 states")
+                   .arg(d)
+                   .arg(a.days[size_t(d)].lowest)
+                   .arg(a.days[size_t(d)].highest)
+                   .arg(a.days[size_t(d)].states);
+    out += QStringLiteral("week %1 to %2, replay %3 to %4")
+               .arg(a.weekLowest)
+               .arg(a.weekHighest)
+               .arg(a.replayLowest)
+               .arg(a.replayHighest);
+    for (const auto *reach : {&a.normal, &a.restarted, &a.replay, &a.replayAfterEnding}) {
+        for (int rank = 1; rank <= 3; ++rank) {
+            const EndingReach &r = (*reach)[size_t(rank)];
+            out += r.reachable ? r.answers.toString() : QStringLiteral("not reachable");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TestEndingAnalysis::groupedStatesMatchStateByState_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("lift"); // G9 lines before day 1, to bring the scores to the edge
+
+    QTest::newRow("random weeks") << 5081u << 0;
+    QTest::newRow("random weeks at the top of the score's range") << 6173u << 3630;
+}
+
+// The states that differ only in the score are played together, and runs of
+// day 7 reused at other scores; what the analysis reports (the scores, the
+// number of states, the roads to each ending, to the answer) is what playing
+// every state on its own finds. Random weeks of choices, flags, tests and
+// amounts, with endings that set flags day 7 tests, so that day 7 is replayed
+// after endings too.
+void TestEndingAnalysis::groupedStatesMatchStateByState()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, lift);
+
+    static const char *const Shapes[] = {"G1",          "G2",          "G3",          "G9",
+                                         "G",           "L11",         "L21",         "L10",
+                                         "L31",         "L20",         "L41",         "L6",
+                                         "K10101",      "K20102",      "K30201",      "K40101",
+                                         "K1",          "F0101\na\nb", "F0102\na\nb", "F0201\na\nb",
+                                         "F0202\na\nb", "F0100\na\nb", "H05hi",       "B1109",
+                                         "J105",        "Z",           "#c",          ""};
+    QRandomGenerator rng(seed);
+    AppFolder folder;
+    for (int round = 0; round < 40; ++round) {
+        DayTexts days;
+        for (int n = FirstDay; n <= 10; ++n) {
+            QStringList lines;
+            const int count = rng.bounded(n > LastDay ? 1 : 4, n > LastDay ? 6 : 24);
+            for (int i = 0; i < count; ++i)
+                lines += QString::fromLatin1(Shapes[rng.bounded(int(std::size(Shapes)))]);
+            days[n] = lines.join(u'\n') + u'\n';
+        }
+        days[FirstDay] = QStringLiteral("G9\n").repeated(lift) + days[FirstDay];
+        const Story story = writeStory(folder, days);
+        const QStringList grouped = described(analyseEndings(story));
+        const QStringList each = described(analyseEndingsStateByState(story));
+        QCOMPARE(grouped, each);
+    }
 }
 
 QTEST_MAIN(TestEndingAnalysis)

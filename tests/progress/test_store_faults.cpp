@@ -647,8 +647,13 @@ void TestStoreFaults::stepSyncedOnceRenamedInTurn()
 void TestStoreFaults::handMadeLockIsQtsOwn()
 {
     StoreFixture store;
-    saveProgressValue(QStringLiteral("day_Cnt"), 2); // Qt's own lock, learnt
     const QString lockFile = store.file() + QStringLiteral(".lock");
+    // The first write takes Qt's own lock, whose texts the later ones copy.
+    qint64 qtPid = 0;
+    QString qtHost, qtApp;
+    setAfterStoreWrite(
+        [&](const QString &) { QLockFile(lockFile).getLockInfo(&qtPid, &qtHost, &qtApp); });
+    saveProgressValue(QStringLiteral("day_Cnt"), 2);
     {
         const std::lock_guard lock(g_callsMutex);
         g_watched = QFile::encodeName(QFileInfo(store.file()).absolutePath());
@@ -677,7 +682,11 @@ void TestStoreFaults::handMadeLockIsQtsOwn()
     QVERIFY(!removed);
     QCOMPARE(pid, QCoreApplication::applicationPid());
     QCOMPARE(host, QSysInfo::machineHostName());
-    QCOMPARE(app, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    // Qt names the owner by what /proc says the program is, which in a chroot
+    // can differ from what applicationFilePath() finds: compare with Qt's own.
+    QCOMPARE(qtPid, QCoreApplication::applicationPid());
+    QCOMPARE(app, qtApp);
+    QCOMPARE(host, qtHost);
     QCOMPARE(g_lockSyncs.load(), 0);
     QVERIFY(!QFile::exists(lockFile));
     QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("3"));
