@@ -133,14 +133,8 @@ QString specialFileKind(const QString &path)
     return QCoreApplication::translate("Checker", "no regular file");
 }
 
-QString linkOutside(const QString &folder, const QString &relative)
+FolderInside::FolderInside(const QString &folder) : m_folder(folder)
 {
-    // Compared as the system's bytes: a folder whose name is not UTF-8 has no
-    // faithful QString to compare by.
-    char target[PATH_MAX];
-    if (!::realpath(QFile::encodeName(QDir(folder).filePath(relative)).constData(), target))
-        return QString();
-    const QByteArray resolved(target);
     // The story is the folder and its data folders wherever they lead: an
     // installed game reaches ibent/, img/ and snd/ by links into the shared data
     // of the system, and a copy made as the system makes it keeps them.
@@ -149,12 +143,28 @@ QString linkOutside(const QString &folder, const QString &relative)
         if (!::realpath(QFile::encodeName(QDir(folder).filePath(QLatin1String(root))).constData(),
                         real))
             continue;
-        const QByteArray inside =
-            QByteArray(real) == "/" ? QByteArray("/") : QByteArray(real) + '/';
+        m_inside.push_back(QByteArray(real) == "/" ? QByteArray("/") : QByteArray(real) + '/');
+    }
+}
+
+QString FolderInside::linkOutside(const QString &relative) const
+{
+    // Compared as the system's bytes: a folder whose name is not UTF-8 has no
+    // faithful QString to compare by.
+    char target[PATH_MAX];
+    if (!::realpath(QFile::encodeName(QDir(m_folder).filePath(relative)).constData(), target))
+        return QString();
+    const QByteArray resolved(target);
+    for (const QByteArray &inside : m_inside) {
         if (resolved.startsWith(inside))
             return QString();
     }
     return QFile::decodeName(resolved);
+}
+
+QString linkOutside(const QString &folder, const QString &relative)
+{
+    return FolderInside(folder).linkOutside(relative);
 }
 
 Story readStory(const QString &folder, QList<Diagnostic> &findings)

@@ -5,11 +5,13 @@
 
 #include "checker/diagnostic.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace Checker {
 
@@ -98,6 +100,19 @@ QString specialFileKind(const QString &path);
 /// The data folders ibent/, img/ and snd/ count as inside wherever they lead,
 /// as in an installed game, whose data folders are links into the system's.
 QString linkOutside(const QString &folder, const QString &relative);
+
+/// linkOutside for many files of one folder, the folder's own places resolved
+/// once.
+class FolderInside
+{
+public:
+    explicit FolderInside(const QString &folder);
+    QString linkOutside(const QString &relative) const;
+
+private:
+    QString m_folder;
+    std::vector<QByteArray> m_inside; ///< resolved, each ending in '/'
+};
 
 /// Reads ibent/00 to ibent/10 of an application folder with the engine's line
 /// reader. Bytes that are not code page 932, missing event files, event files

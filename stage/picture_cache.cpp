@@ -160,6 +160,11 @@ void setPictureCacheBytes(qsizetype bytes)
     trim();
 }
 
+void trimPictureCache()
+{
+    trim();
+}
+
 void clearPictureCache()
 {
     remembered().index.clear();

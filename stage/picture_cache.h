@@ -27,5 +27,11 @@ inline constexpr qsizetype PictureCacheBytes = 1024 * 1024;
 /// otherwise decode every scene of it again each time.
 void setPictureCacheBytes(qsizetype bytes);
 
+/// Holds the bound again after the stage has let go of pictures: one a surface
+/// held when the next was loaded counted for nothing then, and is only the
+/// cache's once the surface has taken the new one. The picture statements call
+/// it once their surfaces hold what they loaded.
+void trimPictureCache();
+
 /// Forgets every remembered picture.
 void clearPictureCache();

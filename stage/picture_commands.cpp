@@ -171,6 +171,7 @@ void ShowScene(StageLayers &stage, const QString &sceneName)
     assignFile(stage.back, scenePictureFile(sceneName),
                QT_TRANSLATE_NOOP("Play", "the stage keeps its picture"));
     show(stage, StageComposition(StageComposition::Kind::Scene));
+    trimPictureCache(); // the scene before, if nothing else holds it
 }
 
 void ShowCharacter(StageLayers &stage, qint16 characterId, qint16 pose, qint16 column,
@@ -224,6 +225,7 @@ void ShowView(StageLayers &stage, const QString &viewName, qint16 viewType)
     StageComposition c(StageComposition::Kind::View);
     c.viewType = viewType;
     show(stage, c);
+    trimPictureCache();
 }
 
 void BlackOut(StageLayers &stage)
@@ -273,6 +275,7 @@ void SetSprites(StageLayers &stage, const QString &line, WorkingValues &values)
         // character statement finds the slot and draws its old picture.
         slot.tag = QString::number(load.tag);
     });
+    trimPictureCache();
 }
 
 } // namespace Module1

@@ -25,13 +25,15 @@ namespace {
 // (made opaque the same way): a day sets out a dozen sprites at once, and at four
 // bytes a pixel they would hold four times the memory. Whatever draws one turns
 // it into colours as it draws.
-QImage opaque(const QImage &image)
+QImage opaque(QImage image)
 {
     if (image.format() == QImage::Format_RGB32)
         return image;
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
         image.format() == QImage::Format_MonoLSB) {
-        QImage indexed = image;
+        // Taken over from the reader, so the palette is changed in place, not
+        // in a copy of every pixel.
+        QImage indexed = std::move(image);
         QList<QRgb> colours = indexed.colorTable();
         for (QRgb &colour : colours)
             colour |= 0xFF000000u;
@@ -254,12 +256,12 @@ bool usableSize(const QSize &size)
 
 std::optional<Picture> loadBitmap(QImageReader &reader)
 {
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull() || !usableSize(image.size()))
         return std::nullopt;
     Picture picture;
     picture.type = Picture::Bitmap;
-    picture.image = opaque(image);
+    picture.image = opaque(std::move(image));
     return picture;
 }
 

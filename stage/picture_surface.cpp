@@ -71,11 +71,31 @@ void PictureSurface::drawPicture() const
 {
     switch (m_picture.type) {
     case Picture::Bitmap: {
-        const QImage src = m_picture.image.format() == QImage::Format_RGB32
-                               ? m_picture.image
-                               : m_picture.image.convertToFormat(QImage::Format_RGB32);
-        const int w = std::min(src.width(), m_image.width());
-        const int h = std::min(src.height(), m_image.height());
+        const QImage &picture = m_picture.image;
+        const int w = std::min(picture.width(), m_image.width());
+        const int h = std::min(picture.height(), m_image.height());
+        if (picture.format() == QImage::Format_Indexed8) {
+            // Coloured a row at a time from the palette: a whole copy at four
+            // bytes a pixel would stand beside the surface for nothing. The
+            // colours are Qt's own conversion's: no palette is a grey ramp, an
+            // index past the palette black.
+            QList<QRgb> colours = picture.colorTable();
+            if (colours.isEmpty()) {
+                for (int i = 0; i < 256; ++i)
+                    colours.append(qRgb(i, i, i));
+            }
+            colours.resize(256, 0xFF000000u);
+            for (int y = 0; y < h; ++y) {
+                const uchar *from = picture.constScanLine(y);
+                auto *to = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    to[x] = colours[from[x]] | 0xFF000000u;
+            }
+            break;
+        }
+        const QImage src = picture.format() == QImage::Format_RGB32
+                               ? picture
+                               : picture.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < h; ++y)
             std::memcpy(m_image.scanLine(y), src.constScanLine(y), size_t(w) * 4);
         break;

@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <utility>
 
@@ -180,6 +182,7 @@ private slots:
     void lineShowsTheStageOfAFullPlay();
     void lineStartsOnlyTheSoundOfThePlace_data();
     void lineStartsOnlyTheSoundOfThePlace();
+    void frameComesBeforeTheFindings();
 };
 
 void TestAuthorWatch::replaysOnChange_data()
@@ -927,6 +930,69 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
         QVERIFY2(!panel.contains(QStringLiteral("cannot be played")), qPrintable(panel));
     else
         QVERIFY2(panel.contains(skipped), qPrintable(panel));
+}
+
+// Calls `painted` as the object it filters is painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
+// A replay's message is drawn before the story is checked for its findings,
+// which on a long story takes many times as long as the replay itself.
+void TestAuthorWatch::frameComesBeforeTheFindings()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    // Neither scene exists: each is a finding.
+    app.writeEvent(1, QStringLiteral("A08\nH09one\n"));
+    QLabel *message = Form1::instance()->lbl_Msg();
+    bool painted = false;
+    QString panelWhenPainted;
+    PaintWatch watch([&] {
+        if (!painted && message->text() == u"two") {
+            painted = true;
+            panelWhenPainted = AuthorPanel::ofGameWindow()->text();
+        }
+    });
+    message->installEventFilter(&watch);
+    WaitLog log;
+    QList<bool> findingsCame;
+    log.atWait = [&](int wait) {
+        if (wait == 0) {
+            // The first play's findings are in; the save brings another.
+            findingsCame << panelSays(QStringLiteral("img/scene08 does not exist"));
+            app.writeEvent(1, QStringLiteral("A07\nH09two\n"));
+            return false;
+        }
+        findingsCame << panelSays(QStringLiteral("img/scene07 does not exist"));
+        return true;
+    };
+    log.install();
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+    setWaitObserver({});
+    message->removeEventFilter(&watch);
+
+    QCOMPARE(log.seen, (QStringList{"one", "two"}));
+    QCOMPARE(findingsCame, (QList<bool>{true, true}));
+    QVERIFY(painted);
+    QVERIFY2(!panelWhenPainted.contains(QStringLiteral("img/scene07 does not exist")),
+             qPrintable(panelWhenPainted));
 }
 
 QTEST_MAIN(TestAuthorWatch)

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 #include "engine/app_folder.h"
+#include "engine/statement_layout.h"
 #include "image_files.h"
 #include "stage/draw_transparent.h"
+#include "stage/picture_cache.h"
 #include "stage/picture_commands.h"
 
 #include <QDateTime>
@@ -172,6 +174,8 @@ private slots:
 
     void replacedFileDrawnAtNextStatement_data();
     void replacedFileDrawnAtNextStatement();
+    void sceneLetGoLeavesTheCache_data();
+    void sceneLetGoLeavesTheCache();
 
 private:
     void writeImg(const QString &name, const QImage &image);
@@ -199,6 +203,7 @@ void TestPictureCommands::initTestCase()
     setAppFolder(m_dir.path());
     writeImg(QStringLiteral("scene01"), scene(1));
     writeImg(QStringLiteral("scene02"), scene(2));
+    writeImg(QStringLiteral("scene03"), scene(3));
     writeImg(QStringLiteral("view05"), halfView(View05Left));
     writeImg(QStringLiteral("mask_view05"), halfMask());
     writeImg(QStringLiteral("view06"), halfView(View06Left));
@@ -836,6 +841,38 @@ void TestPictureCommands::replacedFileDrawnAtNextStatement()
                  qPrintable(kind.file + QStringLiteral(" shows ") +
                             pixelText(at(*m_stage, kind.probe.x(), kind.probe.y()))));
     }
+}
+
+void TestPictureCommands::sceneLetGoLeavesTheCache_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("firstKept");
+    // A scene is 750 KiB decoded: one fits the bound beside the one on the
+    // stage, two do not.
+    QTest::newRow("one scene before") << QStringList{"A02"} << true;
+    QTest::newRow("two scenes before") << QStringList{"A02", "A03"} << false;
+    QTest::newRow("a view and sprites after them")
+        << QStringList{"A02", "A03", "C070", "J105"} << false;
+}
+
+// A scene the stage has let go of is the cache's alone from that statement on,
+// and the cache's bound holds it at once, not at the next picture loaded: the
+// scene before last is gone once two have followed it.
+void TestPictureCommands::sceneLetGoLeavesTheCache()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, firstKept);
+    clearPictureCache();
+    run(QStringLiteral("A01"));
+    const qint64 first = m_stage->back.picture().image.cacheKey();
+    for (const QString &statement : statements)
+        run(statement);
+    // Looked up by the path the statement used: the same pixels if still kept.
+    const std::optional<Picture> again =
+        LoadPictureCached(appPath(scenePictureFile(QStringLiteral("01"))));
+    QVERIFY(again);
+    QCOMPARE(again->image.cacheKey() == first, firstKept);
+    clearPictureCache();
 }
 
 QTEST_MAIN(TestPictureCommands)

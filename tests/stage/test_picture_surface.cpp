@@ -17,6 +17,8 @@ class TestPictureSurface : public QObject
 
 private slots:
     void operations();
+    void indexedPictureDrawn_data();
+    void indexedPictureDrawn();
     void keptLayers_data();
     void keptLayers();
 };
@@ -72,6 +74,47 @@ Picture indexedBitmap(int width, int height, QRgb colour)
 }
 
 } // namespace
+
+void TestPictureSurface::indexedPictureDrawn_data()
+{
+    QTest::addColumn<QList<QRgb>>("palette");
+    QTest::newRow("a full palette") << QList<QRgb>{qRgb(9, 8, 7), qRgb(250, 1, 2), qRgb(3, 4, 5)};
+    QTest::newRow("colours with alpha") << QList<QRgb>{qRgba(9, 8, 7, 0), qRgba(250, 1, 2, 128)};
+    QTest::newRow("indices past the palette") << QList<QRgb>{qRgb(30, 60, 90)};
+    QTest::newRow("no palette") << QList<QRgb>{};
+}
+
+// A picture of one index a pixel is drawn a row at a time from its palette: the
+// surface holds what Qt's own conversion to colours gives, pixel for pixel.
+void TestPictureSurface::indexedPictureDrawn()
+{
+    QFETCH(QList<QRgb>, palette);
+    Picture picture;
+    picture.type = Picture::Bitmap;
+    picture.image = QImage(7, 3, QImage::Format_Indexed8);
+    picture.image.setColorTable(palette);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 7; ++x)
+            picture.image.scanLine(y)[x] = uchar((x * 37 + y * 101) % 256 % (x < 3 ? 3 : 256));
+    }
+    PictureSurface surface(6, 4, qRgb(255, 255, 255)); // narrower, taller
+    surface.assign(picture);
+    const QImage expected = picture.image.convertToFormat(QImage::Format_RGB32);
+    // The stored words, alpha byte and all (pixel() would make every one opaque).
+    for (int y = 0; y < 4; ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(surface.image().constScanLine(y));
+        for (int x = 0; x < 6; ++x) {
+            const quint32 want =
+                y < 3 ? reinterpret_cast<const quint32 *>(expected.constScanLine(y))[x]
+                      : 0xFFFFFFFFu;
+            QVERIFY2(row[x] == want, qPrintable(QStringLiteral("%1,%2: %3 for %4")
+                                                    .arg(x)
+                                                    .arg(y)
+                                                    .arg(row[x], 8, 16)
+                                                    .arg(want, 8, 16)));
+        }
+    }
+}
 
 void TestPictureSurface::keptLayers_data()
 {

@@ -195,9 +195,29 @@ void TestShippedStory::playthrough_data()
                        "きっと自分を責める",
                        "お母さんに電話しなきゃ",
                        "やり直し、させて",
-                       "お面の中の子しか"}
+                       "お面の中の子しか",
+                       "あんたの口から言っておやり",
+                       "二日目に約束してくれて",
+                       "一本の傘に入れてくれて",
+                       "忘れたふりのできない子",
+                       "二人で回ったの",
+                       "一緒に花火を見ようって",
+                       "友だちの話なんて"}
         << QStringList{"最後まで出さなかった", "まだ見つからない", "ひさしぶり、きつねくん",
-                       "約束はしていない", "やっと、見つけた"};
+                       "約束はしていない",     "やっと、見つけた", "ハヤトくんに頼もう",
+                       "傘を貸してくれた",     "嘘のつけない子",   "クラスのみんなと回った"};
+    // What moves her mother is what she hears of this road's week: here
+    // Hayato asked round the town, the umbrella was lent, the photo was not
+    // known, and there was no promise of next year, and she lets her come
+    // back all the same.
+    QTest::newRow("bird shown after Hayato's help and a lent umbrella: best ending")
+        << flatten({{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}}) << 3 << 30
+        << QStringList{"ぬか喜び",         "ハヤトくんに頼もう",
+                       "傘を貸してくれた", "嘘のつけない子",
+                       "二人で回ったの",   "きっと隣にいるって言ってくれた",
+                       "友だちの話なんて", "ひさしぶり、きつねくん"}
+        << QStringList{"二日目に約束してくれて", "一本の傘に入れてくれて", "忘れたふりのできない子",
+                       "一緒に花火を見ようって", "あんたの口から言っておやり"};
     // The same week, but he keeps the bird hidden to spare her: however near
     // he stayed, she has not found the boy, so it is the middle ending, still
     // looking, with his reason said.
@@ -224,6 +244,7 @@ void TestShippedStory::playthrough_data()
                        "約束しない約束",
                        "十年分の話",
                        "冬休みまでなら、いいって",
+                       "きみには会えなかった",
                        "また来週ね"}
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
     // 15 before the festival is the least from which the hidden bird reaches
@@ -236,7 +257,9 @@ void TestShippedStory::playthrough_data()
                        "昨日、春野さんから聞いたんだ",
                        "また来週ね",
                        "言わないと決めたのは、僕だ",
-                       "もう探さないって約束した"}
+                       "もう探さないって約束した",
+                       "隣の席の友だちがいる",
+                       "ぬか喜び"}
         << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
     QTest::newRow("a kind distance all week, bird kept hidden: lowest ending")
         << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 1}}) << 1 << 13
