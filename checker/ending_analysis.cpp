@@ -118,7 +118,7 @@ Trail extendAll(Trail trail, int day, const std::vector<qint8> &answers)
             trail->count < AnswersPerNode) {
             parent = trail->parent;
             lower = trail->lower;
-            count = trail->count;
+            count = quint8(trail->count);
         }
         for (; count < AnswersPerNode && i < answers.size(); ++count, ++i) {
             if (answers[i] == 2)
