@@ -886,11 +886,13 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace_data()
         << 5 << QStringList{"play <app>/snd/second.wav"} << missing;
     QTest::newRow("a message further on")
         << 6 << QStringList{"play <app>/snd/second.wav"} << missing;
+    QTest::newRow("past the end: the last sound, and the play is over")
+        << 99 << QStringList{"play <app>/snd/second.wav"} << missing;
 }
 
 // The statements before the line start no sound of their own: the place's,
-// the last one asked for, starts once it is reached, and one that cannot play
-// is still said at its statement.
+// the last one asked for, starts once it is reached (or once the file ends
+// before the line), and one that cannot play is still said at its statement.
 void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
 {
     QFETCH(int, line);
@@ -911,12 +913,16 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
 
     QStringList heard;
     QString panel;
+    bool waited = false;
+    const auto look = [&] {
+        QTest::qWait(50);
+        heard = soundsAsked(fixture);
+        panel = AuthorPanel::ofGameWindow()->text();
+    };
     setWaitObserver([&](WaitKind kind) {
-        if (heard.isEmpty()) {
-            QTest::qWait(50);
-            heard = soundsAsked(fixture);
-            panel = AuthorPanel::ofGameWindow()->text();
-        }
+        if (!waited)
+            look();
+        waited = true;
         WaitLog::answerAll(kind);
     });
     AuthorEvent start;
@@ -924,8 +930,12 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
     start.line = line;
     playAuthorEvent(start);
     setWaitObserver({});
+    if (!waited)
+        look();
 
     QCOMPARE(heard, asked);
+    // Played to its end, as a play from the start is: the window is put away.
+    QVERIFY(Form1::instance()->isHidden());
     if (skipped.isEmpty())
         QVERIFY2(!panel.contains(QStringLiteral("cannot be played")), qPrintable(panel));
     else
