@@ -107,6 +107,29 @@ Trail extend(const Trail &trail, int day, int answer)
     return std::make_shared<const TrailNode>(TrailNode{trail, bit, quint8(day), 1, Mark::Answer});
 }
 
+// The trail with `answers` added, as extend() adds them one by one.
+Trail extendAll(Trail trail, int day, const std::vector<qint8> &answers)
+{
+    for (size_t i = 0; i < answers.size();) {
+        Trail parent = trail;
+        quint64 lower = 0;
+        int count = 0;
+        if (trail && trail->mark == Mark::Answer && trail->day == day &&
+            trail->count < AnswersPerNode) {
+            parent = trail->parent;
+            lower = trail->lower;
+            count = quint8(trail->count);
+        }
+        for (; count < AnswersPerNode && i < answers.size(); ++count, ++i) {
+            if (answers[i] == 2)
+                lower |= quint64(1) << count;
+        }
+        trail = std::make_shared<const TrailNode>(
+            TrailNode{std::move(parent), lower, quint8(day), qint8(count), Mark::Answer});
+    }
+    return trail;
+}
+
 Trail mark(const Trail &trail, Mark mark, int day = 0)
 {
     return std::make_shared<const TrailNode>(TrailNode{trail, 0, quint8(day), 0, mark});
@@ -302,9 +325,8 @@ public:
     std::optional<States> playGrouped(const States &starts)
     {
         m_shift = {};
-        // The groups waiting at each line; those sent past the end, by line.
-        std::vector<std::vector<Group>> waiting(size_t(m_lines.size()));
-        std::map<int, std::vector<Group>> past;
+        // The groups sent on by the blocks, waiting at each line.
+        std::map<int, std::vector<Group>> waiting;
         {
             std::map<EventFlags, std::shared_ptr<Members>> byFlags;
             for (const auto &[game, trail] : starts) {
@@ -315,7 +337,7 @@ public:
                 members->trails.push_back(trail);
                 m_shift.meet(game.score);
             }
-            std::vector<Group> &start = waiting.empty() ? past[0] : waiting[0];
+            std::vector<Group> &start = waiting[0];
             for (auto &[flags, members] : byFlags) {
                 Group group;
                 group.control = Control{flags, 0, 0, 0, 0};
@@ -335,10 +357,7 @@ public:
             g.fromControl = fromControl;
             g.way = way;
             g.moved = moved;
-            if (to < qsizetype(waiting.size()))
-                waiting[size_t(to)].push_back(std::move(g));
-            else
-                past[to].push_back(std::move(g));
+            waiting[to].push_back(std::move(g));
         };
 
         struct SpriteSetMemo
@@ -347,16 +366,37 @@ public:
             WorkingValues in, out;
         } spriteSet;
         std::vector<std::pair<int, std::vector<Group>>> atEnd;
-        // Lines whose groups are known to differ in more than the score, so
-        // that they need not be joined there.
-        std::vector<bool> apart(waiting.size() + 1, false);
-        for (int pos = 0; pos < int(waiting.size()) && !exhausted(); ++pos) {
-            if (waiting[size_t(pos)].empty())
+        // The groups a line hands on to the next one, and whether they are
+        // known to differ in more than the score, so that they need not be
+        // joined there.
+        std::vector<Group> carried;
+        int carriedTo = -1;
+        bool carriedApart = false;
+        while (!exhausted() && (carriedTo >= 0 || !waiting.empty())) {
+            const int sent =
+                waiting.empty() ? std::numeric_limits<int>::max() : waiting.begin()->first;
+            const int pos = carriedTo >= 0 ? std::min(carriedTo, sent) : sent;
+            std::vector<Group> groups;
+            bool apart = false;
+            if (carriedTo == pos) {
+                groups = std::move(carried);
+                carried = {};
+                carriedTo = -1;
+                apart = carriedApart;
+            }
+            if (sent == pos) {
+                auto node = waiting.extract(waiting.begin());
+                apart = groups.empty() && node.mapped().size() == 1;
+                groups.insert(groups.end(), std::make_move_iterator(node.mapped().begin()),
+                              std::make_move_iterator(node.mapped().end()));
+            }
+            if (!apart)
+                groups = joined(std::move(groups));
+            if (pos >= m_lines.size()) {
+                m_played += qint64(groups.size());
+                atEnd.emplace_back(pos, std::move(groups));
                 continue;
-            std::vector<Group> groups = apart[size_t(pos)]
-                                            ? std::move(waiting[size_t(pos)])
-                                            : joined(std::move(waiting[size_t(pos)]));
-            waiting[size_t(pos)] = {};
+            }
             m_played += qint64(groups.size());
             const LineCode &code = m_codes[size_t(pos)];
             const StatementLayout *layout = code.layout();
@@ -413,16 +453,9 @@ public:
                     m_shift.meet(g.lowest());
                     m_shift.meet(g.highest());
                 }
-                const int to = pos + 1;
-                std::vector<Group> &next =
-                    to < int(waiting.size()) ? waiting[size_t(to)] : past[to];
-                if (next.empty()) {
-                    apart[size_t(to)] = stayApart;
-                    next = std::move(groups);
-                } else {
-                    next.insert(next.end(), std::make_move_iterator(groups.begin()),
-                                std::make_move_iterator(groups.end()));
-                }
+                carried = std::move(groups);
+                carriedTo = pos + 1;
+                carriedApart = stayApart;
                 continue;
             }
             for (Group &g : groups) {
@@ -445,18 +478,12 @@ public:
                     out.control =
                         Control{way.flags, after.number, after.first, after.second, after.sum};
                     out.offset += way.moved;
-                    for (const qint8 answer : way.answers)
-                        out.answers =
-                            extend(out.answers ? out.answers : m_answersFrom, m_day, answer);
+                    if (!way.answers.empty())
+                        out.answers = extendAll(out.answers ? out.answers : m_answersFrom, m_day,
+                                                way.answers);
                     sendOn(way.pos, std::move(out), pos, from, int(w), way.moved);
                 }
             }
-        }
-        for (auto &[pos, groups] : past) {
-            if (exhausted())
-                break;
-            atEnd.emplace_back(pos, joined(std::move(groups)));
-            m_played += qint64(atEnd.back().second.size());
         }
         // The ends, by line and then in key order, the first of equal score
         // and flags kept.
@@ -482,7 +509,7 @@ public:
             for (const End &e : all) {
                 auto [it, added] = ends.try_emplace(GameState{e.score, e.group->control.flags});
                 if (added)
-                    it->second = e.group->trailOf(e.member);
+                    it->second = e.group->trailOf(e.member, m_day);
             }
         }
         return ends;
@@ -635,8 +662,7 @@ public:
                 const WorkingValues &v = outcome.values;
                 for (const WayOut &way : outcome.ways) {
                     Trail t = trail;
-                    for (const qint8 answer : way.answers)
-                        t = extend(t, m_day, answer);
+                    t = extendAll(std::move(t), m_day, way.answers);
                     pending[way.pos].emplace_back(
                         TopKey{GameState{qint16(key.game.score + way.moved), way.flags}, v.number,
                                v.first, v.second, v.sum},
@@ -685,10 +711,24 @@ private:
 
         int lowest() const { return members->scores.front() + offset; }
         int highest() const { return members->scores.back() + offset; }
-        Trail trailOf(size_t member) const
+        // A member's trail with the answers taken since, packed as extend()
+        // would have packed them one by one: a splice for each meeting would
+        // make every trail a node longer at every choice.
+        Trail trailOf(size_t member, int day) const
         {
-            return answers ? splice(answers, members->trails[member]) : members->trails[member];
+            if (!answers)
+                return members->trails[member];
+            if (taken.empty()) {
+                for (const TrailNode *n = answers.get(); n->mark != Mark::Start;
+                     n = n->parent.get()) {
+                    for (int i = n->count - 1; i >= 0; --i)
+                        taken.push_back((n->lower >> i & 1) ? 2 : 1);
+                }
+                std::reverse(taken.begin(), taken.end());
+            }
+            return extendAll(members->trails[member], day, taken);
         }
+        mutable std::vector<qint8> taken; ///< `answers` in order, once asked for
     };
 
     static size_t hashOf(const Control &c)
@@ -783,7 +823,7 @@ private:
                     break;
                 const Group &w = arrived[first + winner];
                 members->scores.push_back(qint16(lowest));
-                members->trails.push_back(w.trailOf(at[winner]));
+                members->trails.push_back(w.trailOf(at[winner], m_day));
                 for (size_t k = 0; k < count; ++k) {
                     const Group &g = arrived[first + k];
                     if (at[k] < g.members->scores.size() &&

@@ -59,8 +59,10 @@ public:
     /// The names of the files in `dir` ("img/", "snd/se/").
     QStringList filesIn(const QString &dir)
     {
-        const QString names = ask(Ask::FilesIn, dir);
-        return names.isEmpty() ? QStringList() : names.split(u'\n');
+        // Kept as one answer, each name ended by a character no name holds.
+        QStringList names = ask(Ask::FilesIn, dir).split(u'/');
+        names.removeLast();
+        return names;
     }
 
     /// What stands at `relative` when it is no regular file (specialFileKind).
@@ -96,12 +98,18 @@ private:
             return find(about, Qt::CaseSensitive) == about ? QStringLiteral("1") : QString();
         case Ask::CaseVariant:
             return find(about, Qt::CaseInsensitive);
-        case Ask::FilesIn:
-            return entries(about, true).join(u'\n');
+        case Ask::FilesIn: {
+            QString names;
+            for (const QString &name : entries(about, true))
+                names += name + u'/';
+            return names;
+        }
         case Ask::Special:
             return specialFileKind(QDir(m_root).filePath(about));
         case Ask::Outside:
-            return linkOutside(m_root, about);
+            if (!m_inside)
+                m_inside.emplace(m_root);
+            return m_inside->linkOutside(about);
         }
         return QString();
     }
@@ -138,6 +146,7 @@ private:
     QString m_root;
     QHash<QString, QStringList> m_files;
     QHash<QString, QStringList> m_dirs;
+    std::optional<FolderInside> m_inside;
     Answers m_answers;
     Answers *m_noted = nullptr;
 };

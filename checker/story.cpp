@@ -133,14 +133,8 @@ QString specialFileKind(const QString &path)
     return QCoreApplication::translate("Checker", "no regular file");
 }
 
-QString linkOutside(const QString &folder, const QString &relative)
+FolderInside::FolderInside(const QString &folder) : m_folder(folder)
 {
-    // Compared as the system's bytes: a folder whose name is not UTF-8 has no
-    // faithful QString to compare by.
-    char target[PATH_MAX];
-    if (!::realpath(QFile::encodeName(QDir(folder).filePath(relative)).constData(), target))
-        return QString();
-    const QByteArray resolved(target);
     // The story is the folder and its data folders wherever they lead: an
     // installed game reaches ibent/, img/ and snd/ by links into the shared data
     // of the system, and a copy made as the system makes it keeps them.
@@ -149,83 +143,103 @@ QString linkOutside(const QString &folder, const QString &relative)
         if (!::realpath(QFile::encodeName(QDir(folder).filePath(QLatin1String(root))).constData(),
                         real))
             continue;
-        const QByteArray inside =
-            QByteArray(real) == "/" ? QByteArray("/") : QByteArray(real) + '/';
+        m_inside.push_back(QByteArray(real) == "/" ? QByteArray("/") : QByteArray(real) + '/');
+    }
+}
+
+QString FolderInside::linkOutside(const QString &relative) const
+{
+    // Compared as the system's bytes: a folder whose name is not UTF-8 has no
+    // faithful QString to compare by.
+    char target[PATH_MAX];
+    if (!::realpath(QFile::encodeName(QDir(m_folder).filePath(relative)).constData(), target))
+        return QString();
+    const QByteArray resolved(target);
+    for (const QByteArray &inside : m_inside) {
         if (resolved.startsWith(inside))
             return QString();
     }
     return QFile::decodeName(resolved);
 }
 
+QString linkOutside(const QString &folder, const QString &relative)
+{
+    return FolderInside(folder).linkOutside(relative);
+}
+
+EventFile readEventFile(const QString &folder, int number, QList<Diagnostic> &findings)
+{
+    EventFile event;
+    event.number = number;
+    event.name = Module1::eventFileName(qint16(number));
+    if (readEventSource(folder, event, findings))
+        return event;
+    Module1::ScriptFile file;
+    const QString path = QDir(folder).filePath(event.name);
+    const QString special = specialFileKind(path);
+    if (!special.isEmpty()) {
+        findings += makeDiagnostic(
+            Rule::EventFileNotRegular, event.name, 0, 0,
+            QCoreApplication::translate(
+                "Checker", "the event file is %1, not a regular file: the game cannot open "
+                           "it and plays %2 as an empty event")
+                .arg(special, eventRole(number)));
+        return event;
+    }
+    if (!file.open(path)) {
+        findings += makeDiagnostic(
+            Rule::EventFileMissing, event.name, 0, 0,
+            QCoreApplication::translate("Checker", "event file missing: %1 plays as an empty event")
+                .arg(eventRole(number)));
+        return event;
+    }
+    event.exists = true;
+    const QString outside = linkOutside(folder, event.name);
+    if (!outside.isEmpty()) {
+        findings += makeDiagnostic(
+            Rule::LinkLeavesFolder, event.name, 0, 0,
+            QCoreApplication::translate("Checker", "the event file is a link that leads out of "
+                                                   "the application folder, to %1; the game "
+                                                   "plays it, but a copy of the folder lacks it")
+                .arg(outside));
+    }
+    // Each byte gives at most one character.
+    event.lines.reserve(QFileInfo(path).size());
+    QByteArray bytes;
+    QList<Diagnostic> notCp932;
+    bool utf8 = true;
+    bool wide = false;
+    while (file.readRawLine(bytes)) {
+        if (utf8) {
+            utf8 = isUtf8(bytes);
+            wide = wide || hasNonAscii(bytes);
+        }
+        event.lines.appendCp932(bytes);
+        const QString line = event.lines[event.lines.size() - 1];
+        // The decoder marks every byte sequence it cannot read with U+FFFD; a
+        // real U+FFFD has no cp932 form, so each one is a fault in the file.
+        for (qsizetype i = line.indexOf(QChar(0xFFFD)); i >= 0;
+             i = line.indexOf(QChar(0xFFFD), i + 1)) {
+            notCp932 += makeDiagnostic(
+                Rule::NotCodePage932, event.name, int(event.lines.size()), int(i) + 1,
+                QCoreApplication::translate(
+                    "Checker", "bytes that are not code page 932; the game shows U+FFFD here"));
+        }
+    }
+    // An author's UTF-8 file would otherwise get one finding per character.
+    if (utf8 && wide)
+        readUtf8EventFile(folder, event, findings);
+    else
+        findings += notCp932;
+    return event;
+}
+
 Story readStory(const QString &folder, QList<Diagnostic> &findings)
 {
     Story story;
     story.folder = folder;
-    for (int n = 0; n < EventCount; ++n) {
-        EventFile &event = story.events[size_t(n)];
-        event.number = n;
-        event.name = Module1::eventFileName(qint16(n));
-        if (readEventSource(folder, event, findings))
-            continue;
-        Module1::ScriptFile file;
-        const QString path = QDir(folder).filePath(event.name);
-        const QString special = specialFileKind(path);
-        if (!special.isEmpty()) {
-            findings += makeDiagnostic(
-                Rule::EventFileNotRegular, event.name, 0, 0,
-                QCoreApplication::translate(
-                    "Checker", "the event file is %1, not a regular file: the game cannot open "
-                               "it and plays %2 as an empty event")
-                    .arg(special, eventRole(n)));
-            continue;
-        }
-        if (!file.open(path)) {
-            findings +=
-                makeDiagnostic(Rule::EventFileMissing, event.name, 0, 0,
-                               QCoreApplication::translate(
-                                   "Checker", "event file missing: %1 plays as an empty event")
-                                   .arg(eventRole(n)));
-            continue;
-        }
-        event.exists = true;
-        const QString outside = linkOutside(folder, event.name);
-        if (!outside.isEmpty()) {
-            findings += makeDiagnostic(Rule::LinkLeavesFolder, event.name, 0, 0,
-                                       QCoreApplication::translate(
-                                           "Checker", "the event file is a link that leads out of "
-                                                      "the application folder, to %1; the game "
-                                                      "plays it, but a copy of the folder lacks it")
-                                           .arg(outside));
-        }
-        // Each byte gives at most one character.
-        event.lines.reserve(QFileInfo(path).size());
-        QByteArray bytes;
-        QList<Diagnostic> notCp932;
-        bool utf8 = true;
-        bool wide = false;
-        while (file.readRawLine(bytes)) {
-            if (utf8) {
-                utf8 = isUtf8(bytes);
-                wide = wide || hasNonAscii(bytes);
-            }
-            event.lines.appendCp932(bytes);
-            const QString line = event.lines[event.lines.size() - 1];
-            // The decoder marks every byte sequence it cannot read with U+FFFD; a
-            // real U+FFFD has no cp932 form, so each one is a fault in the file.
-            for (qsizetype i = line.indexOf(QChar(0xFFFD)); i >= 0;
-                 i = line.indexOf(QChar(0xFFFD), i + 1)) {
-                notCp932 += makeDiagnostic(
-                    Rule::NotCodePage932, event.name, int(event.lines.size()), int(i) + 1,
-                    QCoreApplication::translate(
-                        "Checker", "bytes that are not code page 932; the game shows U+FFFD here"));
-            }
-        }
-        // An author's UTF-8 file would otherwise get one finding per character.
-        if (utf8 && wide)
-            readUtf8EventFile(folder, event, findings);
-        else
-            findings += notCp932;
-    }
+    for (int n = 0; n < EventCount; ++n)
+        story.events[size_t(n)] = readEventFile(folder, n, findings);
     return story;
 }
 

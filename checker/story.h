@@ -5,11 +5,13 @@
 
 #include "checker/diagnostic.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace Checker {
 
@@ -99,9 +101,24 @@ QString specialFileKind(const QString &path);
 /// as in an installed game, whose data folders are links into the system's.
 QString linkOutside(const QString &folder, const QString &relative);
 
+/// linkOutside for many files of one folder, the folder's own places resolved
+/// once.
+class FolderInside
+{
+public:
+    explicit FolderInside(const QString &folder);
+    QString linkOutside(const QString &relative) const;
+
+private:
+    QString m_folder;
+    std::vector<QByteArray> m_inside; ///< resolved, each ending in '/'
+};
+
 /// Reads ibent/00 to ibent/10 of an application folder with the engine's line
 /// reader. Bytes that are not code page 932, missing event files, event files
 /// that are not regular files and links that leave the folder are reported.
 Story readStory(const QString &folder, QList<Diagnostic> &findings);
+/// One event file of readStory, `number` 0 to 10.
+EventFile readEventFile(const QString &folder, int number, QList<Diagnostic> &findings);
 
 } // namespace Checker

@@ -89,36 +89,29 @@ QString uriOf(const QJsonObject &params)
     return params.value("textDocument").toObject().value("uri").toString();
 }
 
-// What readStory looks at in `folder`, each path as it stands (and as the link
-// there leads): the same bytes, and the story read before is the story on disk.
-// Nothing when that cannot be told by looking: a file changed in the last two
-// seconds may change again within the file system's clock tick, unseen, and the
-// watch's marker holds a process that may end at any time.
-std::optional<QByteArray> storyFiles(const QString &folder)
+// How `paths` stand, each as itself, as the link there leads and where it
+// resolves to: the same bytes, and what was read from them before is what they
+// hold. Nothing when that cannot be told by looking: a file changed in the
+// last two seconds may change again within the file system's clock tick,
+// unseen.
+std::optional<QByteArray> howFilesStand(const QStringList &paths)
 {
-    QStringList paths{folder};
-    for (const char *data : {"ibent", "img", "snd"})
-        paths += QDir(folder).filePath(QLatin1String(data));
-    for (int n = 0; n < Checker::EventCount; ++n) {
-        const QString event = QDir(folder).filePath(Module1::eventFileName(qint16(n)));
-        paths += {event, EventSource::sourceNameOf(event)};
-    }
     const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 2000;
     const auto ms = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
-    QByteArray files;
-    for (const QString &path : std::as_const(paths)) {
+    QByteArray stand;
+    for (const QString &path : paths) {
         const QByteArray native = QFile::encodeName(path);
         for (const auto look : {::lstat, ::stat}) {
             struct stat st
             {
             };
             if (look(native.constData(), &st) != 0) {
-                files += "-\n";
+                stand += "-\n";
                 continue;
             }
             if (ms(st.st_mtim) >= recent || ms(st.st_ctim) >= recent)
                 return std::nullopt;
-            files += QByteArray::number(quint64(st.st_dev)) + ' ' +
+            stand += QByteArray::number(quint64(st.st_dev)) + ' ' +
                      QByteArray::number(quint64(st.st_ino)) + ' ' +
                      QByteArray::number(uint(st.st_mode)) + ' ' +
                      QByteArray::number(qint64(st.st_size)) + ' ' +
@@ -128,12 +121,38 @@ std::optional<QByteArray> storyFiles(const QString &folder)
                      QByteArray::number(qint64(st.st_ctim.tv_nsec)) + '\n';
         }
         char real[PATH_MAX];
-        files += ::realpath(native.constData(), real) ? QByteArray(real) : QByteArray("-");
-        files += '\n';
+        stand += ::realpath(native.constData(), real) ? QByteArray(real) : QByteArray("-");
+        stand += '\n';
     }
+    return stand;
+}
+
+// Where the story folder and its data folders resolve to, which tells whether
+// an event file leads out of the story. Nothing while the watch's marker is
+// there: whether a source saved counts as written depends on whether its
+// process still runs.
+std::optional<QByteArray> whereTheFoldersLead(const QString &folder)
+{
     if (QFileInfo::exists(QDir(folder).filePath(EventSource::watchMarkerName())))
         return std::nullopt;
-    return files;
+    QByteArray lead;
+    for (const char *place : {".", "ibent", "img", "snd"}) {
+        char real[PATH_MAX];
+        lead +=
+            ::realpath(QFile::encodeName(QDir(folder).filePath(QLatin1String(place))).constData(),
+                       real)
+                ? QByteArray(real)
+                : QByteArray("-");
+        lead += '\n';
+    }
+    return lead;
+}
+
+// The files readEventFile reads for event `number`.
+QStringList eventPaths(const QString &folder, int number)
+{
+    const QString event = QDir(folder).filePath(Module1::eventFileName(qint16(number)));
+    return {event, EventSource::sourceNameOf(event)};
 }
 
 // True when a message (or part of one) is there to be read without waiting.
@@ -530,18 +549,35 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
 Checker::Story LanguageServer::storyOnDisk(const QString &folder,
                                            QList<Checker::Diagnostic> &findings)
 {
-    const std::optional<QByteArray> files = storyFiles(folder);
-    const auto kept = m_reads.constFind(folder);
-    if (files && kept != m_reads.constEnd() && kept->files == *files) {
-        findings = kept->findings;
-        return kept->story;
+    const std::optional<QByteArray> folders = whereTheFoldersLead(folder);
+    StoryRead &kept = m_reads[folder];
+    if (!folders || kept.folders != *folders)
+        kept = StoryRead{folders.value_or(QByteArray()), {}, {}, {}};
+    Checker::Story story;
+    story.folder = folder;
+    for (int n = 0; n < Checker::EventCount; ++n) {
+        const QStringList paths = eventPaths(folder, n);
+        const std::optional<QByteArray> files = folders ? howFilesStand(paths) : std::nullopt;
+        const size_t i = size_t(n);
+        if (files && !kept.files[i].isEmpty() && kept.files[i] == *files) {
+            story.events[i] = kept.events[i];
+            findings += kept.findings[i];
+            continue;
+        }
+        QList<Checker::Diagnostic> own;
+        story.events[i] = Checker::readEventFile(folder, n, own);
+        findings += own;
+        // What was read is what the files hold only if none changed meanwhile.
+        if (files && howFilesStand(paths) == files) {
+            kept.files[i] = *files;
+            kept.events[i] = story.events[i];
+            kept.findings[i] = std::move(own);
+        } else {
+            kept.files[i].clear();
+        }
     }
-    Checker::Story story = Checker::readStory(folder, findings);
-    // The files read are the files looked at only if none changed meanwhile.
-    if (files && storyFiles(folder) == files)
-        m_reads.insert(folder, StoryRead{*files, story, findings});
-    else
-        m_reads.remove(folder);
+    if (folders && whereTheFoldersLead(folder) != folders)
+        kept = StoryRead{};
     return story;
 }
 

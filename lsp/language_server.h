@@ -14,6 +14,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -113,18 +114,19 @@ private:
     /// By story folder, what the last check found in each event file: typing in
     /// one day checks that day again, not the week.
     QHash<QString, std::shared_ptr<Checker::CheckCache>> m_checks;
-    /// By story folder, the event files as last read from disk, with what the
-    /// reader said of them, kept while every file the reader looks at stands
-    /// as it stood (see storyOnDisk).
+    /// By story folder, each event file as last read from disk, with what the
+    /// reader said of it, kept while the files it was read from stand as they
+    /// stood and the folders lead where they led (see storyOnDisk).
     struct StoryRead
     {
-        QByteArray files;
-        Checker::Story story;
-        QList<Checker::Diagnostic> findings;
+        QByteArray folders;
+        std::array<QByteArray, Checker::EventCount> files; ///< empty: not kept
+        std::array<Checker::EventFile, Checker::EventCount> events;
+        std::array<QList<Checker::Diagnostic>, Checker::EventCount> findings;
     };
     QHash<QString, StoryRead> m_reads;
-    /// The story in `folder` as the files on disk hold it, read again only when
-    /// one of them changed.
+    /// The story in `folder` as the files on disk hold it, each event file read
+    /// again only when it changed.
     Checker::Story storyOnDisk(const QString &folder, QList<Checker::Diagnostic> &findings);
     QHash<QString, WeekToPlay> m_pending; ///< by story folder, the weeks to be played again
     QHash<QString, QString> m_lastPlayed; ///< by story folder, what its text last checked plays

@@ -502,7 +502,13 @@ void AuthorSession::waitShown()
     m_waitLine = Module1::runState().file.lineNumber();
     if (m_findingsDue) {
         m_findingsDue = false;
-        QTimer::singleShot(0, &m_context, [this] { showFindings(); });
+        QTimer::singleShot(0, &m_context, [this] {
+            // The frame first: the window's own paint would come after
+            // whatever else is asked now, the whole story checked included.
+            if (Form1::exists())
+                Form1::instance()->repaint();
+            showFindings();
+        });
     }
 }
 

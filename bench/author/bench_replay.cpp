@@ -8,7 +8,7 @@
 // saved, with its last message changed, while that last message is shown, and
 // the time is taken from the save to that message drawn again: the source
 // checked and written to its event file, the day played without waiting up to
-// that line, and the window painted. The bench fails if a replay shows an
+// that line, and the message painted. The bench fails if a replay shows an
 // earlier save or another message.
 //
 //   bench_replay [SAVES] [TIMES]   (default 20 saves; without TIMES, 1, 16 and 64
@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -34,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -94,6 +97,24 @@ QByteArray savedSource(const QByteArray &source, int line, int n)
     return lines.join('\n');
 }
 
+// Calls `painted` as the object it filters is painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 int measure(int times, int saves)
 {
     QTemporaryDir dir;
@@ -147,22 +168,17 @@ int measure(int times, int saves)
             write(sourcePath, savedSource(source, lastMessage, n));
         });
     };
-    Module1::setWaitObserver([&](Module1::WaitKind kind) {
-        Form1 *game = Form1::instance();
-        if (kind != Module1::WaitKind::Message ||
-            Module1::runState().file.lineNumber() != lastMessage) {
+    // The message is drawn again when the label that shows it is painted,
+    // whatever the window does first once the wait has begun.
+    bool waitBegun = false;
+    const auto drawn = [&] {
+        const double ms = sinceSave.nsecsElapsed() / 1e6;
+        waitBegun = false;
+        if (!Form1::instance()->lbl_Msg()->text().endsWith(QStringLiteral("（%1）").arg(save)))
             ++wrong;
-            ending = true;
-        } else {
-            game->repaint();
-            const double ms = sinceSave.nsecsElapsed() / 1e6;
-            if (!game->lbl_Msg()->text().endsWith(QStringLiteral("（%1）").arg(save)))
-                ++wrong;
-            if (save > 0)
-                latencies << ms;
-            ending = ending || save == saves;
-        }
-        if (ending) {
+        if (save > 0)
+            latencies << ms;
+        if (save == saves) {
             // The last play runs to its end, and the bench with it.
             Module1::advanceMessage();
             QTimer::singleShot(0, [] { QCoreApplication::quit(); });
@@ -170,6 +186,21 @@ int measure(int times, int saves)
         }
         ++save;
         saveNext();
+    };
+    PaintWatch painted([&] {
+        if (waitBegun)
+            drawn();
+    });
+    Form1::instance()->lbl_Msg()->installEventFilter(&painted);
+    Module1::setWaitObserver([&](Module1::WaitKind kind) {
+        if (kind != Module1::WaitKind::Message ||
+            Module1::runState().file.lineNumber() != lastMessage) {
+            ++wrong;
+            Module1::advanceMessage();
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+            return;
+        }
+        waitBegun = true;
     });
     saveNext();
     QApplication::exec();

@@ -65,6 +65,7 @@ QList<NightPair> nightPairs()
     add("tani", 11, 17, 40); // Saturday clothes
     add("tani", 31, 36, 10); // festival jinbei
     add("other", 3, 4, 20);  // the old lady of the bookshop
+    add("other", 5, 6, 20);  // Rufuna's mother
     return pairs;
 }
 
@@ -82,7 +83,7 @@ QList<Expected> expectedPictures()
         all.append({QStringLiteral("mask_") + view, Family::Mask});
     add(numbered("ruf", {{1, 20}, {41, 45}}), Family::Sprite);
     add(numbered("tani", {{1, 7}, {11, 17}, {31, 36}}), Family::Sprite);
-    add(numbered("other", {{1, 4}}), Family::Sprite);
+    add(numbered("other", {{1, 6}}), Family::Sprite);
     for (const NightPair &pair : nightPairs())
         all.append({pair.night, Family::Sprite});
     return all;
@@ -100,6 +101,8 @@ const QList<QStringList> kCharacters = {
     numbered("other", {{1, 2}}),
     numbered("other", {{3, 4}}),
     numbered("other", {{23, 24}}),
+    numbered("other", {{5, 6}}),
+    numbered("other", {{25, 26}}),
 };
 
 constexpr QRgb kKey = 0xFF0080;

@@ -18,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <utility>
 
@@ -180,6 +182,7 @@ private slots:
     void lineShowsTheStageOfAFullPlay();
     void lineStartsOnlyTheSoundOfThePlace_data();
     void lineStartsOnlyTheSoundOfThePlace();
+    void frameComesBeforeTheFindings();
 };
 
 void TestAuthorWatch::replaysOnChange_data()
@@ -883,11 +886,13 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace_data()
         << 5 << QStringList{"play <app>/snd/second.wav"} << missing;
     QTest::newRow("a message further on")
         << 6 << QStringList{"play <app>/snd/second.wav"} << missing;
+    QTest::newRow("past the end: the last sound, and the play is over")
+        << 99 << QStringList{"play <app>/snd/second.wav"} << missing;
 }
 
 // The statements before the line start no sound of their own: the place's,
-// the last one asked for, starts once it is reached, and one that cannot play
-// is still said at its statement.
+// the last one asked for, starts once it is reached (or once the file ends
+// before the line), and one that cannot play is still said at its statement.
 void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
 {
     QFETCH(int, line);
@@ -908,12 +913,16 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
 
     QStringList heard;
     QString panel;
+    bool waited = false;
+    const auto look = [&] {
+        QTest::qWait(50);
+        heard = soundsAsked(fixture);
+        panel = AuthorPanel::ofGameWindow()->text();
+    };
     setWaitObserver([&](WaitKind kind) {
-        if (heard.isEmpty()) {
-            QTest::qWait(50);
-            heard = soundsAsked(fixture);
-            panel = AuthorPanel::ofGameWindow()->text();
-        }
+        if (!waited)
+            look();
+        waited = true;
         WaitLog::answerAll(kind);
     });
     AuthorEvent start;
@@ -921,12 +930,79 @@ void TestAuthorWatch::lineStartsOnlyTheSoundOfThePlace()
     start.line = line;
     playAuthorEvent(start);
     setWaitObserver({});
+    if (!waited)
+        look();
 
     QCOMPARE(heard, asked);
+    // Played to its end, as a play from the start is: the window is put away.
+    QVERIFY(Form1::instance()->isHidden());
     if (skipped.isEmpty())
         QVERIFY2(!panel.contains(QStringLiteral("cannot be played")), qPrintable(panel));
     else
         QVERIFY2(panel.contains(skipped), qPrintable(panel));
+}
+
+// Calls `painted` as the object it filters is painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
+// A replay's message is drawn before the story is checked for its findings,
+// which on a long story takes many times as long as the replay itself.
+void TestAuthorWatch::frameComesBeforeTheFindings()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    // Neither scene exists: each is a finding.
+    app.writeEvent(1, QStringLiteral("A08\nH09one\n"));
+    QLabel *message = Form1::instance()->lbl_Msg();
+    bool painted = false;
+    QString panelWhenPainted;
+    PaintWatch watch([&] {
+        if (!painted && message->text() == u"two") {
+            painted = true;
+            panelWhenPainted = AuthorPanel::ofGameWindow()->text();
+        }
+    });
+    message->installEventFilter(&watch);
+    WaitLog log;
+    QList<bool> findingsCame;
+    log.atWait = [&](int wait) {
+        if (wait == 0) {
+            // The first play's findings are in; the save brings another.
+            findingsCame << panelSays(QStringLiteral("img/scene08 does not exist"));
+            app.writeEvent(1, QStringLiteral("A07\nH09two\n"));
+            return false;
+        }
+        findingsCame << panelSays(QStringLiteral("img/scene07 does not exist"));
+        return true;
+    };
+    log.install();
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+    setWaitObserver({});
+    message->removeEventFilter(&watch);
+
+    QCOMPARE(log.seen, (QStringList{"one", "two"}));
+    QCOMPARE(findingsCame, (QList<bool>{true, true}));
+    QVERIFY(painted);
+    QVERIFY2(!panelWhenPainted.contains(QStringLiteral("img/scene07 does not exist")),
+             qPrintable(panelWhenPainted));
 }
 
 QTEST_MAIN(TestAuthorWatch)

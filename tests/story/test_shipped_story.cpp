@@ -244,7 +244,7 @@ void TestShippedStory::playthrough_data()
                        "約束しない約束",
                        "十年分の話",
                        "冬休みまでなら、いいって",
-                       "きみに会わないまま",
+                       "きみには会えなかった",
                        "また来週ね"}
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
     // 15 before the festival is the least from which the hidden bird reaches

@@ -82,7 +82,22 @@ const Speaker kSpeakers[] = {
     {QStringLiteral("ハヤト"), 2, {}},
     {QStringLiteral("真鍋先生"), 3, {1, 2, 21, 22}},
     {QStringLiteral("おばあさん"), 3, {3, 4, 23, 24}},
+    {QStringLiteral("お母さん"), 3, {5, 6, 25, 26}},
 };
+
+// Who a sprite tag (id * 100 + pose) shows: Rufuna and Hayato are one person
+// each, while the "other" sprites are several people told apart by their poses,
+// so the teacher, the grandmother and Rufuna's mother may stand side by side.
+int personOf(int tag)
+{
+    const int id = tag / 100;
+    if (id != 3)
+        return id;
+    for (const Speaker &sp : kSpeakers)
+        if (sp.id == 3 && sp.poses.contains(tag % 100))
+            return 1000 + int(&sp - kSpeakers);
+    return tag;
+}
 
 QString eventPath(const QString &name)
 {
@@ -405,10 +420,11 @@ void TestStoryFiles::stageIsRightOnEveryWayThrough()
                                     QStringLiteral("sprite %1 not loaded by a J before").arg(tag);
                 // Moving a character means emptying the column it stood in.
                 for (int other = 0; other < 3; ++other)
-                    if (tag && other != col && column[other] / 100 == id)
-                        problems << where + QStringLiteral("character %1 stands in columns %2 "
-                                                           "and %3 at once")
-                                                .arg(id)
+                    if (tag && other != col && column[other] &&
+                        personOf(column[other]) == personOf(tag))
+                        problems << where + QStringLiteral("the character of sprite %1 stands in "
+                                                           "columns %2 and %3 at once")
+                                                .arg(tag)
                                                 .arg(other)
                                                 .arg(col);
                 break;
