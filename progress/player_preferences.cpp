@@ -78,13 +78,20 @@ QByteArray g_recentText;
 // synced, after which the recent file has nothing of its own and goes; between
 // flushes to the recent file, or to the read-state file while there is none
 // (there is nothing older to lose).
-void writeReadState(SafeWriter::Here &here, const QByteArray &text, bool flushed)
+struct ReadStateFiles
 {
-    const QString recent = recentReadMarksFile();
+    QString main = readMessagesFile();
+    QString recent = recentReadMarksFile();
+};
+
+void writeReadState(SafeWriter::Here &here, const ReadStateFiles &files, const QByteArray &text,
+                    bool flushed)
+{
+    const QString &recent = files.recent;
     const auto whole = [text](const QByteArray &) { return text; };
     const QString what = QStringLiteral("read messages");
-    if (!flushed && !QFileInfo::exists(readMessagesFile())) {
-        here.write(readMessagesFile(), whole, what, Durability::KillOnly);
+    if (!flushed && !QFileInfo::exists(files.main)) {
+        here.write(files.main, whole, what, Durability::KillOnly);
         return;
     }
     if (!flushed) {
@@ -98,7 +105,7 @@ void writeReadState(SafeWriter::Here &here, const QByteArray &text, bool flushed
     // Synced, then renamed in place; the rename reaches the disk with the
     // system's next commit of the folder, or the store's next write. A power
     // cut may cost the marks of that moment, never the file.
-    if (!here.write(readMessagesFile(), whole, what, Durability::WholeFile))
+    if (!here.write(files.main, whole, what, Durability::WholeFile))
         return;
     // Only a regular file: whatever else stands under that name is not ours.
     if (QFileInfo(recent).isFile() && !QFileInfo(recent).isSymLink())
@@ -285,7 +292,9 @@ void saveReadMessages(const ReadMessages &messages)
         }
     };
     const auto due = std::chrono::steady_clock::now() + g_readGathering;
-    comfortWriter().post([waiting = std::make_shared<Waiting>(), due](SafeWriter::Here &here) {
+    // The files as they are now: the writes go where the marks were made.
+    comfortWriter().post([waiting = std::make_shared<Waiting>(), due,
+                          files = ReadStateFiles()](SafeWriter::Here &here) {
         QByteArray text;
         bool flushed = false;
         {
@@ -295,7 +304,7 @@ void saveReadMessages(const ReadMessages &messages)
             text = g_pendingRead;
             flushed = g_flushing;
         }
-        writeReadState(here, text, flushed);
+        writeReadState(here, files, text, flushed);
     });
 }
 
@@ -317,14 +326,14 @@ void flushComfortWrites()
     }
     g_readWake.notify_all();
     if (fold) {
-        comfortWriter().post([](SafeWriter::Here &here) {
+        comfortWriter().post([files = ReadStateFiles()](SafeWriter::Here &here) {
             QByteArray text;
             {
                 std::lock_guard<std::mutex> hold(g_pendingMutex);
                 text = g_recentText;
             }
             if (!text.isEmpty())
-                writeReadState(here, text, true);
+                writeReadState(here, files, text, true);
         });
     }
     comfortWriter().flush();
