@@ -6,6 +6,7 @@
 #include "checker/event_sources.h"
 
 #include "engine/script_file.h"
+#include "engine/statement_layout.h"
 #include "progress/game_rules.h"
 
 #include <QCoreApplication>
@@ -241,6 +242,32 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings)
     for (int n = 0; n < EventCount; ++n)
         story.events[size_t(n)] = readEventFile(folder, n, findings);
     return story;
+}
+
+QString playedText(const Story &story)
+{
+    QString played;
+    for (const EventFile &event : story.events) {
+        played +=
+            event.exists ? QStringLiteral("\x1e%1\n").arg(event.number) : QStringLiteral("\x1e-\n");
+        for (const QString &line : event.lines) {
+            const Module1::StatementLayout *layout = Module1::statementLayoutOf(line);
+            if (!layout) {
+                played += u'\n';
+                continue;
+            }
+            QStringView kept(line);
+            if (!layout->fields.empty()) {
+                const Module1::FieldLayout &last = layout->fields.back();
+                if (last.width == 0 && last.slot == Module1::WorkingSlot::Text &&
+                    line.size() >= last.column)
+                    kept = kept.left(last.column - 1);
+            }
+            played += kept;
+            played += u'\n';
+        }
+    }
+    return played;
 }
 
 } // namespace Checker

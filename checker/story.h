@@ -121,4 +121,12 @@ Story readStory(const QString &folder, QList<Diagnostic> &findings);
 /// One event file of readStory, `number` 0 to 10.
 EventFile readEventFile(const QString &folder, int number, QList<Diagnostic> &findings);
 
+/// What of a story the ending analysis plays: every line, but with the text at
+/// the end of a message, title card or sound statement and every comment left
+/// out. Text fields feed no score, flag or block length (they have a working
+/// value of their own), and the lines stay where they are, so two stories with
+/// the same played text reach the same scores, flags and endings by the same
+/// answers: an analysis made for one stands for the other.
+QString playedText(const Story &story);
+
 } // namespace Checker

@@ -52,38 +52,6 @@ QJsonObject capabilities()
     };
 }
 
-// What of a story the ending analysis plays: every line, but with the text at
-// the end of a message, title card or sound statement and every comment left
-// out. Text fields feed no score, flag or block length (they have a working
-// value of their own), and the lines stay where they are, so two stories with
-// the same played text reach the same scores, flags and endings by the same
-// answers.
-QString playedText(const Checker::Story &story)
-{
-    QString played;
-    for (const Checker::EventFile &event : story.events) {
-        played +=
-            event.exists ? QStringLiteral("\x1e%1\n").arg(event.number) : QStringLiteral("\x1e-\n");
-        for (const QString &line : event.lines) {
-            const Module1::StatementLayout *layout = Module1::statementLayoutOf(line);
-            if (!layout) {
-                played += u'\n';
-                continue;
-            }
-            QStringView kept(line);
-            if (!layout->fields.empty()) {
-                const Module1::FieldLayout &last = layout->fields.back();
-                if (last.width == 0 && last.slot == Module1::WorkingSlot::Text &&
-                    line.size() >= last.column)
-                    kept = kept.left(last.column - 1);
-            }
-            played += kept;
-            played += u'\n';
-        }
-    }
-    return played;
-}
-
 QString uriOf(const QJsonObject &params)
 {
     return params.value("textDocument").toObject().value("uri").toString();
@@ -478,7 +446,7 @@ QList<QJsonObject> LanguageServer::publishStory(const QString &folder, bool play
     if (!checks)
         checks = std::make_shared<Checker::CheckCache>();
     options.cache = checks.get();
-    const QString played = playedText(story);
+    const QString played = Checker::playedText(story);
     m_lastPlayed.insert(folder, played);
     const auto cached = m_endings.constFind(folder);
     if (cached != m_endings.constEnd()) {

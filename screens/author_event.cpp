@@ -16,6 +16,7 @@
 #include "progress/progress_store.h"
 #include "screens/author_panel.h"
 #include "screens/game_flow.h"
+#include "screens/story_check.h"
 #include "stage/picture_cache.h"
 #include "stage/stage_state.h"
 #include "tools/encode_events/event_source.h"
@@ -198,13 +199,11 @@ const QStringList &dataFolders()
 }
 
 // What the checker finds in one event file or its source, as it prints them.
-QStringList findingsFor(const std::optional<Checker::CheckReport> &report, const QString &eventName)
+QStringList findingsFor(const Checker::CheckReport &report, const QString &eventName)
 {
     QStringList lines;
-    if (!report)
-        return lines;
     const QString sourceName = EventSource::sourceNameOf(eventName);
-    for (const Checker::Diagnostic &finding : report->diagnostics) {
+    for (const Checker::Diagnostic &finding : report.diagnostics) {
         if (finding.file == eventName || finding.file == sourceName)
             lines += Checker::formatDiagnostic(finding);
     }
@@ -215,7 +214,11 @@ QStringList findingsFor(const std::optional<Checker::CheckReport> &report, const
 class AuthorSession
 {
 public:
-    explicit AuthorSession(const AuthorEvent &start) : m_start(start)
+    explicit AuthorSession(const AuthorEvent &start)
+        : m_start(start), m_check([this](const Checker::CheckReport &report) {
+              panel()->setLines(AuthorPanel::Part::Findings,
+                                findingsFor(report, Module1::eventFileName(m_start.event)));
+          })
     {
         m_settle.setSingleShot(true);
         m_settle.setInterval(SettleMilliseconds);
@@ -263,7 +266,8 @@ private:
     AuthorPanel *panel() const { return AuthorPanel::of(Form1::instance()); }
 
     AuthorEvent m_start;
-    QObject m_context; ///< what is asked for later goes with the session
+    StoryCheck m_check; ///< the findings of the story as last saved
+    QObject m_context;  ///< what is asked for later goes with the session
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QTimer m_lookAgain;
@@ -514,9 +518,7 @@ void AuthorSession::waitShown()
 
 void AuthorSession::showFindings()
 {
-    panel()->setLines(AuthorPanel::Part::Findings,
-                      findingsFor(Checker::checkAppFolder(Module1::appFolder()),
-                                  Module1::eventFileName(m_start.event)));
+    m_check.check(Module1::appFolder());
 }
 
 void AuthorSession::play()
@@ -660,7 +662,8 @@ AuthorPanel *storyPanel()
             Checker::checkAppFolder(Module1::appFolder());
         panel->setEvent(eventName);
         panel->setStatus(QCoreApplication::translate("AuthorPanel", "%1 plays.").arg(eventName));
-        panel->setLines(AuthorPanel::Part::Findings, findingsFor(report, eventName));
+        panel->setLines(AuthorPanel::Part::Findings,
+                        report ? findingsFor(*report, eventName) : QStringList());
     }
     return panel;
 }
