@@ -40,6 +40,8 @@ public:
 
     /// True while the story of the last call is still to be told.
     bool waiting() const { return m_latest.has_value(); }
+    /// True while the week is being played on the thread of its own.
+    bool analysing() const { return m_analysing; }
     /// What the last report cost the window's thread.
     struct Cost
     {
