@@ -55,8 +55,11 @@ SafeWriter &comfortWriter()
 }
 
 // The newest read state waiting for the writer thread; the writer takes it.
-std::mutex g_pendingMutex;
-QByteArray g_pendingRead;
+// What that thread touches is never destroyed, as the writer itself is not: a
+// write still gathering marks when the program exits must not wake to freed
+// memory.
+std::mutex &g_pendingMutex = *new std::mutex;
+QByteArray &g_pendingRead = *new QByteArray;
 bool g_readWaiting = false;
 // A write of the read state waits this long after the first mark it carries,
 // gathering the marks that follow, unless a flush (the day's end, quitting, a
@@ -64,8 +67,58 @@ bool g_readWaiting = false;
 // syncs instead of one a message, and a kill loses no more than the marks of
 // the last few seconds.
 std::chrono::milliseconds g_readGathering = ReadMarksGathered;
-std::condition_variable g_readWake;
+std::condition_variable &g_readWake = *new std::condition_variable;
 bool g_flushing = false;
+// The marks written since the last flush go to a file of their own, renamed in
+// place but never synced: a kill or the game's end keeps them (the kernel has
+// the file), a week costs the disk a sync at each flush only, and the synced
+// file is never replaced by one a power cut could empty. The file last
+// written so, and the state it holds, until a flush folds it in.
+QString &g_recentFile = *new QString;
+QByteArray &g_recentText = *new QByteArray;
+
+// Writes `text`, the whole read state: at a flush to the read-state file,
+// synced, after which the recent file has nothing of its own and goes; between
+// flushes to the recent file, or to the read-state file while there is none
+// (there is nothing older to lose).
+struct ReadStateFiles
+{
+    QString main = readMessagesFile();
+    QString recent = recentReadMarksFile();
+};
+
+void writeReadState(SafeWriter::Here &here, const ReadStateFiles &files, const QByteArray &text,
+                    bool flushed)
+{
+    const QString &recent = files.recent;
+    const auto whole = [text](const QByteArray &) { return text; };
+    const QString what = QStringLiteral("read messages");
+    if (!flushed && !QFileInfo::exists(files.main)) {
+        here.write(files.main, whole, what, Durability::KillOnly);
+        return;
+    }
+    if (!flushed) {
+        if (here.write(recent, whole, what, Durability::KillOnly)) {
+            std::lock_guard<std::mutex> hold(g_pendingMutex);
+            g_recentFile = recent;
+            g_recentText = text;
+        }
+        return;
+    }
+    // Synced, then renamed in place; the rename reaches the disk with the
+    // system's next commit of the folder, or the store's next write. A power
+    // cut may cost the marks of that moment, never the file.
+    if (!here.write(files.main, whole, what, Durability::WholeFile))
+        return;
+    // Only a regular file: whatever else stands under that name is not ours.
+    if (QFileInfo(recent).isFile() && !QFileInfo(recent).isSymLink())
+        QFile::remove(recent);
+    std::lock_guard<std::mutex> hold(g_pendingMutex);
+    if (g_recentFile == recent) {
+        g_recentFile.clear();
+        g_recentText.clear();
+    }
+}
 
 } // namespace
 
@@ -203,7 +256,11 @@ ReadMessages ReadMessages::fromText(const QByteArray &text)
 
 ReadMessages ReadMessages::load()
 {
-    return fromText(readComfortFile(readMessagesFile()));
+    ReadMessages messages = fromText(readComfortFile(readMessagesFile()));
+    // The marks a run wrote after its last flush, if it ended or was killed
+    // before the next.
+    messages.m_keys.unite(fromText(readComfortFile(recentReadMarksFile())).m_keys);
+    return messages;
 }
 
 QString readMessagesFile()
@@ -211,9 +268,13 @@ QString readMessagesFile()
     return besideStore(QStringLiteral("read-messages"));
 }
 
+QString recentReadMarksFile()
+{
+    return besideStore(QStringLiteral("read-messages-recent"));
+}
+
 void saveReadMessages(const ReadMessages &messages)
 {
-    const QString file = readMessagesFile();
     {
         std::lock_guard<std::mutex> hold(g_pendingMutex);
         g_pendingRead = messages.text();
@@ -222,9 +283,9 @@ void saveReadMessages(const ReadMessages &messages)
         g_readWaiting = true;
     }
     // The newest state is taken when the write is made, so a run of messages
-    // read while one write waits costs one more write, not one each. A write
-    // refused before it takes the state (a file too large or unreadable to
-    // replace) ends the wait all the same, so the next state is tried again.
+    // read while one write waits costs one more write, not one each. A job that
+    // ends without taking the state ends the wait all the same, so the next
+    // state is tried again.
     struct Waiting
     {
         ~Waiting()
@@ -234,19 +295,20 @@ void saveReadMessages(const ReadMessages &messages)
         }
     };
     const auto due = std::chrono::steady_clock::now() + g_readGathering;
-    comfortWriter().write(
-        file,
-        [waiting = std::make_shared<Waiting>(), due](const QByteArray &) {
+    // The files as they are now: the writes go where the marks were made.
+    comfortWriter().post([waiting = std::make_shared<Waiting>(), due,
+                          files = ReadStateFiles()](SafeWriter::Here &here) {
+        QByteArray text;
+        bool flushed = false;
+        {
             std::unique_lock<std::mutex> hold(g_pendingMutex);
             g_readWake.wait_until(hold, due, [] { return g_flushing; });
             g_readWaiting = false;
-            return g_pendingRead;
-        },
-        QStringLiteral("read messages"),
-        // Synced, then renamed in place; the rename reaches the disk with the
-        // system's next commit of the folder, or the store's next write. A
-        // power cut may cost the marks of that moment, never the file.
-        FolderSync::Later);
+            text = g_pendingRead;
+            flushed = g_flushing;
+        }
+        writeReadState(here, files, text, flushed);
+    });
 }
 
 void setReadMarksGathering(std::chrono::milliseconds gathering)
@@ -257,11 +319,26 @@ void setReadMarksGathering(std::chrono::milliseconds gathering)
 
 void flushComfortWrites()
 {
+    bool fold = false;
     {
         std::lock_guard<std::mutex> hold(g_pendingMutex);
         g_flushing = true;
+        // Marks only the recent file holds, with no write waiting that would
+        // carry them: they go to the read-state file now.
+        fold = !g_readWaiting && !g_recentFile.isEmpty() && g_recentFile == recentReadMarksFile();
     }
     g_readWake.notify_all();
+    if (fold) {
+        comfortWriter().post([files = ReadStateFiles()](SafeWriter::Here &here) {
+            QByteArray text;
+            {
+                std::lock_guard<std::mutex> hold(g_pendingMutex);
+                text = g_recentText;
+            }
+            if (!text.isEmpty())
+                writeReadState(here, files, text, true);
+        });
+    }
     comfortWriter().flush();
     std::lock_guard<std::mutex> hold(g_pendingMutex);
     g_flushing = false;

@@ -79,16 +79,22 @@ private:
 
 /// The read-state file: "read-messages" beside the progress store.
 QString readMessagesFile();
+/// The marks read since the last flush: "read-messages-recent" beside it, there
+/// only between two flushes (or after a run that ended without one). Loading
+/// reads both.
+QString recentReadMarksFile();
 
 /// How long a read-state write gathers the marks that follow its first.
 inline constexpr std::chrono::milliseconds ReadMarksGathered{3000};
 
-/// Writes `messages` to the read-state file from the store's writer thread, so
-/// the player never waits for the disk. The write is made ReadMarksGathered
-/// after it is asked for, or at the next flush if that comes first; writes
-/// asked for meanwhile are folded into it. The new file is synced to the disk
-/// before it replaces the old; the folder is left to be synced by the system
-/// (or the store's next write), so a write costs the disk one sync.
+/// Writes `messages` from a writer thread of its own, so the player never waits
+/// for the disk. The write is made ReadMarksGathered after it is asked for, or
+/// at the next flush if that comes first; writes asked for meanwhile are folded
+/// into it. Between flushes it goes to the recent file, renamed in place and
+/// never synced (a kill keeps it; a power cut may lose it, never the read-state
+/// file). At a flush (the day's end, quitting) the read-state file gets it,
+/// synced before it replaces the old one (its folder left to the system), and
+/// the recent file goes: a day costs the disk one sync for its read marks.
 void saveReadMessages(const ReadMessages &messages);
 
 /// For tests: the read-state writes' gathering time from now on.

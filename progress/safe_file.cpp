@@ -190,8 +190,10 @@ bool writeAll(int fd, const QByteArray &bytes)
 // Any copy of the game, this version or an older one, reads such a lock as
 // Qt's own (its owner's number, name and machine) and leaves it alone while
 // its owner holds it.
-std::mutex g_lockTextMutex;
-QByteArray g_lockText;
+// Never destroyed, like the writers whose threads read them: a write still
+// running when the program exits must not take a lock with freed texts.
+std::mutex &g_lockTextMutex = *new std::mutex;
+QByteArray &g_lockText = *new QByteArray;
 qint64 g_lockTextPid = 0;
 
 class FileLock
@@ -296,11 +298,23 @@ QString makeNewCopy(const QByteArray &target, const QByteArray &bytes, const str
     return QString();
 }
 
+// A close that fails is a write that failed (a file system that reports a
+// full disk only there).
+int closeNewCopies(const QList<NewCopy> &copies)
+{
+    int error = 0;
+    for (const NewCopy &copy : copies) {
+        if (::close(copy.fd) != 0 && error == 0)
+            error = errno;
+    }
+    return error;
+}
+
 // The new copies' bytes on the disk, all of them before any is renamed: one
 // copy by its own sync, several by one sync of the file system they are on
 // (a sync each would cost a flush of the disk each, for a few hundred bytes).
 // A sync that finds no room (a full disk may accept the bytes and refuse them
-// only when they are flushed) or a close that fails is an error.
+// only when they are flushed) is an error; the copies are closed either way.
 int syncNewCopies(const QList<NewCopy> &copies)
 {
     int error = 0;
@@ -317,11 +331,8 @@ int syncNewCopies(const QList<NewCopy> &copies)
             }
         }
     }
-    for (const NewCopy &copy : copies) {
-        if (::close(copy.fd) != 0 && error == 0)
-            error = errno;
-    }
-    return error;
+    const int closing = closeNewCopies(copies);
+    return error ? error : closing;
 }
 
 void syncFolderOf(const QByteArray &target)
@@ -344,7 +355,7 @@ using StepDone = std::function<void(qsizetype step, const QString &why)>;
 // not be made or synced fails with those after it, and the old file stays as
 // the last step that succeeded left it.
 void replaceInTurn(const QByteArray &target, const QByteArray &current,
-                   const QList<FileStep> &steps, const struct stat *old, FolderSync folderSync,
+                   const QList<FileStep> &steps, const struct stat *old, Durability durability,
                    const StepDone &done)
 {
     QList<NewCopy> copies;
@@ -359,7 +370,8 @@ void replaceInTurn(const QByteArray &target, const QByteArray &current,
         copies.append(copy);
     }
     if (!copies.isEmpty()) {
-        if (const int error = syncNewCopies(copies)) {
+        if (const int error = durability == Durability::KillOnly ? closeNewCopies(copies)
+                                                                 : syncNewCopies(copies)) {
             for (const NewCopy &copy : copies)
                 ::unlink(copy.temporary.constData());
             copies.clear();
@@ -376,13 +388,13 @@ void replaceInTurn(const QByteArray &target, const QByteArray &current,
         }
         done(renamed, QString());
     }
-    if (renamed > 0 && folderSync == FolderSync::AtTheEnd)
+    if (renamed > 0 && durability == Durability::PowerCut)
         syncFolderOf(target);
     for (qsizetype step = renamed; step < steps.size(); ++step)
         done(step, why);
 }
 
-void writeInTurnImpl(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
+void writeInTurnImpl(const QString &file, const QList<FileStep> &steps, Durability durability,
                      qint64 liveLockWaitMs, bool *gaveUp, const StepDone &done)
 {
     const auto refuseAll = [&](const QString &why) {
@@ -425,7 +437,7 @@ void writeInTurnImpl(const QString &file, const QList<FileStep> &steps, FolderSy
     case FileRead::Absent:
         break;
     }
-    replaceInTurn(target, current, steps, exists ? &st : nullptr, folderSync, done);
+    replaceInTurn(target, current, steps, exists ? &st : nullptr, durability, done);
 }
 
 } // namespace
@@ -485,7 +497,7 @@ QString tooLargeReason(const QString &file)
 QString writeSmallFile(const QString &file, const FileChange &change, qint64 liveLockWaitMs)
 {
     QString why;
-    writeInTurnImpl(file, {FileStep{change, QString()}}, FolderSync::AtTheEnd, liveLockWaitMs,
+    writeInTurnImpl(file, {FileStep{change, QString()}}, Durability::PowerCut, liveLockWaitMs,
                     nullptr, [&](qsizetype, const QString &stepWhy) { why = stepWhy; });
     return why;
 }
@@ -496,26 +508,45 @@ SafeWriter::~SafeWriter()
 }
 
 void SafeWriter::write(const QString &file, FileChange change, const QString &what,
-                       FolderSync folderSync)
+                       Durability durability)
 {
     QList<FileStep> steps{FileStep{std::move(change), what}};
     if (!m_inBackground) {
-        writeNow(file, steps, folderSync, false);
+        writeNow(file, steps, durability, false);
         return;
     }
-    m_thread.post([this, file, steps = std::move(steps), folderSync] {
-        writeNow(file, steps, folderSync, true);
+    m_thread.post([this, file, steps = std::move(steps), durability] {
+        writeNow(file, steps, durability, true);
     });
 }
 
 void SafeWriter::writeInTurn(const QString &file, QList<FileStep> steps)
 {
     if (!m_inBackground) {
-        writeNow(file, steps, FolderSync::AtTheEnd, false);
+        writeNow(file, steps, Durability::PowerCut, false);
         return;
     }
     m_thread.post([this, file, steps = std::move(steps)] {
-        writeNow(file, steps, FolderSync::AtTheEnd, true);
+        writeNow(file, steps, Durability::PowerCut, true);
+    });
+}
+
+bool SafeWriter::Here::write(const QString &file, const FileChange &change, const QString &what,
+                             Durability durability)
+{
+    return m_writer.writeNow(file, {FileStep{change, what}}, durability, m_background);
+}
+
+void SafeWriter::post(std::function<void(Here &)> job)
+{
+    if (!m_inBackground) {
+        Here here(*this, false);
+        job(here);
+        return;
+    }
+    m_thread.post([this, job = std::move(job)] {
+        Here here(*this, true);
+        job(here);
     });
 }
 
@@ -543,7 +574,7 @@ void SafeWriter::setAfterWrite(AfterWrite hook)
     m_afterWrite = std::move(hook);
 }
 
-void SafeWriter::writeNow(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
+bool SafeWriter::writeNow(const QString &file, const QList<FileStep> &steps, Durability durability,
                           bool background)
 {
     // How long this write may wait for a running owner's lock: the whole wait,
@@ -551,10 +582,12 @@ void SafeWriter::writeNow(const QString &file, const QList<FileStep> &steps, Fol
     constexpr qint64 kLiveLockWaitMs = 2000;
     const bool gaveUpLately = m_gaveUp.isValid() && m_gaveUp.elapsed() < 2 * kLiveLockWaitMs;
     bool gaveUp = false;
-    writeInTurnImpl(file, steps, folderSync, gaveUpLately ? 0 : kLiveLockWaitMs, &gaveUp,
+    bool allWritten = true;
+    writeInTurnImpl(file, steps, durability, gaveUpLately ? 0 : kLiveLockWaitMs, &gaveUp,
                     [&](qsizetype step, const QString &why) {
                         const QString &what = steps[step].what;
                         if (!why.isEmpty()) {
+                            allWritten = false;
                             if (!background) {
                                 report({file, what, why});
                             } else {
@@ -577,6 +610,7 @@ void SafeWriter::writeNow(const QString &file, const QList<FileStep> &steps, Fol
         m_gaveUp.start();
     else
         m_gaveUp.invalidate();
+    return allWritten;
 }
 
 void SafeWriter::report(const Refused &refused)

@@ -82,15 +82,25 @@ struct FileStep
     QString what;
 };
 
-/// Whether a write ends with its folder synced. A file whose newest state may
-/// be lost to a power cut, as long as it is whole (the old file or the new),
-/// leaves its rename to the system's next commit of the folder.
-enum class FolderSync { AtTheEnd, Later };
+/// What a write waits for the disk to keep. Every write outlives a kill or the
+/// game's end, and is whole or not made at all: the kernel has the renamed file.
+enum class Durability {
+    /// The new text synced before the rename, the folder after it: the new
+    /// file outlives a power cut.
+    PowerCut,
+    /// The new text synced, the rename left to the system's next commit of the
+    /// folder: a power cut may bring back the old file, whole.
+    WholeFile,
+    /// Nothing synced: after a power cut the file may be empty or damaged. For
+    /// a file that only adds to another one that is written the safe way.
+    KillOnly,
+};
 
-/// The game's writer for such files: each write is made by writeSmallFile, in
-/// the order asked for, either at once or, once setInBackground(true), by a
-/// thread of its own (so the game does not wait for the disk while the disk
-/// still passes through every state the writes leave in turn). The first write
+/// The game's writer for such files: each write is made as writeSmallFile makes
+/// it (with the syncs its Durability asks for), in the order asked for, either
+/// at once or, once setInBackground(true), by a thread of its own (so the game
+/// does not wait for the disk while the disk still passes through every state
+/// the writes leave in turn). The first write
 /// that fails is told once: logged as a warning, and handed to the failure
 /// observer on the thread the game runs on; the later ones are logged at debug
 /// level only. The progress store has one; another file beside it may have its
@@ -109,13 +119,32 @@ public:
 
     /// Writes `change` to `file`; `what` names the write in the log (a key).
     void write(const QString &file, FileChange change, const QString &what,
-               FolderSync folderSync = FolderSync::AtTheEnd);
+               Durability durability = Durability::PowerCut);
     /// Writes the steps to `file` in turn, under one lock: each replaces the
     /// file by itself (a kill between two leaves the earlier ones written and
     /// the later ones not), but the new texts are synced to the disk together,
     /// before the first rename, and the folder once, after the last. A step
     /// that fails fails the steps after it too; the steps before it stay.
     void writeInTurn(const QString &file, QList<FileStep> steps);
+
+    /// What a job hands its writes to: each is made there and then, on the
+    /// job's thread, and told as any other; true when it reached the file.
+    class Here
+    {
+    public:
+        bool write(const QString &file, const FileChange &change, const QString &what,
+                   Durability durability);
+
+    private:
+        friend class SafeWriter;
+        Here(SafeWriter &writer, bool background) : m_writer(writer), m_background(background) {}
+        SafeWriter &m_writer;
+        bool m_background;
+    };
+    /// Runs `job` in the writes' order, as a write would be run (at once, or by
+    /// the writer's thread): a job that waits before it knows what to write
+    /// (which file, what text) makes its writes through the Here it is given.
+    void post(std::function<void(Here &)> job);
     /// Between writes made at once and writes made in the background; every
     /// write asked for before is done first.
     void setInBackground(bool background);
@@ -143,7 +172,8 @@ private:
     {
         QString file, what, why;
     };
-    void writeNow(const QString &file, const QList<FileStep> &steps, FolderSync folderSync,
+    // True when every step reached the file.
+    bool writeNow(const QString &file, const QList<FileStep> &steps, Durability durability,
                   bool background);
     void report(const Refused &refused);
     void tellRefused();

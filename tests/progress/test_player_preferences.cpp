@@ -30,6 +30,7 @@ private slots:
     void filesLieBesideTheStore();
     void aFolderThatCannotBeMadeLosesNothing();
     void readMarksAreGatheredUntilFlushed();
+    void readMarksBetweenFlushesGoApart();
 };
 
 void TestPlayerPreferences::preferencesFromText_data()
@@ -204,6 +205,59 @@ void TestPlayerPreferences::readMarksAreGatheredUntilFlushed()
     read.markRead(QStringLiteral("ibent/02"), QStringLiteral("d"));
     saveReadMessages(read);
     QTRY_COMPARE_WITH_TIMEOUT(ReadMessages::load().count(), 4, 10000);
+    setReadMarksGathering(ReadMarksGathered);
+}
+
+namespace {
+QByteArray readFileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// Marks written between two flushes go to a file of their own, which nothing
+// syncs: the read-state file is only replaced at a flush, synced, and then
+// holds them all and the other file goes. A run that ended between two flushes
+// left that file behind: its marks count as read, its damage does not.
+void TestPlayerPreferences::readMarksBetweenFlushesGoApart()
+{
+    StoreFixture store;
+    const QString folder = QFileInfo(progressStoreFile()).absolutePath();
+    setReadMarksGathering(std::chrono::milliseconds(0));
+    ReadMessages read;
+    read.markRead(QStringLiteral("ibent/03"), QStringLiteral("a"));
+    saveReadMessages(read);
+    // The first marks make the read-state file; there is nothing older to lose.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(readMessagesFile()), 10000);
+    flushComfortWrites();
+    read.markRead(QStringLiteral("ibent/03"), QStringLiteral("b"));
+    saveReadMessages(read);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recentReadMarksFile()), 10000);
+    const auto inReadState = [](const char *text) {
+        return ReadMessages::fromText(readFileBytes(readMessagesFile()))
+            .isRead(QStringLiteral("ibent/03"), QString::fromLatin1(text));
+    };
+    QVERIFY(inReadState("a"));
+    QVERIFY(!inReadState("b"));
+    QCOMPARE(ReadMessages::load().count(), 2);
+
+    // The flush finds no write waiting, and writes what the other file holds.
+    flushComfortWrites();
+    QVERIFY(!QFileInfo::exists(recentReadMarksFile()));
+    QVERIFY(inReadState("b"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("read-messages")});
+
+    // What a run killed before its flush leaves: a mark, and a line cut short.
+    QFile left(recentReadMarksFile());
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(ReadMessages::key(QStringLiteral("ibent/03"), QStringLiteral("c")) +
+               "\nibent/03 12");
+    left.close();
+    const ReadMessages loaded = ReadMessages::load();
+    QCOMPARE(loaded.count(), 3);
+    QVERIFY(loaded.isRead(QStringLiteral("ibent/03"), QStringLiteral("c")));
     setReadMarksGathering(ReadMarksGathered);
 }
 

@@ -239,6 +239,8 @@ private slots:
     void stepSyncedOnceRenamedInTurn_data();
     void stepSyncedOnceRenamedInTurn();
     void handMadeLockIsQtsOwn();
+    void durabilityDecidesTheSyncs_data();
+    void durabilityDecidesTheSyncs();
 };
 
 void TestStoreFaults::init()
@@ -690,6 +692,51 @@ void TestStoreFaults::handMadeLockIsQtsOwn()
     QCOMPARE(g_lockSyncs.load(), 0);
     QVERIFY(!QFile::exists(lockFile));
     QCOMPARE(storedText(store.file()).value(QStringLiteral("day_Cnt")), QStringLiteral("3"));
+}
+
+void TestStoreFaults::durabilityDecidesTheSyncs_data()
+{
+    QTest::addColumn<int>("durability");
+    QTest::addColumn<bool>("dataSynced");
+    QTest::addColumn<int>("folderSyncs");
+    QTest::newRow("a power cut") << int(Durability::PowerCut) << true << 1;
+    QTest::newRow("the whole file") << int(Durability::WholeFile) << true << 0;
+    QTest::newRow("a kill only") << int(Durability::KillOnly) << false << 0;
+}
+
+// What a write waits for the disk to keep decides its syncs, and nothing else:
+// every one replaces the file by a rename of a complete new copy.
+void TestStoreFaults::durabilityDecidesTheSyncs()
+{
+    QFETCH(int, durability);
+    QFETCH(bool, dataSynced);
+    QFETCH(int, folderSyncs);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("marks"));
+    writeFile(file, "old\n");
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched = QFile::encodeName(dir.path());
+        g_calls.clear();
+    }
+    g_folderSyncs = 0;
+    SafeWriter writer;
+    writer.write(
+        file, [](const QByteArray &current) { return current + "new\n"; }, QStringLiteral("marks"),
+        Durability(durability));
+    QStringList calls;
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_watched.clear();
+        calls.swap(g_calls);
+    }
+    QVERIFY(!writer.failed());
+    QCOMPARE(readFile(file), QByteArray("old\nnew\n"));
+    QCOMPARE(calls.size(), dataSynced ? 2 : 1);
+    QVERIFY2(calls.last().startsWith(QStringLiteral("rename marks.")), qPrintable(calls.last()));
+    if (dataSynced)
+        QCOMPARE(calls.first(), QStringLiteral("sync ") + calls.last().split(u' ')[1]);
+    QCOMPARE(g_folderSyncs.load(), folderSyncs);
 }
 
 namespace {
