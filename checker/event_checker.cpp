@@ -46,8 +46,6 @@ public:
 
     explicit FileIndex(const QString &root) : m_root(root) {}
 
-    const QString &root() const { return m_root; }
-
     /// Where the questions asked from now on are noted; nowhere with nullptr.
     void noteAnswersIn(Answers *answers) { m_noted = answers; }
 
@@ -671,7 +669,6 @@ private:
     QList<Diagnostic> &m_findings;
     const QHash<QString, MessageFit::Result> *m_measured;
     std::set<QString> m_looked; ///< the files looked at so far
-
     std::vector<Slots> m_slots;
     std::map<int, FirstLoad> m_firstLoads;
     std::vector<FailedSearch> m_failedSearches;

@@ -70,9 +70,7 @@ std::optional<QByteArray> howFilesStand(const QStringList &paths)
     for (const QString &path : paths) {
         const QByteArray native = QFile::encodeName(path);
         for (const auto look : {::lstat, ::stat}) {
-            struct stat st
-            {
-            };
+            struct stat st;
             if (look(native.constData(), &st) != 0) {
                 stand += "-\n";
                 continue;

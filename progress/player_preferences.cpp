@@ -55,8 +55,11 @@ SafeWriter &comfortWriter()
 }
 
 // The newest read state waiting for the writer thread; the writer takes it.
-std::mutex g_pendingMutex;
-QByteArray g_pendingRead;
+// What that thread touches is never destroyed, as the writer itself is not: a
+// write still gathering marks when the program exits must not wake to freed
+// memory.
+std::mutex &g_pendingMutex = *new std::mutex;
+QByteArray &g_pendingRead = *new QByteArray;
 bool g_readWaiting = false;
 // A write of the read state waits this long after the first mark it carries,
 // gathering the marks that follow, unless a flush (the day's end, quitting, a
@@ -64,15 +67,15 @@ bool g_readWaiting = false;
 // syncs instead of one a message, and a kill loses no more than the marks of
 // the last few seconds.
 std::chrono::milliseconds g_readGathering = ReadMarksGathered;
-std::condition_variable g_readWake;
+std::condition_variable &g_readWake = *new std::condition_variable;
 bool g_flushing = false;
 // The marks written since the last flush go to a file of their own, renamed in
 // place but never synced: a kill or the game's end keeps them (the kernel has
 // the file), a week costs the disk a sync at each flush only, and the synced
 // file is never replaced by one a power cut could empty. The file last
 // written so, and the state it holds, until a flush folds it in.
-QString g_recentFile;
-QByteArray g_recentText;
+QString &g_recentFile = *new QString;
+QByteArray &g_recentText = *new QByteArray;
 
 // Writes `text`, the whole read state: at a flush to the read-state file,
 // synced, after which the recent file has nothing of its own and goes; between

@@ -190,8 +190,10 @@ bool writeAll(int fd, const QByteArray &bytes)
 // Any copy of the game, this version or an older one, reads such a lock as
 // Qt's own (its owner's number, name and machine) and leaves it alone while
 // its owner holds it.
-std::mutex g_lockTextMutex;
-QByteArray g_lockText;
+// Never destroyed, like the writers whose threads read them: a write still
+// running when the program exits must not take a lock with freed texts.
+std::mutex &g_lockTextMutex = *new std::mutex;
+QByteArray &g_lockText = *new QByteArray;
 qint64 g_lockTextPid = 0;
 
 class FileLock

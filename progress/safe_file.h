@@ -96,10 +96,11 @@ enum class Durability {
     KillOnly,
 };
 
-/// The game's writer for such files: each write is made by writeSmallFile, in
-/// the order asked for, either at once or, once setInBackground(true), by a
-/// thread of its own (so the game does not wait for the disk while the disk
-/// still passes through every state the writes leave in turn). The first write
+/// The game's writer for such files: each write is made as writeSmallFile makes
+/// it (with the syncs its Durability asks for), in the order asked for, either
+/// at once or, once setInBackground(true), by a thread of its own (so the game
+/// does not wait for the disk while the disk still passes through every state
+/// the writes leave in turn). The first write
 /// that fails is told once: logged as a warning, and handed to the failure
 /// observer on the thread the game runs on; the later ones are logged at debug
 /// level only. The progress store has one; another file beside it may have its

@@ -752,18 +752,24 @@ void TestLanguageServer::editsEndWhereAFreshServerStarts()
 }
 
 // An event file written on disk while others are open is read again, however
-// long ago the story was first read; one left alone is not.
+// long ago the story was first read; one left alone keeps what was read of it.
 void TestLanguageServer::filesChangedOnDiskAreReadAgain()
 {
     AppFolder folder;
     writeCleanStory(folder);
+    // 0x85 0x40 is no cp932 character: a finding of the reader itself.
+    folder.writeEventBytes(2, "Z\x85\x40\r\n");
     LanguageServer server = initialized();
     const QString day1 = eventUri(folder, 1);
+    const QString day2 = eventUri(folder, 2);
     const QString day3 = eventUri(folder, 3);
     QMap<QString, QStringList> editor;
     noteShown(editor, server.handle(opened(day1, CleanDay)));
+    const QStringList notCp932 = editor.value(day2);
+    QCOMPARE(notCp932.size(), 1);
+    QVERIFY2(notCp932[0].startsWith("RF0008 1:2"), qPrintable(notCp932[0]));
     // Files changed within the last two seconds are read at every check; these
-    // are older now.
+    // are older now, and read once more.
     QTest::qWait(2100);
     noteShown(editor, server.handle(changed(day1, QStringLiteral("H09\n") + CleanDay)));
     QCOMPARE(editor.value(day3), QStringList());
@@ -773,6 +779,7 @@ void TestLanguageServer::filesChangedOnDiskAreReadAgain()
     noteShown(editor, server.handle(changed(day1, QStringLiteral("H09あ\n") + CleanDay, 3)));
     QCOMPARE(editor.value(day3).size(), 1);
     QVERIFY2(editor.value(day3)[0].startsWith("RF0001 1:2"), qPrintable(editor.value(day3)[0]));
+    QCOMPARE(editor.value(day2), notCp932);
 }
 
 void TestLanguageServer::hover_data()
