@@ -274,6 +274,7 @@ private:
     QElapsedTimer m_goneSince;
     QHash<QString, FileStamp> m_stamps;  ///< the event's files, as this play read them
     QHash<QString, FileStamp> m_sources; ///< each ibent/NN.rfn, as last seen
+    QHash<QString, FileStamp> m_events;  ///< each ibent/NN, as the findings last read it
     QHash<QString, FileStamp> m_folders; ///< the story folder and its data folders, as watched
     QSet<QString> m_seenFolders;         ///< data folders the story has had
     QMap<QString, QStringList> m_sourceProblems; ///< why a saved source was not written
@@ -380,6 +381,13 @@ void AuthorSession::watchFiles()
         if (it->exists)
             paths += it.key();
     }
+    // Any day's file can change the event's findings (a flag it sets, a score
+    // the endings need).
+    for (qint16 n = 0; n < Checker::EventCount; ++n) {
+        const QString path = Module1::appPath(Module1::eventFileName(n));
+        if (!m_stamps.contains(path) && stampOf(path).exists)
+            paths += path;
+    }
     // Afresh on every play: a file renamed over keeps its old watch on the
     // file that went.
     if (!m_watcher.files().isEmpty())
@@ -467,8 +475,16 @@ void AuthorSession::filesMayHaveChanged()
     bool changed = false;
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend() && !changed; ++it)
         changed = !(stampOf(it.key()) == it.value());
-    if (!changed)
+    for (auto it = m_events.cbegin(); it != m_events.cend() && !m_findingsDue; ++it)
+        m_findingsDue = !(stampOf(it.key()) == it.value());
+    if (!changed) {
+        // Another day changed: the event plays on as it was, its findings anew.
+        if (m_findingsDue && m_played) {
+            m_findingsDue = false;
+            showFindings();
+        }
         return;
+    }
     m_findingsDue = true;
     if (m_playing) {
         // The run in progress ends at its next step; play() then starts again.
@@ -518,6 +534,10 @@ void AuthorSession::waitShown()
 
 void AuthorSession::showFindings()
 {
+    for (qint16 n = 0; n < Checker::EventCount; ++n) {
+        const QString path = Module1::appPath(Module1::eventFileName(n));
+        m_events.insert(path, stampOf(path));
+    }
     m_check.check(Module1::appFolder());
 }
 

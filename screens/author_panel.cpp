@@ -149,8 +149,10 @@ QString AuthorPanel::status() const
 
 void AuthorPanel::setLines(Part part, const QStringList &lines)
 {
-    if (m_parts.contains(part) && m_parts.value(part) == lines)
+    if (m_parts.contains(part) && m_parts.value(part) == lines) {
+        emit linesTold(part);
         return;
+    }
     if (part != Part::Skipped) {
         QStringList added;
         for (const QString &line : lines)
@@ -160,6 +162,7 @@ void AuthorPanel::setLines(Part part, const QStringList &lines)
     }
     m_parts.insert(part, lines);
     showLines();
+    emit linesTold(part);
 }
 
 void AuthorPanel::addLine(Part part, const QString &line)

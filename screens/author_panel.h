@@ -53,6 +53,11 @@ public:
     /// panel `panelOf` gives (by default the game window's, when it has one).
     static void listSkippedSteps(std::function<AuthorPanel *()> panelOf = {});
 
+signals:
+    /// A part's lines were set, whether or not they changed: the findings of a
+    /// save are in even when they are those of the save before.
+    void linesTold(AuthorPanel::Part part);
+
 private:
     explicit AuthorPanel(Form1 *game);
     void showLines();

@@ -11,6 +11,13 @@
 // that line, and the message painted. The bench fails if a replay shows an
 // earlier save or another message.
 //
+// Beside it, the author panel's findings: the time from each save to the
+// findings of the story as saved in the panel, and the longest stretch the
+// window's thread was busy meanwhile (a timer due every millisecond on that
+// thread, late by that much). After the saves of day 7's message, day 1's event
+// file is saved, its score changed each time, so that the week's endings have
+// to be found anew while day 7 waits at its last message.
+//
 //   bench_replay [SAVES] [TIMES]   (default 20 saves; without TIMES, 1, 16 and 64
 //                                   each in a process of its own)
 
@@ -19,6 +26,7 @@
 #include "engine/runner_input.h"
 #include "engine/script_file.h"
 #include "screens/author_event.h"
+#include "screens/author_panel.h"
 #include "tools/encode_events/event_source.h"
 #include "window/form1.h"
 
@@ -97,6 +105,52 @@ QByteArray savedSource(const QByteArray &source, int line, int n)
     return lines.join('\n');
 }
 
+// The longest the window's thread went without coming back to its event loop,
+// since the last reset: a timer due every millisecond fires that much late.
+class BusyMeter
+{
+public:
+    BusyMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    void reset()
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+    /// The longest stretch so far, the one under way included.
+    double longestMilliseconds() const
+    {
+        return qMax(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+double slowestOf(const QList<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 // Calls `painted` as the object it filters is painted.
 class PaintWatch : public QObject
 {
@@ -155,18 +209,43 @@ int measure(int times, int saves)
     }
 
     // Save 0 brings the replay to the last message; saves 1 to SAVES are timed
-    // from there, each a little after the one before has been drawn, as a
-    // person's would be.
+    // from there, each a little after the one before has been drawn and its
+    // findings shown, as a person's would be. Then day 1 is saved DAYSAVES
+    // times, its findings timed the same way.
+    const int daySaves = qMax(3, saves / 4);
+    const QString dayOnePath = QDir(dir.path()).filePath(QStringLiteral("ibent/01"));
+    const QByteArray dayOne = readAll(dayOnePath);
     QList<double> latencies;
+    QList<double> findingsLatencies, busiest, busiestAfterDrawn;
+    QList<double> dayFindings, dayBusiest;
     QElapsedTimer sinceSave;
+    BusyMeter busy;
     int save = 0;
+    int daySave = 0;
     int wrong = 0;
-    bool ending = false;
+    bool drawnDone = false;
+    double busyBeforeDrawn = 0;
     const auto saveNext = [&] {
         QTimer::singleShot(50, [&, n = save] {
+            drawnDone = false;
+            busy.reset();
             sinceSave.start();
             write(sourcePath, savedSource(source, lastMessage, n));
         });
+    };
+    const auto saveDayOne = [&] {
+        QTimer::singleShot(50, [&] {
+            busy.reset();
+            sinceSave.start();
+            // Day 1's upper answer scores one more or one less than the save
+            // before: the endings change.
+            write(dayOnePath, daySave % 2 == 0 ? dayOne + "G1\r\n" : dayOne);
+        });
+    };
+    const auto finish = [&] {
+        // The last play runs to its end, and the bench with it.
+        Module1::advanceMessage();
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     };
     // The message is drawn again when the label that shows it is painted,
     // whatever the window does first once the wait has begun.
@@ -174,24 +253,55 @@ int measure(int times, int saves)
     const auto drawn = [&] {
         const double ms = sinceSave.nsecsElapsed() / 1e6;
         waitBegun = false;
+        drawnDone = true;
         if (!Form1::instance()->lbl_Msg()->text().endsWith(QStringLiteral("（%1）").arg(save)))
             ++wrong;
         if (save > 0)
             latencies << ms;
-        if (save == saves) {
-            // The last play runs to its end, and the bench with it.
-            Module1::advanceMessage();
-            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        busyBeforeDrawn = busy.longestMilliseconds();
+        busy.reset();
+    };
+    // The findings of a save of day 7 come once its message is drawn (any
+    // before are of the play before); those of a save of day 1 whenever they
+    // are ready.
+    bool savingDayOne = false;
+    const auto found = [&] {
+        const double ms = sinceSave.nsecsElapsed() / 1e6;
+        if (!savingDayOne) {
+            if (!drawnDone)
+                return;
+            drawnDone = false;
+            if (save > 0) {
+                findingsLatencies << ms;
+                busiestAfterDrawn << busy.longestMilliseconds();
+                busiest << qMax(busyBeforeDrawn, busy.longestMilliseconds());
+            }
+            if (save < saves) {
+                ++save;
+                saveNext();
+            } else {
+                savingDayOne = true;
+                saveDayOne();
+            }
             return;
         }
-        ++save;
-        saveNext();
+        dayFindings << ms;
+        dayBusiest << busy.longestMilliseconds();
+        if (++daySave == daySaves)
+            finish();
+        else
+            saveDayOne();
     };
     PaintWatch painted([&] {
         if (waitBegun)
             drawn();
     });
     Form1::instance()->lbl_Msg()->installEventFilter(&painted);
+    QObject::connect(AuthorPanel::ofGameWindow(), &AuthorPanel::linesTold,
+                     [&](AuthorPanel::Part part) {
+                         if (part == AuthorPanel::Part::Findings)
+                             found();
+                     });
     Module1::setWaitObserver([&](Module1::WaitKind kind) {
         if (kind != Module1::WaitKind::Message ||
             Module1::runState().file.lineNumber() != lastMessage) {
@@ -220,6 +330,21 @@ int measure(int times, int saves)
                 "(goal %.0f ms: %s)\n",
                 times, int(source.count('\n')), lastMessage, median, sorted.last(),
                 static_cast<long long>(sorted.size()), goal, median <= goal ? "met" : "NOT met");
+    if (findingsLatencies.size() < saves || dayFindings.size() < daySaves) {
+        std::printf("days %dx as long: the findings of %lld saves were not shown\n", times,
+                    static_cast<long long>(saves + daySaves - findingsLatencies.size() -
+                                           dayFindings.size()));
+        return 1;
+    }
+    std::printf("days %2dx as long, day 7's message saved: save -> findings shown: median %6.1f "
+                "ms, slowest %6.1f ms; window's thread busy at most %6.1f ms (%6.1f ms once the "
+                "message is drawn)\n",
+                times, medianOf(findingsLatencies), slowestOf(findingsLatencies),
+                slowestOf(busiest), slowestOf(busiestAfterDrawn));
+    std::printf("days %2dx as long, day 1's score saved:    save -> findings shown: median %6.1f "
+                "ms, slowest %6.1f ms of %lld saves; window's thread busy at most %6.1f ms\n",
+                times, medianOf(dayFindings), slowestOf(dayFindings),
+                static_cast<long long>(dayFindings.size()), slowestOf(dayBusiest));
     std::fflush(stdout);
     return 0;
 }

@@ -183,6 +183,7 @@ private slots:
     void lineStartsOnlyTheSoundOfThePlace_data();
     void lineStartsOnlyTheSoundOfThePlace();
     void frameComesBeforeTheFindings();
+    void anotherDaysSaveBringsTheFindingsAnew();
 };
 
 void TestAuthorWatch::replaysOnChange_data()
@@ -1003,6 +1004,35 @@ void TestAuthorWatch::frameComesBeforeTheFindings()
     QVERIFY(painted);
     QVERIFY2(!panelWhenPainted.contains(QStringLiteral("img/scene07 does not exist")),
              qPrintable(panelWhenPainted));
+}
+
+// A finding of the event may stand on another day: a save of that day brings
+// the event's findings anew while it waits, and does not play it again.
+void TestAuthorWatch::anotherDaysSaveBringsTheFindingsAnew()
+{
+    ScreensFixture fixture;
+    AppFolder &app = fixture.app;
+    app.writeEvent(1, QStringLiteral("L51\nH03hello\n"));
+    app.writeEvent(2, QStringLiteral("H03day 2\n"));
+    const QString untested = QStringLiteral("flag 5 is set here but no K statement");
+    QList<bool> said;
+    WaitLog log;
+    log.atWait = [&](int) {
+        said << panelSays(untested);
+        app.writeEvent(2, QStringLiteral("K50101\nH03set\nH03not set\n"));
+        said << QTest::qWaitFor(
+            [&] { return !AuthorPanel::ofGameWindow()->text().contains(untested); }, 5000);
+        return true;
+    };
+    log.install();
+    AuthorEvent start;
+    start.event = 1;
+    start.watch = true;
+    playAuthorEvent(start);
+    setWaitObserver({});
+
+    QCOMPARE(log.seen, QStringList{"hello"});
+    QCOMPARE(said, (QList<bool>{true, true}));
 }
 
 QTEST_MAIN(TestAuthorWatch)
