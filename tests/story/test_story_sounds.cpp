@@ -178,7 +178,7 @@ void TestStorySounds::wordsHearTheSoundThatPlays_data()
                                                     << "stone.wav";
     QTest::newRow("the stone skipped again after the festival") << 8 << "三回はねて"
                                                                 << "stone.wav";
-    QTest::newRow("storehouse door, no chime") << 6 << "小さな蔵は"
+    QTest::newRow("storehouse door, no chime") << 6 << "裏の蔵は"
                                                << "kura.wav";
     QTest::newRow("crickets in the park") << 6 << "虫の声"
                                           << "insects.wav";
