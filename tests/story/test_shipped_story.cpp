@@ -188,6 +188,7 @@ void TestShippedStory::playthrough_data()
                        "考えたら、こわくなっちゃう",
                        "小学校に上がるまで",
                        "四月からは、こっちの学校に",
+                       "話をしに来るって",
                        "……おかえり",
                        "二羽の木彫りの鳥",
                        "もう少しだけ、続けてみよう",
@@ -203,9 +204,11 @@ void TestShippedStory::playthrough_data()
                        "二人で回ったの",
                        "一緒に花火を見ようって",
                        "友だちの話なんて"}
-        << QStringList{"最後まで出さなかった", "まだ見つからない", "ひさしぶり、きつねくん",
-                       "約束はしていない",     "やっと、見つけた", "ハヤトくんに頼もう",
-                       "傘を貸してくれた",     "嘘のつけない子",   "クラスのみんなと回った"};
+        << QStringList{"最後まで出さなかった",   "まだ見つからない",
+                       "ひさしぶり、きつねくん", "迎えに来る",
+                       "約束はしていない",       "やっと、見つけた",
+                       "ハヤトくんに頼もう",     "傘を貸してくれた",
+                       "嘘のつけない子",         "クラスのみんなと回った"};
     // What moves her mother is what she hears of this road's week: here
     // Hayato asked round the town, the umbrella was lent, the photo was not
     // known, and there was no promise of next year, and she lets her come
@@ -245,8 +248,10 @@ void TestShippedStory::playthrough_data()
                        "十年分の話",
                        "冬休みまでなら、いいって",
                        "きみには会えなかった",
+                       "なくしたものは、見つかった",
                        "また来週ね"}
-        << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は"};
+        << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は",
+                       "帰り道の途中"};
     // 15 before the festival is the least from which the hidden bird reaches
     // the middle ending (16).
     QTest::newRow("bird kept hidden: middle ending, still looking")
@@ -259,8 +264,10 @@ void TestShippedStory::playthrough_data()
                        "言わないと決めたのは、僕だ",
                        "もう探さないって約束した",
                        "隣の席の友だちがいる",
+                       "帰り道の途中",
                        "ぬか喜び"}
-        << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った"};
+        << QStringList{"きつね、くん？", "十年おくれの、手紙", "『ルフナ』って言った",
+                       "なくしたものは、見つかった"};
     QTest::newRow("a kind distance all week, bird kept hidden: lowest ending")
         << flatten({{0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 1}}) << 1 << 13
         << QStringList{"もう探すのはやめる",         "最後まで出さなかった",

@@ -15,6 +15,6 @@ set(classroom_scenes
   "06|九月二日（月）|一時間目　国語|自習|#8cc4ee|#d6ecfa|#8fbf7a|#6fa565||0.35||chatting"
   "01|九月二日（月）|一時間目　国語|自習|#8cc4ee|#d6ecfa|#8fbf7a|#6fa565||0.35||seated"
   "11|九月三日（火）|二時間目　英語|小テスト|#b4c4d4|#e4eaf0|#9cb894|#7e9c80|${window_clouds}|0.15||seated"
-  "12|九月四日（水）|三時間目　理科|教科書 p.48|#8e9aa8|#b8c2cc|#7e9488|#6a8074|${window_rain}|0|${room_grey}|seated"
+  "12|九月四日（水）|五時間目　理科|教科書 p.48|#8e9aa8|#b8c2cc|#7e9488|#6a8074|${window_rain}|0|${room_grey}|seated"
   "13|九月五日（木）|四時間目　社会|プリント|#6fb2f0|#d0eafc|#8fbf7a|#6fa565||0.4||seated"
   "14|九月六日（金）|六時間目　ＨＲ|羽鳴祭りの注意|#7cb8ee|#d8eefa|#8fbf7a|#6fa565||0.35||seated")
