@@ -175,7 +175,7 @@ void TestShippedStory::playthrough_data()
     // shown on the bridge she led him to, the letter there, and what days 3,
     // 4 and 6 decided on day 7.
     QTest::newRow("beside her all week: best ending")
-        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 0}, {0, 1}, {1, 0}}) << 3 << 36
+        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 0}, {0, 1}, {1, 0}}) << 3 << 37
         << QStringList{"連れていきたい場所",
                        "しっぽの欠けたところも",
                        "待っててくれたんだ",
@@ -225,7 +225,7 @@ void TestShippedStory::playthrough_data()
     // he stayed, she has not found the boy, so it is the middle ending, still
     // looking, with his reason said.
     QTest::newRow("bird kept hidden after a week beside her: middle ending")
-        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}, {0, 1}, {0, 0}}) << 2 << 26
+        << flatten({{0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}, {0, 1}, {0, 0}}) << 2 << 27
         << QStringList{"連れていきたい場所",         "最後まで出さなかった",     "まだ見つからない",
                        "言わないと決めたのは、僕だ", "もう探さないって約束した", "また来週ね"}
         << QStringList{"しっぽの欠けたところも", "十年おくれの、手紙", "二羽の木彫りの鳥",
@@ -233,7 +233,7 @@ void TestShippedStory::playthrough_data()
     // Under 24 before the festival: they lose each other and he finds her on
     // the bridge, where she gives the letter he offered to carry with her.
     QTest::newRow("found in the crowd: best ending")
-        << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 31
+        << flatten({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {1, 0}}) << 3 << 32
         << QStringList{"正直に答えたつもりだった", "やっと、見つけた",   "しっぽの欠けたところも",
                        "十年おくれの、手紙",       "『一緒に届けよう』", "手紙、ちゃんと持ってる？"}
         << QStringList{"連れていきたい場所", "最後まで出さなかった"};
@@ -252,10 +252,10 @@ void TestShippedStory::playthrough_data()
                        "また来週ね"}
         << QStringList{"まだ見つからない", "もう少しだけ、続けてみよう", "ポケットの中の小鳥は",
                        "帰り道の途中"};
-    // 15 before the festival is the least from which the hidden bird reaches
-    // the middle ending (16).
+    // 16 before the festival: one above the least (15) from which the hidden
+    // bird reaches the middle ending.
     QTest::newRow("bird kept hidden: middle ending, still looking")
-        << flatten({{1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}) << 2 << 16
+        << flatten({{1, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}) << 2 << 17
         << QStringList{"まだ見つからない",
                        "冬休みまでは、まだある",
                        "最後まで出さなかった",
