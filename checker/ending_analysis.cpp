@@ -239,6 +239,28 @@ struct LineCode
 };
 using LineCodes = std::vector<LineCode>;
 
+// A J line's walk over its twenty slots gives the same working values for the
+// same values in, and the states that reach a line mostly arrive with the same
+// ones: the last walk is kept and given again.
+struct SpriteSetMemo
+{
+    int pos = -1;
+    WorkingValues in, out;
+
+    void walk(const QString &line, int at, WorkingValues &v)
+    {
+        const bool same = pos == at && in.number == v.number && in.first == v.first &&
+                          in.second == v.second && in.sum == v.sum;
+        if (!same) {
+            pos = at;
+            in = v;
+            walkSpriteSet(line, v, [](const SpriteLoad &) {});
+            out = v;
+        }
+        v = out;
+    }
+};
+
 LineCodes decodeLines(const EventLines &lines)
 {
     const auto table = statementTable();
@@ -360,11 +382,7 @@ public:
             waiting[to].push_back(std::move(g));
         };
 
-        struct SpriteSetMemo
-        {
-            int pos = -1;
-            WorkingValues in, out;
-        } spriteSet;
+        SpriteSetMemo spriteSet;
         std::vector<std::pair<int, std::vector<Group>>> atEnd;
         // The groups a line hands on to the next one, and whether they are
         // known to differ in more than the score, so that they need not be
@@ -424,19 +442,8 @@ public:
                     v.second = c.second;
                     v.sum = c.sum;
                     code.decodeInto(v);
-                    if (layout->command == Command::SpriteSet) {
-                        const bool same = spriteSet.pos == pos && spriteSet.in.number == v.number &&
-                                          spriteSet.in.first == v.first &&
-                                          spriteSet.in.second == v.second &&
-                                          spriteSet.in.sum == v.sum;
-                        if (!same) {
-                            spriteSet.pos = pos;
-                            spriteSet.in = v;
-                            walkSpriteSet(m_lines[pos], v, [](const SpriteLoad &) {});
-                            spriteSet.out = v;
-                        }
-                        v = spriteSet.out;
-                    }
+                    if (layout->command == Command::SpriteSet)
+                        spriteSet.walk(m_lines[pos], pos, v);
                     const GameEffect effect = gameEffect(layout->command, v);
                     if (layout->command == Command::Affection) {
                         if (!within(g, effect.sum, effect.sum))
@@ -567,11 +574,7 @@ public:
         // The last sprite set played at the top level and what it left: a J at
         // the top level depends on the working values it starts from, which are
         // nearly always the same for every state.
-        struct SpriteSetMemo
-        {
-            int pos = -1;
-            WorkingValues in, out;
-        } spriteSet;
+        SpriteSetMemo spriteSet;
         while (!pending.empty() && !exhausted()) {
             auto node = pending.extract(pending.begin());
             const int pos = node.key();
@@ -599,19 +602,8 @@ public:
                     v.second = key.second;
                     v.sum = key.sum;
                     code.decodeInto(v);
-                    if (layout->command == Command::SpriteSet) {
-                        const bool same = spriteSet.pos == pos && spriteSet.in.number == v.number &&
-                                          spriteSet.in.first == v.first &&
-                                          spriteSet.in.second == v.second &&
-                                          spriteSet.in.sum == v.sum;
-                        if (!same) {
-                            spriteSet.pos = pos;
-                            spriteSet.in = v;
-                            walkSpriteSet(m_lines[pos], v, [](const SpriteLoad &) {});
-                            spriteSet.out = v;
-                        }
-                        v = spriteSet.out;
-                    }
+                    if (layout->command == Command::SpriteSet)
+                        spriteSet.walk(m_lines[pos], pos, v);
                     const GameEffect effect = gameEffect(layout->command, v);
                     if (layout->command == Command::Affection) {
                         const int moved = int(key.game.score) + int(effect.sum);

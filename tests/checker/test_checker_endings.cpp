@@ -553,7 +553,7 @@ QStringList described(const EndingAnalysis &a)
 
 void TestEndingAnalysis::groupedStatesMatchStateByState_data()
 {
-    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<quint32>("draw");
     QTest::addColumn<int>("lift"); // G9 lines before day 1, to bring the scores to the edge
 
     QTest::newRow("random weeks") << 5081u << 0;
@@ -568,7 +568,7 @@ void TestEndingAnalysis::groupedStatesMatchStateByState_data()
 // after endings too.
 void TestEndingAnalysis::groupedStatesMatchStateByState()
 {
-    QFETCH(quint32, seed);
+    QFETCH(quint32, draw); // which weeks the generator makes
     QFETCH(int, lift);
 
     static const char *const Shapes[] = {"G1",          "G2",          "G3",          "G9",
@@ -578,7 +578,7 @@ void TestEndingAnalysis::groupedStatesMatchStateByState()
                                          "K1",          "F0101\na\nb", "F0102\na\nb", "F0201\na\nb",
                                          "F0202\na\nb", "F0100\na\nb", "H05hi",       "B1109",
                                          "J105",        "Z",           "#c",          ""};
-    QRandomGenerator rng(seed);
+    QRandomGenerator rng(draw);
     AppFolder folder;
     for (int round = 0; round < 40; ++round) {
         DayTexts days;
